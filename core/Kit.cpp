@@ -1,0 +1,54 @@
+// The installed kit, and the message helpers every layer uses.
+#include "core/Kit.h"
+
+#include <cstdlib>
+
+namespace reg {
+
+namespace {
+
+// Used only before a real kit is installed (command-line tools, benchmarks): it shows nothing,
+// answers No, and ends the process when asked to.
+class SilentKit final : public Kit {
+public:
+    void message(MessageKind, const std::string&, const std::string&) override {}
+    bool question(const std::string&, const std::string&) override { return false; }
+    void endProgram() override { std::exit(0); }
+    Value controlValue(const std::string&, const std::string&) override { return {}; }
+    void setControlValue(const std::string&, const std::string&, const Value&) override {}
+    void setFocus(const std::string&, const std::string&) override {}
+    void releaseWindow(const std::string&) override {}
+};
+
+SilentKit gSilent;
+Kit* gKit = &gSilent;
+
+} // namespace
+
+Kit& kit() {
+    return *gKit;
+}
+
+Kit* setKit(Kit* k) {
+    Kit* old = gKit;
+    gKit = k ? k : &gSilent;
+    return old == &gSilent ? nullptr : old;
+}
+
+void msgStop(const std::string& text, const std::string& title) {
+    kit().message(MessageKind::Stop, text, title);
+}
+void msgInfo(const std::string& text, const std::string& title) {
+    kit().message(MessageKind::Information, text, title);
+}
+void msgWarning(const std::string& text, const std::string& title) {
+    kit().message(MessageKind::Warning, text, title);
+}
+void msgBox(const std::string& text, const std::string& title) {
+    kit().message(MessageKind::Plain, text, title);
+}
+bool msgYesNo(const std::string& text, const std::string& title) {
+    return kit().question(text, title);
+}
+
+} // namespace reg

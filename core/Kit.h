@@ -1,0 +1,52 @@
+// The seam between the core and the GUI kit. The core talks to the user, and reads or sets
+// the controls of open windows, only through this interface; the Qt side implements it, and
+// tests put a fake in its place. Windows and controls are addressed by their fixed names.
+#pragma once
+
+#include "core/Value.h"
+
+#include <string>
+
+namespace reg {
+
+enum class MessageKind {
+    Stop,        // stop icon
+    Information, // information icon
+    Warning,     // warning icon
+    Plain,       // OK button, no icon
+};
+
+class Kit {
+public:
+    virtual ~Kit() = default;
+
+    // A modal message box with one OK button, over the active window.
+    virtual void message(MessageKind kind, const std::string& text, const std::string& title) = 0;
+    // A yes/no question with the question icon and Yes as the default; true for Yes.
+    virtual bool question(const std::string& text, const std::string& title) = 0;
+    // Releases every window and ends the program with exit code 0. The real kit does not
+    // return; a fake returns, so callers must not rely on it for control flow.
+    virtual void endProgram() = 0;
+
+    // The "Value" of a control of an open window; none when there is no such control.
+    virtual Value controlValue(const std::string& window, const std::string& control) = 0;
+    // Sets the "Value" of a control; nothing when there is no such control.
+    virtual void setControlValue(const std::string& window, const std::string& control, const Value& value) = 0;
+    // Gives the control the focus (a text box then has its whole text selected).
+    virtual void setFocus(const std::string& window, const std::string& control) = 0;
+    // Closes and discards the window; for the main window this ends the program.
+    virtual void releaseWindow(const std::string& window) = 0;
+};
+
+// The kit in use. Before one is installed every call reaches a kit that shows nothing.
+Kit& kit();
+// Installs a kit (not owned) and returns the one it replaces; nullptr restores the silent kit.
+Kit* setKit(Kit* k);
+
+void msgStop(const std::string& text, const std::string& title = "");
+void msgInfo(const std::string& text, const std::string& title = "");
+void msgWarning(const std::string& text, const std::string& title = "");
+void msgBox(const std::string& text, const std::string& title = "");
+bool msgYesNo(const std::string& text, const std::string& title = "");
+
+} // namespace reg

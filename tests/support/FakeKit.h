@@ -1,0 +1,70 @@
+// A kit for tests: records every message box, answers questions from a script, holds control
+// values by window and control name, and counts the calls that would end the program.
+#pragma once
+
+#include "core/Kit.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reg::test {
+
+struct Shown {
+    MessageKind kind;
+    std::string text;
+    std::string title;
+    bool operator==(const Shown&) const = default;
+};
+
+class FakeKit : public Kit {
+public:
+    FakeKit() { previous_ = setKit(this); }
+    ~FakeKit() override { setKit(previous_); }
+    FakeKit(const FakeKit&) = delete;
+    FakeKit& operator=(const FakeKit&) = delete;
+
+    void message(MessageKind kind, const std::string& text, const std::string& title) override {
+        shown.push_back({kind, text, title});
+    }
+    // Answers the next scripted answer; an unscripted question is recorded and answered No.
+    bool question(const std::string& text, const std::string& title) override {
+        questions.push_back({MessageKind::Plain, text, title});
+        if (answers.empty()) {
+            ++unscriptedQuestions;
+            return false;
+        }
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void endProgram() override { ++endings; }
+
+    Value controlValue(const std::string& window, const std::string& control) override {
+        auto it = controls.find({window, control});
+        return it == controls.end() ? Value{} : it->second;
+    }
+    void setControlValue(const std::string& window, const std::string& control, const Value& value) override {
+        controls[{window, control}] = value;
+    }
+    void setFocus(const std::string& window, const std::string& control) override {
+        focus = {window, control};
+    }
+    void releaseWindow(const std::string& window) override { released.push_back(window); }
+
+    std::vector<Shown> shown;
+    std::vector<Shown> questions;
+    std::deque<bool> answers;
+    int unscriptedQuestions = 0;
+    int endings = 0;
+    std::map<std::pair<std::string, std::string>, Value> controls;
+    std::pair<std::string, std::string> focus;
+    std::vector<std::string> released;
+
+private:
+    Kit* previous_ = nullptr;
+};
+
+} // namespace reg::test
