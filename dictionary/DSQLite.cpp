@@ -1,0 +1,239 @@
+// The data dictionary and its preparation: descriptor registration, normalisation, and the
+// CREATE statements that make the database match the dictionary where it is missing.
+#include "dictionary/DSQLite.h"
+
+#include "core/Expr.h"
+#include "core/Kit.h"
+
+#include <filesystem>
+
+namespace reg {
+
+Value FieldDesc::member(int n) const {
+    switch (n) {
+    case 1: return cName;
+    case 2: return cType;
+    case 3: return nLen;
+    case 4: return nDec;
+    case 5: return lVirtual;
+    case 6: return lNotNull;
+    case 7: return lAutoInc;
+    case 8: return lPrimaryKey;
+    case 9: return lPassword;
+    case 10: return lLower;
+    case 11: return lUpper;
+    case 12: return lHideInForm;
+    case 13: return xDefault;
+    case 14: return cLabel;
+    case 15: return cPicture;
+    case 16: return lNewRow;
+    case 17: return lNewPage;
+    case 18: return lReadOnly;
+    case 19: return cControl;
+    case 20: return aItems;
+    case 21: return bValid;
+    case 22: return xValue;
+    case 23: return bOnInit;
+    case 24: return cOnGotFocus;
+    case 25: return cOnLostFocus;
+    case 26: return cOnChangeText;
+    case 27: return lDateBlank;
+    case 28: return lInGrid;
+    default: return {};
+    }
+}
+
+DSQLite::DSQLite(const std::string& fileName, const std::string& folder) {
+    if (!fileName.empty())
+        cDB_FileName_ = fileName;
+    if (!folder.empty())
+        cDB_Path_ = folder;
+}
+
+void DSQLite::_Table(const std::string& cTable, const std::string& cTitle, std::vector<std::string> aPages,
+                     std::vector<std::string> aPrimaryKey, std::vector<std::string> aUnique) {
+    aTables.push_back(TableDesc{cTable, cTitle, std::move(aPages), {}, std::move(aPrimaryKey), std::move(aUnique), {}});
+}
+
+TableDesc* DSQLite::_GetTable(const std::string& cTable) {
+    for (TableDesc& t : aTables)
+        if (t.cTable == cTable)
+            return &t;
+    return nullptr;
+}
+
+void DSQLite::_Field(const std::string& cTable, FieldDesc field) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->aFields.push_back(std::move(field));
+}
+
+void DSQLite::_Index(const std::string& cTable, const std::string& indexName, const std::vector<std::string>& columns,
+                     bool unique) {
+    TableDesc* t = _GetTable(cTable);
+    if (!t)
+        return;
+    std::string s = "CREATE ";
+    if (unique)
+        s += "UNIQUE ";
+    s += "INDEX IF NOT EXISTS '" + indexName + "' " + "ON '" + cTable + "' (";
+    for (const std::string& c : columns)
+        s += "'" + c + "' ASC,";
+    s.pop_back();
+    s += ");";
+    t->aIndexSql.push_back(std::move(s));
+}
+
+void DSQLite::_Index(const std::string& cTable, const std::string& indexName, const std::string& column, bool unique) {
+    _Index(cTable, indexName, std::vector<std::string>{column}, unique);
+}
+
+DSQLite& DSQLite::_Start() {
+    for (TableDesc& t : aTables)
+        TABLE_CHECK(t);
+
+    const std::string file = cDB_Path_ + cDB_FileName_;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        oDb_ = CONNECT2DB(file, true);
+        if (!oDb_) {
+            msgStop("Database could not be Created!", "Unable to Proceed");
+            kit().endProgram();
+            return *this;
+        }
+    } else {
+        oDb_ = CONNECT2DB(file);
+        if (!oDb_) {
+            msgStop("Database could not Connected!", "Unable to Proceed");
+            kit().endProgram();
+            return *this;
+        }
+    }
+
+    MISCSQL(oDb_.get(), "begin transaction");
+    for (TableDesc& t : aTables)
+        TABLE_CREATE(oDb_.get(), t);
+    MISCSQL(oDb_.get(), "commit transaction");
+    return *this;
+}
+
+namespace {
+
+// The rule of a field registered without a usable rule: a required field takes any value that
+// is not empty, an optional one everything.
+Callable plainRule(bool required) {
+    if (required)
+        return [](const List& args) { return Value{!args.empty() && !isEmpty(args[0])}; };
+    return [](const List&) { return Value{true}; };
+}
+
+} // namespace
+
+void TABLE_CHECK(TableDesc& table) {
+    for (FieldDesc& f : table.aFields) {
+        if (f.cLabel.empty())
+            f.cLabel = f.cName;
+        f.lReadOnly = f.lReadOnly.isTrue();
+
+        if (f.bValid.isText()) {
+            std::string error;
+            std::optional<Callable> rule = exprCompileRule(f.bValid.text(), error);
+            if (!rule) {
+                msgStop("The validation rule of field " + f.cName + " of table " + table.cTable +
+                            " is not a valid expression:\n" + error,
+                        "Data Dictionary");
+                f.bValid = plainRule(f.lNotNull);
+            } else if (f.lNotNull) {
+                // The text's rule is consulted only for a value that is not empty.
+                f.bValid = Callable{[textRule = std::move(*rule)](const List& args) {
+                    if (args.empty() || isEmpty(args[0]))
+                        return Value{false};
+                    return textRule(args);
+                }};
+            } else {
+                f.bValid = std::move(*rule);
+            }
+        } else if (!f.bValid.isCallable()) {
+            f.bValid = plainRule(f.lNotNull);
+        }
+
+        if (!f.lInGrid.isLogical())
+            f.lInGrid = false;
+    }
+}
+
+namespace {
+
+const char* sqlTypeWord(const std::string& cType) {
+    switch (cType.empty() ? '\0' : cType[0]) {
+    case 'C': return "char";
+    case 'V': return "varchar";
+    case 'D': return "date";
+    case 'T': return "time";
+    case 'E': return "datetime";
+    case 'N': return "decimal";
+    case 'F': return "float";
+    case 'I': return "integer";
+    case 'B': return "double";
+    case 'L': return "bool";
+    case 'W': return "bit";
+    case 'M': return "text";
+    case 'G': return "blob";
+    default: return "";
+    }
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) {
+        if (!s.empty())
+            s += ",";
+        s += n;
+    }
+    return s;
+}
+
+} // namespace
+
+std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns) {
+    std::string s;
+    keyColumns.clear();
+    for (const FieldDesc& f : table.aFields) {
+        if (f.lVirtual)
+            continue;
+        s += s.empty() ? "create table if not exists '" + table.cTable + "' (" : ", ";
+        s += "'" + f.cName + "' ";
+        s += sqlTypeWord(f.cType);
+        if (f.nLen != 0) {
+            s += "(" + std::to_string(f.nLen);
+            if (f.nDec != 0)
+                s += "," + std::to_string(f.nDec);
+            s += ")";
+        }
+        if (f.lPrimaryKey) {
+            s += " primary key";
+            keyColumns.push_back(f.cName);
+        }
+        if (f.lAutoInc)
+            s += " autoincrement";
+        if (f.lNotNull)
+            s += " not null";
+    }
+    if (!table.aUnique.empty())
+        s += ", UNIQUE (" + joinNames(table.aUnique) + ")";
+    else if (!table.aPrimaryKey.empty())
+        s += ", PRIMARY KEY (" + joinNames(table.aPrimaryKey) + ")";
+    s += ");";
+    return s;
+}
+
+void TABLE_CREATE(sqlite3* db, TableDesc& table) {
+    std::vector<std::string> keyColumns;
+    std::string statement = createTableStatement(table, keyColumns);
+    if (table.aUnique.empty() && table.aPrimaryKey.empty())
+        table.aPrimaryKey = keyColumns;
+    MISCSQL(db, statement);
+    for (const std::string& index : table.aIndexSql)
+        MISCSQL(db, index);
+}
+
+} // namespace reg

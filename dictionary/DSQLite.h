@@ -1,0 +1,107 @@
+// The data dictionary: one object describing every table of the program (names, titles, tab
+// pages, fields with their storage and presentation attributes, keys, index statements), and
+// turning that description into a working database. The field descriptors' `xValue` members
+// are also the record buffer of each table, shared by every screen. Record operations, screens
+// and formatting live elsewhere; they read and change the descriptors handed out here.
+#pragma once
+
+#include "core/Value.h"
+#include "sql/Rot_SqLite.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+// A field descriptor: 28 members in a fixed order, which is also the order of registration
+// (designated initialisers follow it). A number member of 0 and a text member of "" stand for
+// none. `lReadOnly` and `lInGrid` may hold any value until the dictionary is prepared, then a
+// logical; `bValid` may be a rule text or a callable until then, then always a callable.
+struct FieldDesc {
+    std::string cName;        // 1  column name, and the name of the field's form control
+    std::string cType;        // 2  type letter
+    int nLen = 0;             // 3  length in characters or digits
+    int nDec = 0;             // 4  decimals
+    bool lVirtual = false;    // 5  no column: lives only in the record form
+    bool lNotNull = false;    // 6
+    bool lAutoInc = false;    // 7
+    bool lPrimaryKey = false; // 8
+    bool lPassword = false;   // 9
+    bool lLower = false;      // 10
+    bool lUpper = false;      // 11
+    bool lHideInForm = false; // 12
+    Value xDefault;           // 13 value, or callable evaluated when a new record starts
+    std::string cLabel;       // 14 caption; "" becomes cName when prepared
+    std::string cPicture;     // 15 input and display picture
+    bool lNewRow = false;     // 16
+    bool lNewPage = false;    // 17
+    Value lReadOnly;          // 18
+    std::string cControl;     // 19 control kind; "" derives it from cType
+    Value aItems;             // 20 list of texts, a text, or none
+    Value bValid;             // 21 rule text or callable
+    Value xValue;             // 22 the record buffer
+    Value bOnInit;            // 23 callable run once when the form has been built
+    std::string cOnGotFocus;  // 24 expression texts of the form control
+    std::string cOnLostFocus; // 25
+    std::string cOnChangeText; // 26
+    bool lDateBlank = false;  // 27
+    Value lInGrid;            // 28
+
+    // The member of number n (1 to 28) as a value; none for any other number.
+    Value member(int n) const;
+};
+
+struct TableDesc {
+    std::string cTable;
+    std::string cTitle;
+    std::vector<std::string> aPages;
+    std::vector<FieldDesc> aFields;
+    std::vector<std::string> aPrimaryKey;
+    std::vector<std::string> aUnique;
+    std::vector<std::string> aIndexSql;
+};
+
+class DSQLite {
+public:
+    // `_Database`: the file name and folder prefix, each kept only when not empty. The file
+    // opened is the plain concatenation folder + file name.
+    explicit DSQLite(const std::string& fileName = "", const std::string& folder = "");
+
+    // Appends a table descriptor; a second table of the same name is never found by lookups.
+    void _Table(const std::string& cTable, const std::string& cTitle = "", std::vector<std::string> aPages = {},
+                std::vector<std::string> aPrimaryKey = {}, std::vector<std::string> aUnique = {});
+    // The first table of exactly that name (letter case counts), or nullptr.
+    TableDesc* _GetTable(const std::string& cTable);
+    // Appends a field to the named table; nothing when no such table is registered.
+    void _Field(const std::string& cTable, FieldDesc field);
+    // Appends an index statement to the named table; nothing when no such table is registered.
+    void _Index(const std::string& cTable, const std::string& indexName, const std::vector<std::string>& columns,
+                bool unique);
+    void _Index(const std::string& cTable, const std::string& indexName, const std::string& column, bool unique);
+
+    // Prepares every descriptor, opens or creates the file and creates what is missing in it.
+    // When the file can be neither opened nor created it says so and ends the program through
+    // the kit; `oDb_` then stays none.
+    DSQLite& _Start();
+
+    DbConnection oDb_;
+    std::string cDB_FileName_;
+    std::string cDB_Path_;
+    std::deque<TableDesc> aTables; // a deque, so descriptors handed out stay where they are
+};
+
+// Normalises one table's field descriptors: captions, read-only and grid flags, and every rule
+// turned into a callable (a rule text that does not compile is reported, naming table and
+// field, and the field keeps only the not-empty test of a required field).
+void TABLE_CHECK(TableDesc& table);
+
+// Issues the CREATE TABLE statement of the table and its index statements; fills `aPrimaryKey`
+// from the field flags when neither a key nor a unique list was registered. Failures are shown
+// by MISCSQL.
+void TABLE_CREATE(sqlite3* db, TableDesc& table);
+
+// The CREATE TABLE statement of a table, and the key column names gathered from its fields.
+std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns);
+
+} // namespace reg

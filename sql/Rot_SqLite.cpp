@@ -1,0 +1,342 @@
+// The SQLite layer. Statements arrive as finished texts; this file runs them, shows SQLite's
+// own message when one fails, and converts result texts by the declared column types.
+#include "sql/Rot_SqLite.h"
+
+#include "core/Kit.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace reg {
+
+namespace {
+
+constexpr std::int32_t kEmptyDay = std::numeric_limits<std::int32_t>::min();
+// How long a write waits for another process's lock before it fails with "database is locked".
+constexpr int kBusyTimeoutMs = 3000;
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+void showSqlError(sqlite3* db, const std::string& text) {
+    msgStop(std::string(sqlite3_errmsg(db)) + " Query : " + text);
+}
+
+// The text of a result value as SQLite gives it; a NULL is the empty text.
+std::string_view columnText(sqlite3_stmt* st, int col) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string_view{};
+}
+
+const char* const kNoConnection = "Error in Connection Database!";
+
+} // namespace
+
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
+
+ColumnKind columnKindOf(std::string_view declaredType) {
+    std::string t = upperAscii(trimView(declaredType));
+    if (t.empty())
+        return ColumnKind::Text;
+    if (std::string_view("DECIMAL,INTEGER,REAL,FLOAT,DOUBLE").find(t) != std::string_view::npos)
+        return ColumnKind::Number;
+    if (std::string_view("DATE,DATETIME").find(t) != std::string_view::npos)
+        return ColumnKind::Date;
+    if (t == "BOOL")
+        return ColumnKind::Logical;
+    return ColumnKind::Text;
+}
+
+Number numberFromText(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+    size_t start = i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    size_t digitsStart = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    size_t intDigits = i - digitsStart;
+    int scale = 0;
+    if (i < s.size() && s[i] == '.') {
+        size_t fracStart = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        scale = static_cast<int>(i - fracStart);
+    }
+    if (intDigits == 0 && scale == 0)
+        return Number{0, 0};
+    std::string_view num = s.substr(start, i - start);
+    if (!num.empty() && num.front() == '+')
+        num.remove_prefix(1);
+    double v = 0;
+    std::from_chars(num.data(), num.data() + num.size(), v);
+    return Number{v, std::min(scale, 127)};
+}
+
+Date dateFromIso(std::string_view s) {
+    if (s.size() < 10)
+        return Date{};
+    auto digits = [&](size_t from, size_t n, int& out) {
+        out = 0;
+        for (size_t k = from; k < from + n; ++k) {
+            if (s[k] < '0' || s[k] > '9')
+                return false;
+            out = out * 10 + (s[k] - '0');
+        }
+        return true;
+    };
+    int y, m, d;
+    if (!digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d))
+        return Date{};
+    return Date::fromYmd(y, m, d);
+}
+
+// --- RowList ---------------------------------------------------------------------------------
+
+void RowList::addColumn(ColumnKind kind) {
+    assert(nRows_ == 0);
+    aColumns_.push_back(Column{kind, {}, {}, {}, {}, {}, {}});
+}
+
+void RowList::appendNumber(size_t col, Number n) {
+    aColumns_[col].aNumbers.push_back(n.value);
+    aColumns_[col].aScales.push_back(static_cast<std::int8_t>(n.scale));
+}
+
+void RowList::appendDate(size_t col, Date d) {
+    aColumns_[col].aDates.push_back(
+        d.isEmpty() ? kEmptyDay : static_cast<std::int32_t>(d.days().time_since_epoch().count()));
+}
+
+void RowList::appendLogical(size_t col, bool b) {
+    aColumns_[col].aLogicals.push_back(b ? 1 : 0);
+}
+
+void RowList::appendText(size_t col, std::string_view s) {
+    Column& c = aColumns_[col];
+    c.cText.append(s);
+    // Texts past 4 GiB in one column are beyond any register; assert rather than wrap.
+    assert(c.cText.size() <= std::numeric_limits<std::uint32_t>::max());
+    c.aEnds.push_back(static_cast<std::uint32_t>(c.cText.size()));
+}
+
+void RowList::reserve(size_t rows) {
+    for (Column& c : aColumns_) {
+        switch (c.kind) {
+        case ColumnKind::Number:
+            c.aNumbers.reserve(rows);
+            c.aScales.reserve(rows);
+            break;
+        case ColumnKind::Date:
+            c.aDates.reserve(rows);
+            break;
+        case ColumnKind::Logical:
+            c.aLogicals.reserve(rows);
+            break;
+        case ColumnKind::Text:
+            c.aEnds.reserve(rows);
+            break;
+        }
+    }
+}
+
+void RowList::shrinkToFit() {
+    for (Column& c : aColumns_) {
+        c.aNumbers.shrink_to_fit();
+        c.aScales.shrink_to_fit();
+        c.aDates.shrink_to_fit();
+        c.aLogicals.shrink_to_fit();
+        c.aEnds.shrink_to_fit();
+        c.cText.shrink_to_fit();
+    }
+}
+
+size_t RowList::bytesHeld() const {
+    size_t n = 0;
+    for (const Column& c : aColumns_)
+        n += c.aNumbers.capacity() * sizeof(double) + c.aScales.capacity() + c.aDates.capacity() * 4 +
+             c.aLogicals.capacity() + c.aEnds.capacity() * 4 + c.cText.capacity();
+    return n;
+}
+
+std::string_view RowList::textView(size_t row, size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(c.kind == ColumnKind::Text && row < nRows_);
+    std::uint32_t begin = row == 0 ? 0 : c.aEnds[row - 1];
+    return std::string_view(c.cText).substr(begin, c.aEnds[row] - begin);
+}
+
+Value RowList::value(size_t row, size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(row < nRows_);
+    switch (c.kind) {
+    case ColumnKind::Number:
+        return Number{c.aNumbers[row], c.aScales[row]};
+    case ColumnKind::Date:
+        return c.aDates[row] == kEmptyDay ? Date{} : Date{std::chrono::sys_days{std::chrono::days{c.aDates[row]}}};
+    case ColumnKind::Logical:
+        return c.aLogicals[row] != 0;
+    case ColumnKind::Text:
+        return textView(row, col);
+    }
+    return {};
+}
+
+List RowList::row(size_t row) const {
+    List out;
+    out.reserve(aColumns_.size());
+    for (size_t c = 0; c < aColumns_.size(); ++c)
+        out.push_back(value(row, c));
+    return out;
+}
+
+// --- Connection and statements ----------------------------------------------------------------
+
+DbConnection CONNECT2DB(const std::string& fileName, bool create) {
+    DbConnection db;
+    std::error_code ec;
+    if (std::filesystem::exists(fileName, ec) || create) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(fileName.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        db.reset(raw); // a handle is given even on failure, and must be closed
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+            // SQLite opens lazily: reading the schema now tells a file that is not a database
+            // (or is damaged) from a good one, before anything is written to it.
+            if (sqlite3_exec(raw, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)
+                db.reset();
+        } else {
+            db.reset();
+        }
+    }
+    if (!db)
+        msgInfo("Database can not be connected!");
+    return db;
+}
+
+bool MISCSQL(sqlite3* db, const std::string& statement) {
+    if (!db) {
+        msgStop(kNoConnection);
+        return false;
+    }
+    if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        showSqlError(db, statement);
+        return false;
+    }
+    return true;
+}
+
+std::optional<RowList> SQL(sqlite3* db, const std::string& query) {
+    RowList rows;
+    if (!db) {
+        msgStop(kNoConnection);
+        return rows;
+    }
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), static_cast<int>(query.size()), &raw, nullptr) != SQLITE_OK) {
+        showSqlError(db, query);
+        return std::nullopt;
+    }
+    Statement st(raw);
+    if (!st) // a text without a statement (blank, a comment) has no rows
+        return rows;
+
+    const int nCols = sqlite3_column_count(st.get());
+    for (int c = 0; c < nCols; ++c) {
+        const char* decl = sqlite3_column_decltype(st.get(), c);
+        rows.addColumn(columnKindOf(decl ? decl : ""));
+    }
+
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        for (int c = 0; c < nCols; ++c) {
+            const size_t col = static_cast<size_t>(c);
+            // An integer needs no trip through text; its text form would read back the same.
+            const bool isInteger = sqlite3_column_type(st.get(), c) == SQLITE_INTEGER;
+            switch (rows.kind(col)) {
+            case ColumnKind::Number:
+                rows.appendNumber(col, isInteger ? Number{static_cast<double>(sqlite3_column_int64(st.get(), c)), 0}
+                                                 : numberFromText(columnText(st.get(), c)));
+                break;
+            case ColumnKind::Logical:
+                rows.appendLogical(col, isInteger ? sqlite3_column_int64(st.get(), c) == 1
+                                                  : numberFromText(columnText(st.get(), c)).value == 1);
+                break;
+            case ColumnKind::Date:
+                rows.appendDate(col, dateFromIso(columnText(st.get(), c)));
+                break;
+            case ColumnKind::Text:
+                rows.appendText(col, columnText(st.get(), c));
+                break;
+            }
+        }
+        rows.endRow();
+    }
+    if (rc != SQLITE_DONE) {
+        showSqlError(db, query);
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::string C2SQL(const Value& v) {
+    if (v.isText()) {
+        const std::string& s = v.text();
+        if (isBlankText(s))
+            return "''";
+        std::string out;
+        out.reserve(s.size() + 2);
+        out.push_back('\'');
+        for (char c : s) {
+            if (c == '\'')
+                out.push_back('\'');
+            out.push_back(c);
+        }
+        out.push_back('\'');
+        return out;
+    }
+    if (v.isNumber()) {
+        double d = v.num();
+        if (!std::isfinite(d))
+            return "''";
+        char buf[64];
+        std::to_chars_result r;
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+        else
+            r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        return std::string(buf, r.ptr);
+    }
+    if (v.isDate()) {
+        Date d = v.date();
+        if (d.isEmpty())
+            return "''";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d'", d.year(), d.month(), d.day());
+        return buf;
+    }
+    if (v.isLogical())
+        return v.logical() ? "1" : "0";
+    return "''";
+}
+
+} // namespace reg

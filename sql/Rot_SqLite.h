@@ -1,0 +1,104 @@
+// The SQLite layer: opens the database file, runs statements and queries, turns program values
+// into SQL literals and query results into typed values. Every failure is shown to the user
+// here, through the kit, and the caller learns of it only from the result. It is the only
+// place that calls the SQLite C API.
+#pragma once
+
+#include "core/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace reg {
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+// The open connection, or none (nullptr).
+using DbConnection = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// The value kind of a result column, from its declared type.
+enum class ColumnKind : char { Number = 'N', Date = 'D', Logical = 'L', Text = 'C' };
+
+// The kind of a declared column type: "N" when the trimmed, upper-cased type is a substring of
+// "DECIMAL,INTEGER,REAL,FLOAT,DOUBLE", else "D" for "DATE,DATETIME", else "L" for exactly
+// "BOOL", else "C". The empty type is a substring of nothing.
+ColumnKind columnKindOf(std::string_view declaredType);
+
+// The rows of a query: rows in SQLite's order, each a list of values converted by the kind of
+// its column. Kept column by column, so a large result costs little more than its data.
+class RowList {
+public:
+    size_t size() const { return nRows_; }
+    bool empty() const { return nRows_ == 0; }
+    size_t columnCount() const { return aColumns_.size(); }
+    ColumnKind kind(size_t col) const { return aColumns_[col].kind; }
+
+    // The value of a cell; row and column count from 0.
+    Value value(size_t row, size_t col) const;
+    // A row as a list of values.
+    List row(size_t row) const;
+    // The text of a cell of a text column, without a copy.
+    std::string_view textView(size_t row, size_t col) const;
+
+    // Building, column by column for each row in turn.
+    void addColumn(ColumnKind kind);
+    void appendNumber(size_t col, Number n);
+    void appendDate(size_t col, Date d);
+    void appendLogical(size_t col, bool b);
+    void appendText(size_t col, std::string_view s);
+    void endRow() { ++nRows_; }
+    void reserve(size_t rows);
+    void shrinkToFit();
+    // Bytes held by the cells (the table's own footprint, for measurements).
+    size_t bytesHeld() const;
+
+private:
+    struct Column {
+        ColumnKind kind;
+        std::vector<double> aNumbers;
+        std::vector<std::int8_t> aScales;
+        std::vector<std::int32_t> aDates; // days since 1970-01-01, or the empty date's marker
+        std::vector<std::uint8_t> aLogicals;
+        std::vector<std::uint32_t> aEnds; // end offset of each text in cText
+        std::string cText;
+    };
+    std::vector<Column> aColumns_;
+    size_t nRows_ = 0;
+};
+
+// Opens the database file, creating it when `create` is true and it is missing. When the file
+// is missing without `create`, or SQLite cannot open it, or it is not a database, shows
+// "Database can not be connected!" and gives none.
+DbConnection CONNECT2DB(const std::string& fileName, bool create = false);
+
+// Runs one or more statements that return no rows. False, after a stop message holding
+// SQLite's message, " Query : " and the statement, when SQLite reports an error; false after
+// "Error in Connection Database!" without a connection.
+bool MISCSQL(sqlite3* db, const std::string& statement);
+
+// Runs one query and gives its rows typed by the declared column types (possibly none). None,
+// after a stop message as MISCSQL's, when SQLite reports an error; an empty list after
+// "Error in Connection Database!" without a connection.
+std::optional<RowList> SQL(sqlite3* db, const std::string& query);
+
+// The SQL literal of a value: texts quoted with apostrophes doubled (blank texts as ''),
+// numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,
+// anything else as ''.
+std::string C2SQL(const Value& v);
+
+// The number written at the start of a text as a program number: leading blanks skipped, an
+// optional sign, digits, an optional point and digits; the scale is the count of digits after
+// the point. 0 when there is none.
+Number numberFromText(std::string_view s);
+
+// The date of a 'YYYY-MM-DD...' text (anything after the day ignored); the empty date otherwise.
+Date dateFromIso(std::string_view s);
+
+} // namespace reg

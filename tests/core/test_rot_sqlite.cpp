@@ -1,0 +1,188 @@
+// The SQLite layer: opening, statements, typed query results and SQL literals, with the
+// messages a user sees for each failure.
+#include "sql/Rot_SqLite.h"
+
+#include "support/FakeKit.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace reg {
+namespace {
+
+using test::FakeKit;
+using test::Shown;
+using test::TempDir;
+
+class SqlTest : public ::testing::Test {
+protected:
+    FakeKit kit;
+    TempDir dir;
+    DbConnection db = CONNECT2DB(dir.file("t.Sqlite"), true);
+};
+
+TEST(ColumnKinds, DeclaredTypesGiveTheirKind) {
+    struct Case {
+        const char* decl;
+        ColumnKind kind;
+    } cases[] = {
+        {"integer", ColumnKind::Number}, {"decimal", ColumnKind::Number}, {"float", ColumnKind::Number},
+        {"double", ColumnKind::Number},  {"real", ColumnKind::Number},    {" Integer ", ColumnKind::Number},
+        {"date", ColumnKind::Date},      {"datetime", ColumnKind::Date},  {"time", ColumnKind::Date},
+        {"bool", ColumnKind::Logical},   {"char(40)", ColumnKind::Text},  {"integer(6)", ColumnKind::Text},
+        {"decimal(10,2)", ColumnKind::Text}, {"text", ColumnKind::Text},  {"blob", ColumnKind::Text},
+        {"char", ColumnKind::Text},      {"varchar", ColumnKind::Text},   {"bit", ColumnKind::Text},
+        {"", ColumnKind::Text},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(columnKindOf(c.decl), c.kind) << "'" << c.decl << "'";
+}
+
+TEST_F(SqlTest, ValuesAreTypedByTheDeclaredColumnType) {
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (i integer, d date, b bool, c char(40), n decimal, s integer(6));"
+                                  "insert into t values (42, '2013-03-05 10:20:00', 1, ' a ''b'' ', '12.50', 7);"
+                                  "insert into t values (NULL, NULL, NULL, NULL, NULL, NULL);"
+                                  "insert into t values (-3, '', 0, '', 1.5, NULL);"));
+    auto rows = SQL(db.get(), "SELECT * FROM t");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+
+    EXPECT_EQ(rows->value(0, 0), Value{42});
+    EXPECT_EQ(rows->value(0, 1), Value{Date::fromYmd(2013, 3, 5)});
+    EXPECT_EQ(rows->value(0, 2), Value{true});
+    EXPECT_EQ(rows->value(0, 3), Value{" a 'b' "}); // not trimmed
+    // The column's numeric affinity stores '12.50' as 12.5, whose text has one decimal.
+    EXPECT_EQ(rows->value(0, 4).number().scale, 1);
+    EXPECT_EQ(rows->value(0, 4).num(), 12.5);
+    EXPECT_EQ(rows->value(0, 5), Value{"7"}); // a type with a size reads as text
+
+    // NULLs: 0, the empty date, false, the empty text.
+    EXPECT_EQ(rows->value(1, 0), Value{0});
+    EXPECT_EQ(rows->value(1, 1), Value{Date{}});
+    EXPECT_EQ(rows->value(1, 2), Value{false});
+    EXPECT_EQ(rows->value(1, 3), Value{""});
+
+    EXPECT_EQ(rows->value(2, 0), Value{-3});
+    EXPECT_EQ(rows->value(2, 1), Value{Date{}});
+    EXPECT_EQ(rows->value(2, 2), Value{false});
+    EXPECT_EQ(rows->value(2, 4).number().scale, 1);
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(SqlTest, NumbersAreReadFromTheStartOfTheText) {
+    struct Case {
+        const char* text;
+        double value;
+        int scale;
+    } cases[] = {
+        {"", 0, 0},     {"  12abc", 12, 0}, {"-4.250", -4.25, 3}, {"+7", 7, 0},
+        {"abc", 0, 0},  {".5", 0.5, 1},     {"3.", 3, 0},         {"1e5", 1, 0},
+    };
+    for (const auto& c : cases) {
+        Number n = numberFromText(c.text);
+        EXPECT_EQ(n.value, c.value) << c.text;
+        EXPECT_EQ(n.scale, c.scale) << c.text;
+    }
+}
+
+TEST_F(SqlTest, AQueryWithNoRowsGivesAnEmptyListAndAFailingOneNone) {
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (i integer)"));
+    auto rows = SQL(db.get(), "SELECT * FROM t");
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty());
+
+    EXPECT_FALSE(SQL(db.get(), "SELECT * FROM X"));
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : SELECT * FROM X", ""}));
+}
+
+TEST_F(SqlTest, AFailingStatementShowsSqliteMessageAndTheStatement) {
+    EXPECT_FALSE(MISCSQL(db.get(), "DELETE FROM X"));
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : DELETE FROM X", ""}));
+    // The connection stays usable.
+    EXPECT_TRUE(MISCSQL(db.get(), "create table t (i integer)"));
+}
+
+TEST(SqlWithoutConnection, ShowsTheConnectionMessage) {
+    FakeKit kit;
+    EXPECT_FALSE(MISCSQL(nullptr, "create table t (i integer)"));
+    auto rows = SQL(nullptr, "SELECT 1");
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty());
+    const Shown noConnection{MessageKind::Stop, "Error in Connection Database!", ""};
+    EXPECT_EQ(kit.shown, (std::vector<Shown>{noConnection, noConnection}));
+}
+
+TEST(Connect, AMissingFileWithoutCreateOrAFileThatIsNoDatabaseIsNotOpened) {
+    FakeKit kit;
+    TempDir dir;
+    const Shown cannot{MessageKind::Information, "Database can not be connected!", ""};
+
+    EXPECT_FALSE(CONNECT2DB(dir.file("missing.Sqlite")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.Sqlite")));
+
+    const std::string junk = dir.file("junk.Sqlite");
+    std::ofstream(junk) << "this is a text file, not a database\n";
+    auto before = std::filesystem::file_size(junk);
+    EXPECT_FALSE(CONNECT2DB(junk));
+    EXPECT_EQ(std::filesystem::file_size(junk), before);
+
+    EXPECT_FALSE(CONNECT2DB(dir.file("no-such-folder/x.Sqlite"), true));
+    EXPECT_EQ(kit.shown, (std::vector<Shown>{cannot, cannot, cannot}));
+
+    EXPECT_TRUE(CONNECT2DB(dir.file("new.Sqlite"), true));
+    EXPECT_TRUE(CONNECT2DB(dir.file("new.Sqlite")));
+    EXPECT_EQ(kit.shown.size(), 3u);
+}
+
+TEST(Literals, EachKindHasItsLiteral) {
+    struct Case {
+        const char* name;
+        Value v;
+        const char* literal;
+    } cases[] = {
+        {"empty text", Value{""}, "''"},
+        {"blank text", Value{"   "}, "''"},
+        {"line ends only", Value{"\t\r\n"}, "''"},
+        {"apostrophe", Value{"O'Neil"}, "'O''Neil'"},
+        {"trailing blanks kept", Value{"ab  "}, "'ab  '"},
+        {"whole number", Value{20}, "20"},
+        {"negative", Value{-7}, "-7"},
+        {"fraction", Value{Number{12.5, 2}}, "12.5"},
+        {"negative fraction", Value{-0.25}, "-0.25"},
+        {"date", Value{Date::fromYmd(2013, 3, 5)}, "'2013-03-05'"},
+        {"empty date", Value{Date{}}, "''"},
+        {"true", Value{true}, "1"},
+        {"false", Value{false}, "0"},
+        {"none", Value{}, "''"},
+        {"list", Value{List{Value{1}}}, "''"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C2SQL(c.v), c.literal) << c.name;
+}
+
+TEST_F(SqlTest, TextsSurviveTheRoundTripUnchanged) {
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (n integer, c char(40), d date)"));
+    const std::string texts[] = {
+        "O'Neil",       "''';--",       "Ação nº 5 ÁÉÍÓÚ", "Ελληνικά и кириллица", "漢字かな",
+        "emoji 👵🏽👴", "two\nlines\r\n", "  surrounded  ",  "; DROP TABLE t; --",   "\"quoted\"",
+    };
+    int n = 0;
+    for (const std::string& s : texts)
+        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO t VALUES (" + C2SQL(Value{n++}) + "," + C2SQL(Value{s}) + "," +
+                                          C2SQL(Value{Date::fromYmd(1900, 2, 28)}) + ")"));
+    auto rows = SQL(db.get(), "SELECT n, c, d FROM t ORDER BY n");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(rows->value(i, 1), Value{texts[i]});
+        EXPECT_EQ(rows->value(i, 2), Value{Date::fromYmd(1900, 2, 28)});
+    }
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+} // namespace
+} // namespace reg
