@@ -69,8 +69,7 @@ public:
     Value(const char* s) : v_(std::string(s)) {}
     Value(Number n) : v_(n) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T n) : v_(Number{static_cast<double>(n), 0}) {}
+    requires(!std::same_as<T, bool>) Value(T n) : v_(Number{static_cast<double>(n), 0}) {}
     // A double takes the scale of its shortest decimal form (1.5 has scale 1).
     Value(double d);
     Value(Date d) : v_(d) {}
@@ -121,6 +120,9 @@ bool isEmpty(const Value& v);
 // Leading and trailing blanks removed (blank = space, tab, CR, LF).
 std::string_view trimView(std::string_view s);
 std::string trim(std::string_view s);
+
+// Names compared without regard to ASCII letter case (table, field and column names).
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // Dates as the program shows and reads them: "dd/mm/yyyy". The empty date writes as
 // "  /  /    ". Reading accepts d/m/yy or d/m/yyyy; a two-digit year falls in 1950-2049;

@@ -11,35 +11,64 @@ namespace reg {
 
 Value FieldDesc::member(int n) const {
     switch (n) {
-    case 1: return cName;
-    case 2: return cType;
-    case 3: return nLen;
-    case 4: return nDec;
-    case 5: return lVirtual;
-    case 6: return lNotNull;
-    case 7: return lAutoInc;
-    case 8: return lPrimaryKey;
-    case 9: return lPassword;
-    case 10: return lLower;
-    case 11: return lUpper;
-    case 12: return lHideInForm;
-    case 13: return xDefault;
-    case 14: return cLabel;
-    case 15: return cPicture;
-    case 16: return lNewRow;
-    case 17: return lNewPage;
-    case 18: return lReadOnly;
-    case 19: return cControl;
-    case 20: return aItems;
-    case 21: return bValid;
-    case 22: return xValue;
-    case 23: return bOnInit;
-    case 24: return cOnGotFocus;
-    case 25: return cOnLostFocus;
-    case 26: return cOnChangeText;
-    case 27: return lDateBlank;
-    case 28: return lInGrid;
-    default: return {};
+    case 1:
+        return cName;
+    case 2:
+        return cType;
+    case 3:
+        return nLen;
+    case 4:
+        return nDec;
+    case 5:
+        return lVirtual;
+    case 6:
+        return lNotNull;
+    case 7:
+        return lAutoInc;
+    case 8:
+        return lPrimaryKey;
+    case 9:
+        return lPassword;
+    case 10:
+        return lLower;
+    case 11:
+        return lUpper;
+    case 12:
+        return lHideInForm;
+    case 13:
+        return xDefault;
+    case 14:
+        return cLabel;
+    case 15:
+        return cPicture;
+    case 16:
+        return lNewRow;
+    case 17:
+        return lNewPage;
+    case 18:
+        return lReadOnly;
+    case 19:
+        return cControl;
+    case 20:
+        return aItems;
+    case 21:
+        return bValid;
+    case 22:
+        return xValue;
+    case 23:
+        return bOnInit;
+    case 24:
+        return cOnGotFocus;
+    case 25:
+        return cOnLostFocus;
+    case 26:
+        return cOnChangeText;
+    case 27:
+        return lDateBlank;
+    case 28:
+        return lInGrid;
+    default:
+        return {};
     }
 }
 
@@ -165,20 +194,34 @@ namespace {
 
 const char* sqlTypeWord(const std::string& cType) {
     switch (cType.empty() ? '\0' : cType[0]) {
-    case 'C': return "char";
-    case 'V': return "varchar";
-    case 'D': return "date";
-    case 'T': return "time";
-    case 'E': return "datetime";
-    case 'N': return "decimal";
-    case 'F': return "float";
-    case 'I': return "integer";
-    case 'B': return "double";
-    case 'L': return "bool";
-    case 'W': return "bit";
-    case 'M': return "text";
-    case 'G': return "blob";
-    default: return "";
+    case 'C':
+        return "char";
+    case 'V':
+        return "varchar";
+    case 'D':
+        return "date";
+    case 'T':
+        return "time";
+    case 'E':
+        return "datetime";
+    case 'N':
+        return "decimal";
+    case 'F':
+        return "float";
+    case 'I':
+        return "integer";
+    case 'B':
+        return "double";
+    case 'L':
+        return "bool";
+    case 'W':
+        return "bit";
+    case 'M':
+        return "text";
+    case 'G':
+        return "blob";
+    default:
+        return "";
     }
 }
 

@@ -19,47 +19,47 @@ namespace reg {
 // none. `lReadOnly` and `lInGrid` may hold any value until the dictionary is prepared, then a
 // logical; `bValid` may be a rule text or a callable until then, then always a callable.
 struct FieldDesc {
-    std::string cName;        // 1  column name, and the name of the field's form control
-    std::string cType;        // 2  type letter
-    int nLen = 0;             // 3  length in characters or digits
-    int nDec = 0;             // 4  decimals
-    bool lVirtual = false;    // 5  no column: lives only in the record form
-    bool lNotNull = false;    // 6
-    bool lAutoInc = false;    // 7
-    bool lPrimaryKey = false; // 8
-    bool lPassword = false;   // 9
-    bool lLower = false;      // 10
-    bool lUpper = false;      // 11
-    bool lHideInForm = false; // 12
-    Value xDefault;           // 13 value, or callable evaluated when a new record starts
-    std::string cLabel;       // 14 caption; "" becomes cName when prepared
-    std::string cPicture;     // 15 input and display picture
-    bool lNewRow = false;     // 16
-    bool lNewPage = false;    // 17
-    Value lReadOnly;          // 18
-    std::string cControl;     // 19 control kind; "" derives it from cType
-    Value aItems;             // 20 list of texts, a text, or none
-    Value bValid;             // 21 rule text or callable
-    Value xValue;             // 22 the record buffer
-    Value bOnInit;            // 23 callable run once when the form has been built
-    std::string cOnGotFocus;  // 24 expression texts of the form control
-    std::string cOnLostFocus; // 25
-    std::string cOnChangeText; // 26
-    bool lDateBlank = false;  // 27
-    Value lInGrid;            // 28
+    std::string cName{};         // 1  column name, and the name of the field's form control
+    std::string cType{};         // 2  type letter
+    int nLen = 0;                // 3  length in characters or digits
+    int nDec = 0;                // 4  decimals
+    bool lVirtual = false;       // 5  no column: lives only in the record form
+    bool lNotNull = false;       // 6
+    bool lAutoInc = false;       // 7
+    bool lPrimaryKey = false;    // 8
+    bool lPassword = false;      // 9
+    bool lLower = false;         // 10
+    bool lUpper = false;         // 11
+    bool lHideInForm = false;    // 12
+    Value xDefault{};            // 13 value, or callable evaluated when a new record starts
+    std::string cLabel{};        // 14 caption; "" becomes cName when prepared
+    std::string cPicture{};      // 15 input and display picture
+    bool lNewRow = false;        // 16
+    bool lNewPage = false;       // 17
+    Value lReadOnly{};           // 18
+    std::string cControl{};      // 19 control kind; "" derives it from cType
+    Value aItems{};              // 20 list of texts, a text, or none
+    Value bValid{};              // 21 rule text or callable
+    Value xValue{};              // 22 the record buffer
+    Value bOnInit{};             // 23 callable run once when the form has been built
+    std::string cOnGotFocus{};   // 24 expression texts of the form control
+    std::string cOnLostFocus{};  // 25
+    std::string cOnChangeText{}; // 26
+    bool lDateBlank = false;     // 27
+    Value lInGrid{};             // 28
 
     // The member of number n (1 to 28) as a value; none for any other number.
     Value member(int n) const;
 };
 
 struct TableDesc {
-    std::string cTable;
-    std::string cTitle;
-    std::vector<std::string> aPages;
-    std::vector<FieldDesc> aFields;
-    std::vector<std::string> aPrimaryKey;
-    std::vector<std::string> aUnique;
-    std::vector<std::string> aIndexSql;
+    std::string cTable{};
+    std::string cTitle{};
+    std::vector<std::string> aPages{};
+    std::vector<FieldDesc> aFields{};
+    std::vector<std::string> aPrimaryKey{};
+    std::vector<std::string> aUnique{};
+    std::vector<std::string> aIndexSql{};
 };
 
 class DSQLite {

@@ -45,7 +45,19 @@ std::string_view columnText(sqlite3_stmt* st, int col) {
 
 const char* const kNoConnection = "Error in Connection Database!";
 
+SqlObserver gObserver;
+
+void observe(const std::string& text) {
+    if (gObserver)
+        gObserver(text);
+}
+
 } // namespace
+
+SqlObserver setSqlObserver(SqlObserver observer) {
+    std::swap(observer, gObserver);
+    return observer;
+}
 
 void SqliteCloser::operator()(sqlite3* db) const {
     sqlite3_close(db);
@@ -123,8 +135,8 @@ void RowList::appendNumber(size_t col, Number n) {
 }
 
 void RowList::appendDate(size_t col, Date d) {
-    aColumns_[col].aDates.push_back(
-        d.isEmpty() ? kEmptyDay : static_cast<std::int32_t>(d.days().time_since_epoch().count()));
+    aColumns_[col].aDates.push_back(d.isEmpty() ? kEmptyDay
+                                                : static_cast<std::int32_t>(d.days().time_since_epoch().count()));
 }
 
 void RowList::appendLogical(size_t col, bool b) {
@@ -238,6 +250,7 @@ bool MISCSQL(sqlite3* db, const std::string& statement) {
         msgStop(kNoConnection);
         return false;
     }
+    observe(statement);
     if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         showSqlError(db, statement);
         return false;
@@ -251,6 +264,7 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query) {
         msgStop(kNoConnection);
         return rows;
     }
+    observe(query);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, query.c_str(), static_cast<int>(query.size()), &raw, nullptr) != SQLITE_OK) {
         showSqlError(db, query);

@@ -7,6 +7,7 @@
 #include "core/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,11 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query);
 // numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,
 // anything else as ''.
 std::string C2SQL(const Value& v);
+
+// Every statement and query text handed to SQLite goes to the observer, if one is set; tests
+// use it to see the exact statements. Returns the observer it replaces.
+using SqlObserver = std::function<void(const std::string&)>;
+SqlObserver setSqlObserver(SqlObserver observer);
 
 // The number written at the start of a text as a program number: leading blanks skipped, an
 // optional sign, digits, an optional point and digits; the scale is the count of digits after

@@ -36,8 +36,8 @@ TEST(Registration, LookupsAndIndexStatements) {
     EXPECT_EQ(a->cTitle, "Register of Members");
     ASSERT_EQ(a->aFields.size(), 1u);
     EXPECT_EQ(d.aTables[1].aFields.size(), 0u);
-    EXPECT_EQ(a->aIndexSql,
-              std::vector<std::string>{"CREATE UNIQUE INDEX IF NOT EXISTS 'Associate_Name' ON 'Associate' ('Name' ASC);"});
+    EXPECT_EQ(a->aIndexSql, std::vector<std::string>{
+                                "CREATE UNIQUE INDEX IF NOT EXISTS 'Associate_Name' ON 'Associate' ('Name' ASC);"});
     EXPECT_EQ(d._GetTable("t")->aIndexSql,
               std::vector<std::string>{"CREATE INDEX IF NOT EXISTS 'ix' ON 't' ('a' ASC,'b' ASC);"});
     // One column name builds what a one-element list builds.
@@ -166,7 +166,8 @@ TEST(Start, CreatesANewFileAndLeavesAnExistingOneAsItWas) {
         d._Start();
         ASSERT_TRUE(d.oDb_);
         EXPECT_EQ(d._GetTable("t")->aPrimaryKey, std::vector<std::string>{"id"});
-        auto rows = SQL(d.oDb_.get(), "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name");
+        auto rows =
+            SQL(d.oDb_.get(), "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name");
         ASSERT_TRUE(rows);
         ASSERT_EQ(rows->size(), 2u);
         EXPECT_EQ(rows->value(0, 1), Value{"t"});

@@ -28,12 +28,24 @@ TEST(ColumnKinds, DeclaredTypesGiveTheirKind) {
         const char* decl;
         ColumnKind kind;
     } cases[] = {
-        {"integer", ColumnKind::Number}, {"decimal", ColumnKind::Number}, {"float", ColumnKind::Number},
-        {"double", ColumnKind::Number},  {"real", ColumnKind::Number},    {" Integer ", ColumnKind::Number},
-        {"date", ColumnKind::Date},      {"datetime", ColumnKind::Date},  {"time", ColumnKind::Date},
-        {"bool", ColumnKind::Logical},   {"char(40)", ColumnKind::Text},  {"integer(6)", ColumnKind::Text},
-        {"decimal(10,2)", ColumnKind::Text}, {"text", ColumnKind::Text},  {"blob", ColumnKind::Text},
-        {"char", ColumnKind::Text},      {"varchar", ColumnKind::Text},   {"bit", ColumnKind::Text},
+        {"integer", ColumnKind::Number},
+        {"decimal", ColumnKind::Number},
+        {"float", ColumnKind::Number},
+        {"double", ColumnKind::Number},
+        {"real", ColumnKind::Number},
+        {" Integer ", ColumnKind::Number},
+        {"date", ColumnKind::Date},
+        {"datetime", ColumnKind::Date},
+        {"time", ColumnKind::Date},
+        {"bool", ColumnKind::Logical},
+        {"char(40)", ColumnKind::Text},
+        {"integer(6)", ColumnKind::Text},
+        {"decimal(10,2)", ColumnKind::Text},
+        {"text", ColumnKind::Text},
+        {"blob", ColumnKind::Text},
+        {"char", ColumnKind::Text},
+        {"varchar", ColumnKind::Text},
+        {"bit", ColumnKind::Text},
         {"", ColumnKind::Text},
     };
     for (const auto& c : cases)
@@ -77,8 +89,8 @@ TEST_F(SqlTest, NumbersAreReadFromTheStartOfTheText) {
         double value;
         int scale;
     } cases[] = {
-        {"", 0, 0},     {"  12abc", 12, 0}, {"-4.250", -4.25, 3}, {"+7", 7, 0},
-        {"abc", 0, 0},  {".5", 0.5, 1},     {"3.", 3, 0},         {"1e5", 1, 0},
+        {"", 0, 0},    {"  12abc", 12, 0}, {"-4.250", -4.25, 3}, {"+7", 7, 0},
+        {"abc", 0, 0}, {".5", 0.5, 1},     {"3.", 3, 0},         {"1e5", 1, 0},
     };
     for (const auto& c : cases) {
         Number n = numberFromText(c.text);
@@ -167,8 +179,16 @@ TEST(Literals, EachKindHasItsLiteral) {
 TEST_F(SqlTest, TextsSurviveTheRoundTripUnchanged) {
     ASSERT_TRUE(MISCSQL(db.get(), "create table t (n integer, c char(40), d date)"));
     const std::string texts[] = {
-        "O'Neil",       "''';--",       "Ação nº 5 ÁÉÍÓÚ", "Ελληνικά и кириллица", "漢字かな",
-        "emoji 👵🏽👴", "two\nlines\r\n", "  surrounded  ",  "; DROP TABLE t; --",   "\"quoted\"",
+        "O'Neil",
+        "''';--",
+        "Ação nº 5 ÁÉÍÓÚ",
+        "Ελληνικά и кириллица",
+        "漢字かな",
+        "emoji 👵🏽👴",
+        "two\nlines\r\n",
+        "  surrounded  ",
+        "; DROP TABLE t; --",
+        "\"quoted\"",
     };
     int n = 0;
     for (const std::string& s : texts)

@@ -49,9 +49,7 @@ public:
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override {
         controls[{window, control}] = value;
     }
-    void setFocus(const std::string& window, const std::string& control) override {
-        focus = {window, control};
-    }
+    void setFocus(const std::string& window, const std::string& control) override { focus = {window, control}; }
     void releaseWindow(const std::string& window) override { released.push_back(window); }
 
     std::vector<Shown> shown;

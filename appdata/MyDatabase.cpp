@@ -1,0 +1,458 @@
+// The application schema and the record operations on it.
+#include "appdata/MyDatabase.h"
+
+#include "appdata/SchemaActions.h"
+#include "core/Expr.h"
+#include "core/Kit.h"
+
+#include <memory>
+
+namespace reg {
+
+namespace {
+
+std::unique_ptr<DSQLite> gDatabase;
+
+List texts(std::initializer_list<const char*> items) {
+    List l;
+    for (const char* s : items)
+        l.emplace_back(s);
+    return l;
+}
+
+void registerSchema(DSQLite& d) {
+    const List genders = texts({"Male", "Female"});
+    const List bloodTypes = texts({"Uninformed", "A+", "A-", "AB+", "AB-", "B+", "B-", "O+", "O-"});
+    const List streetKinds =
+        texts({"Street",  "Mall",     "Avenue",  "Alley", "Path",    "Steps",   "Road",     "Farm",
+               "Gallery", "Island",   "Garden",  "Slope", "Wide",    "Hill",    "Beach",    "Square",
+               "Park",    "Thursday", "Highway", "Lane",  "Viaduct", "Village", "Easement", " "});
+    const List states = texts({"AC-Acre",
+                               "AL-Alagoas",
+                               "AM-Amazonas",
+                               "AP-Amapá",
+                               "BA-Bahia",
+                               "CE-Ceará",
+                               "DF-Distrito Federal",
+                               "ES-Espírito Santo",
+                               "FN-Fernando de Noronha",
+                               "GO-Goiás",
+                               "MA-Maranhão",
+                               "MG-Minas Gerais",
+                               "MS-Mato Grosso do Sul",
+                               "MT-Mato Grosso",
+                               "PA-Pará",
+                               "PB-Paraíba",
+                               "PE-Pernambuco",
+                               "PI-Piauí",
+                               "PR-Paraná",
+                               "RJ-Rio de Janeiro",
+                               "RN-Rio Grande do Norte",
+                               "RO-Rondônia",
+                               "RR-Roraima",
+                               "RS-Rio Grande do Sul",
+                               "SC-Santa Catarina",
+                               "SE-Sergipe",
+                               "SP-São Paulo",
+                               "TO-Tocantins"});
+    const Callable emptyDate = [](const List&) { return Value{Date{}}; };
+    const Callable currentDate = [](const List&) { return Value{today()}; };
+    const Callable ageAction = [](const List&) { return Value{CALCULAIDADE()}; };
+    const Callable confirmation = [](const List& args) { return Value{!args.empty() && CHECK_PASSWORD(args[0])}; };
+
+    d._Table("Associate", "Register of Members", {"Registration", "Address", "Phone", "Activities"});
+    const char* a = "Associate";
+    d._Field(a, {.cName = "Matricula",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .lAutoInc = true,
+                 .lPrimaryKey = true,
+                 .lHideInForm = true,
+                 .cLabel = "Matriculation",
+                 .cPicture = "999999",
+                 .lReadOnly = true,
+                 .lInGrid = true});
+    d._Field(a, {.cName = "Name", .cType = "C", .nLen = 40, .lNotNull = true, .cLabel = "Full Name", .lInGrid = true});
+    d._Field(a,
+             {.cName = "Gender", .cType = "I", .lNotNull = true, .cControl = "C", .aItems = genders, .lInGrid = true});
+    d._Field(a, {.cName = "Birth",
+                 .cType = "D",
+                 .lNotNull = true,
+                 .xDefault = emptyDate,
+                 .lNewRow = true,
+                 .bOnInit = ageAction,
+                 .cOnChangeText = "CALCULAIDADE()",
+                 .lDateBlank = true,
+                 .lInGrid = true});
+    d._Field(a, {.cName = "Age", .cType = "H", .nLen = 8, .lVirtual = true, .cLabel = "Age", .lInGrid = false});
+    d._Field(a, {.cName = "BloodType",
+                 .cType = "I",
+                 .xDefault = 1,
+                 .cLabel = "Blood Type",
+                 .cControl = "C",
+                 .aItems = bloodTypes,
+                 .lInGrid = true});
+    d._Field(a, {.cName = "RG",
+                 .cType = "C",
+                 .nLen = 15,
+                 .lNotNull = true,
+                 .cLabel = "Identity",
+                 .lNewRow = true,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Cpf", .cType = "C", .nLen = 11, .lNotNull = true, .cLabel = "CPF", .lInGrid = false});
+    d._Field(a, {.cName = "Active",
+                 .cType = "L",
+                 .xDefault = true,
+                 .cLabel = "Active",
+                 .lNewRow = true,
+                 .aItems = texts({"Yes", "No"}),
+                 .lInGrid = true});
+    d._Field(a, {.cName = "Reg_Date",
+                 .cType = "D",
+                 .lNotNull = true,
+                 .xDefault = currentDate,
+                 .cLabel = "Registration Date",
+                 .lDateBlank = true,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_Backyard",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .xDefault = 1,
+                 .cLabel = "Backyard",
+                 .lNewPage = true,
+                 .cControl = "C",
+                 .aItems = streetKinds,
+                 .lInGrid = false});
+    d._Field(
+        a, {.cName = "Res_Address", .cType = "C", .nLen = 40, .lNotNull = true, .cLabel = "Address", .lInGrid = false});
+    d._Field(a, {.cName = "Res_Number", .cType = "C", .nLen = 10, .cLabel = "Number", .lInGrid = false});
+    d._Field(a, {.cName = "Res_Complement", .cType = "C", .nLen = 40, .cLabel = "Complement", .lInGrid = false});
+    d._Field(
+        a,
+        {.cName = "Res_District", .cType = "C", .nLen = 30, .lNotNull = true, .cLabel = "District", .lInGrid = false});
+    d._Field(a, {.cName = "Res_City",
+                 .cType = "C",
+                 .nLen = 30,
+                 .lNotNull = true,
+                 .xDefault = "VALMORA",
+                 .cLabel = "City",
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_UF",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .xDefault = 20,
+                 .cLabel = "UF",
+                 .cControl = "C",
+                 .aItems = states,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_Cep",
+                 .cType = "C",
+                 .nLen = 8,
+                 .lNotNull = true,
+                 .xDefault = "55550000",
+                 .cLabel = "Cep",
+                 .cPicture = "99999999",
+                 .lInGrid = false});
+    d._Field(a,
+             {.cName = "Tel_DDD", .cType = "C", .nLen = 2, .cLabel = "DDD Phone", .lNewPage = true, .lInGrid = false});
+    d._Field(a, {.cName = "Phone", .cType = "C", .nLen = 10, .cLabel = "Nº Telefone", .lInGrid = false});
+    d._Field(a,
+             {.cName = "Cel_DDD", .cType = "C", .nLen = 2, .cLabel = "DDD Celular", .lNewRow = true, .lInGrid = false});
+    d._Field(a, {.cName = "Celular", .cType = "C", .nLen = 10, .cLabel = "No. Celular", .lInGrid = false});
+    d._Field(a,
+             {.cName = "Num_Voip", .cType = "C", .nLen = 10, .cLabel = "Nº Voip", .lNewRow = true, .lInGrid = false});
+    d._Field(a, {.cName = "Op_Voip", .cType = "C", .nLen = 30, .cLabel = "Operadora Voip", .lInGrid = false});
+    d._Field(a, {.cName = "Email", .cType = "C", .nLen = 40, .lInGrid = false});
+    d._Index("Associate", "Associate_Name", "Name", true);
+
+    d._Table("Activity_Table", "Activity Table", {"Cadastro"});
+    d._Field("Activity_Table", {.cName = "Actv_Cod",
+                                .cType = "I",
+                                .lNotNull = true,
+                                .lAutoInc = true,
+                                .lPrimaryKey = true,
+                                .lHideInForm = true,
+                                .cLabel = "Activity Code",
+                                .cPicture = "999",
+                                .lReadOnly = true,
+                                .lInGrid = true});
+    d._Field("Activity_Table", {.cName = "Actv_Description",
+                                .cType = "C",
+                                .nLen = 40,
+                                .lNotNull = true,
+                                .cLabel = "Description of Activity",
+                                .lInGrid = true});
+    d._Index("Activity_Table", "Description", "Actv_Description", true);
+
+    d._Table("User", "Table Users", {"Login & Password"});
+    // A user name holds no blank once its surrounding blanks are removed.
+    d._Field("User", {.cName = "Login",
+                      .cType = "C",
+                      .nLen = 10,
+                      .lNotNull = true,
+                      .lPrimaryKey = true,
+                      .lUpper = true,
+                      .cLabel = "User Name",
+                      .bValid = "not string.find(ALLTRIM(tostring(value)), ' ', 1, true)",
+                      .lInGrid = true});
+    d._Field("User", {.cName = "Password",
+                      .cType = "C",
+                      .nLen = 10,
+                      .lNotNull = true,
+                      .lPassword = true,
+                      .cLabel = "Access Password",
+                      .lInGrid = false});
+    d._Field("User", {.cName = "Confirm_Password",
+                      .cType = "C",
+                      .nLen = 10,
+                      .lVirtual = true,
+                      .lPassword = true,
+                      .cLabel = "Confirm Password",
+                      .bValid = confirmation,
+                      .lInGrid = false});
+}
+
+} // namespace
+
+DSQLite* MYDATABASE() {
+    if (gDatabase)
+        return gDatabase.get();
+    exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
+    auto d = std::make_unique<DSQLite>("KAVET_Idosos.Sqlite");
+    registerSchema(*d);
+    d->_Start();
+    if (!d->oDb_)
+        return nullptr; // the program has been told to end; no half-built dictionary is kept
+    gDatabase = std::move(d);
+    return gDatabase.get();
+}
+
+void resetMyDatabaseForTests() {
+    gDatabase.reset();
+}
+
+// --- Lookups ---------------------------------------------------------------------------------
+
+TableDesc* MYDB_GETTABLE(const std::string& table) {
+    DSQLite* d = MYDATABASE();
+    TableDesc* t = d ? d->_GetTable(table) : nullptr;
+    if (!t)
+        msgInfo("Tabela " + table + " não Encontrada!");
+    return t;
+}
+
+FieldList* MYDB_TABSTRUCT(const std::string& table) {
+    DSQLite* d = MYDATABASE();
+    TableDesc* t = d ? d->_GetTable(table) : nullptr;
+    return t ? &t->aFields : nullptr;
+}
+
+FieldDesc* MYDB_TABFIELD(FieldList& fields, const std::string& field) {
+    for (FieldDesc& f : fields)
+        if (equalsIgnoreCase(f.cName, field))
+            return &f;
+    return nullptr;
+}
+
+FieldDesc* MYDB_TABFIELD(const std::string& table, const std::string& field) {
+    FieldList* fields = MYDB_TABSTRUCT(table);
+    return fields ? MYDB_TABFIELD(*fields, field) : nullptr;
+}
+
+Value MYDB_TABFIELD(FieldList& fields, const std::string& field, int member) {
+    FieldDesc* f = MYDB_TABFIELD(fields, field);
+    return f ? f->member(member) : Value{};
+}
+
+Value MYDB_TABFIELD(const std::string& table, const std::string& field, int member) {
+    FieldDesc* f = MYDB_TABFIELD(table, field);
+    return f ? f->member(member) : Value{};
+}
+
+namespace {
+
+Value exchangeValue(FieldDesc* f, const Value& newValue) {
+    if (!f)
+        return {};
+    Value old = f->xValue;
+    if (!newValue.isNone())
+        f->xValue = newValue;
+    return old;
+}
+
+} // namespace
+
+Value MYDB_FIELDVALUE(FieldList& fields, const std::string& field, const Value& newValue) {
+    return exchangeValue(MYDB_TABFIELD(fields, field), newValue);
+}
+
+Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const Value& newValue) {
+    return exchangeValue(MYDB_TABFIELD(table, field), newValue);
+}
+
+// --- Statements ------------------------------------------------------------------------------
+
+std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns, const std::string& condition,
+                                   const std::string& ordering) {
+    std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + table;
+    if (!condition.empty())
+        q += " WHERE " + condition;
+    if (!ordering.empty())
+        q += " ORDER BY " + ordering;
+    return MYDB_EXECQUERY(q);
+}
+
+std::optional<RowList> MYDB_EXECQUERY(const std::string& query) {
+    DSQLite* d = MYDATABASE();
+    sqlite3* db = d ? d->oDb_.get() : nullptr;
+    std::string q = query;
+    if (!q.ends_with(";"))
+        q += ";";
+    MISCSQL(db, "begin transaction");
+    std::optional<RowList> rows = SQL(db, q);
+    MISCSQL(db, "commit transaction");
+    return rows;
+}
+
+std::optional<size_t> MYDB_COUNT(const std::string& table) {
+    std::optional<RowList> rows = MYDB_SELECT(table);
+    if (!rows)
+        return std::nullopt;
+    return rows->size();
+}
+
+bool MYDB_WRITE(const std::string& table, const std::string& statement) {
+    DSQLite* d = MYDATABASE();
+    bool ok = MISCSQL(d ? d->oDb_.get() : nullptr, statement);
+    if (!ok)
+        msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
+    return ok;
+}
+
+std::string MYDB_MOUNTWHERE(const std::string& table) {
+    DSQLite* d = MYDATABASE();
+    TableDesc* t = d ? d->_GetTable(table) : nullptr;
+    if (!t)
+        return "";
+    std::string where;
+    for (const FieldDesc& f : t->aFields) {
+        bool take = false;
+        if (t->aPrimaryKey.empty())
+            take = !f.lVirtual;
+        else
+            for (const std::string& k : t->aPrimaryKey)
+                take = take || equalsIgnoreCase(k, f.cName);
+        if (take) {
+            if (!where.empty())
+                where += " and ";
+            where += f.cName + "=" + C2SQL(f.xValue);
+        }
+    }
+    return where;
+}
+
+bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
+    std::string where = condition.empty() ? MYDB_MOUNTWHERE(table) : condition;
+    bool ok = false;
+    if (where.empty()) {
+        where = "Lack WHERE clause";
+    } else {
+        DSQLite* d = MYDATABASE();
+        ok = MISCSQL(d ? d->oDb_.get() : nullptr, "DELETE FROM " + table + " WHERE " + where);
+    }
+    if (!ok)
+        msgStop("Failed Deleting Registration:\nTable " + table + "\n" + where);
+    return ok;
+}
+
+namespace {
+
+Value defaultOf(const FieldDesc& f) {
+    if (f.xDefault.isCallable())
+        return f.xDefault.call();
+    if (!f.xDefault.isNone())
+        return f.xDefault;
+    switch (f.cType.empty() ? '\0' : f.cType[0]) {
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'B':
+    case 'R':
+        return 0;
+    case 'L':
+        return false;
+    case 'D':
+    case 'E':
+        return Date{};
+    default:
+        return "";
+    }
+}
+
+// Loads the first row of the condition into the buffer, each column into the field of its own
+// name, so a file whose columns differ in order or number from the dictionary still loads
+// every field right. A column the file lacks is an SQL error, and nothing is loaded.
+bool readRecord(TableDesc& t, const std::string& condition) {
+    std::string columns;
+    std::vector<FieldDesc*> stored;
+    for (FieldDesc& f : t.aFields) {
+        if (f.lVirtual)
+            continue;
+        if (!columns.empty())
+            columns += ",";
+        columns += f.cName;
+        stored.push_back(&f);
+    }
+    std::optional<RowList> rows = MYDB_SELECT(t.cTable, columns, condition);
+    if (!rows || rows->empty())
+        return false;
+    for (size_t c = 0; c < stored.size(); ++c)
+        stored[c]->xValue = rows->value(0, c);
+    return true;
+}
+
+} // namespace
+
+bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition) {
+    TableDesc* t = MYDB_GETTABLE(table);
+    if (!t)
+        return false;
+    const std::string op = operation.empty() ? "Start" : operation;
+
+    if (op == "Read")
+        return readRecord(*t, condition);
+    if (op == "Delete")
+        return MYDB_WHEREDELETE(table, condition);
+    if (op == "Start") {
+        for (FieldDesc& f : t->aFields)
+            f.xValue = defaultOf(f);
+        return true;
+    }
+    if (op == "Update") {
+        std::string assignments;
+        for (const FieldDesc& f : t->aFields) {
+            if (f.lVirtual)
+                continue;
+            assignments += f.cName + "=" + C2SQL(f.xValue) + ",";
+        }
+        if (assignments.empty())
+            return true;
+        assignments.pop_back();
+        return MYDB_WRITE(table, "UPDATE " + table + " SET " + assignments + " WHERE " + condition + ";");
+    }
+    if (op == "Insert") {
+        std::string columns = "(", values = "(";
+        for (const FieldDesc& f : t->aFields) {
+            if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
+                continue;
+            columns += f.cName + ",";
+            values += C2SQL(f.xValue) + ",";
+        }
+        columns.back() = ')';
+        values.back() = ')';
+        return MYDB_WRITE(table, "INSERT INTO " + table + columns + " VALUES " + values + ";");
+    }
+    return true;
+}
+
+} // namespace reg

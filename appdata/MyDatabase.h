@@ -1,0 +1,62 @@
+// The program's data: the one data dictionary (its database file and the tables Associate,
+// Activity_Table and User) and the record operations through which every screen reaches it.
+// Statements are texts assembled from dictionary names and SQL literals; every failure is shown
+// where it happens and reported to the caller only by the result.
+#pragma once
+
+#include "dictionary/DSQLite.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+// The dictionary. The first call registers the schema and prepares the database file
+// KAVET_Idosos.Sqlite in the current folder; later calls return the same instance. Nullptr when
+// the file could be neither opened nor created (the program has then been told to end).
+DSQLite* MYDATABASE();
+// Drops the held dictionary, so that a test can start again in another folder.
+void resetMyDatabaseForTests();
+
+using FieldList = std::vector<FieldDesc>;
+
+// The table of exactly that name; nullptr after "Tabela <name> não Encontrada!".
+TableDesc* MYDB_GETTABLE(const std::string& table);
+// The live field list of a registered table (nullptr for any other name, without a message).
+FieldList* MYDB_TABSTRUCT(const std::string& table);
+// The first field whose name equals `field` ignoring letter case, in a table or a field list;
+// nullptr when there is none.
+FieldDesc* MYDB_TABFIELD(const std::string& table, const std::string& field);
+FieldDesc* MYDB_TABFIELD(FieldList& fields, const std::string& field);
+// The member of number 1 to 28 of that field; none when no field matches.
+Value MYDB_TABFIELD(const std::string& table, const std::string& field, int member);
+Value MYDB_TABFIELD(FieldList& fields, const std::string& field, int member);
+// The field's value before the call; stores `newValue` when it is not none. None when no
+// field matches.
+Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const Value& newValue = {});
+Value MYDB_FIELDVALUE(FieldList& fields, const std::string& field, const Value& newValue = {});
+
+// SELECT columns ("" for *) FROM table [WHERE condition] [ORDER BY ordering], through
+// MYDB_EXECQUERY. None after an SQL error.
+std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns = "",
+                                   const std::string& condition = "", const std::string& ordering = "");
+// Runs a query inside its own transaction; a closing ";" is added when missing.
+std::optional<RowList> MYDB_EXECQUERY(const std::string& query);
+// The number of rows of the table; none when the query failed (after its message), so that a
+// caller can tell a failure from an empty table.
+std::optional<size_t> MYDB_COUNT(const std::string& table);
+// Runs a statement; on failure also shows "Failed Recording Registry:" with table and statement.
+bool MYDB_WRITE(const std::string& table, const std::string& statement);
+// Deletes the rows of the condition (the buffer's record when it is empty); false, after
+// "Failed Deleting Registration:", when it fails or no condition can be built.
+bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition = "");
+// The condition identifying the record in the table's buffer: its key fields (every stored
+// field when the table has no key), each as name=literal, joined by " and "; "" when none.
+std::string MYDB_MOUNTWHERE(const std::string& table);
+// The record operations: "Start" (defaults into the buffer; none counts as "Start"), "Read"
+// (the first row of the condition into the buffer), "Insert", "Update" (the buffer written
+// back to the row of the condition), "Delete". Any other word does nothing and gives true.
+bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
+
+} // namespace reg

@@ -1,0 +1,313 @@
+// The application schema and the record operations: the file the program creates, the
+// statements it writes, and records going in and out of the shared buffer.
+#include "appdata/MyDatabase.h"
+
+#include "support/AppDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace reg {
+namespace {
+
+using test::AppDbTest;
+using test::Shown;
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Collects the statements handed to SQLite while it lives.
+struct Statements {
+    Statements() {
+        previous = setSqlObserver([this](const std::string& s) { seen.push_back(s); });
+    }
+    ~Statements() { setSqlObserver(previous); }
+    std::vector<std::string> seen;
+    SqlObserver previous;
+};
+
+using Schema = AppDbTest;
+
+TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheFiveStatements) {
+    Statements st;
+    ASSERT_NE(MYDATABASE(), nullptr);
+    const std::vector<std::string> expected = {
+        "begin transaction",
+        "create table if not exists 'Associate' ('Matricula' integer primary key autoincrement not null, 'Name' "
+        "char(40) not null, 'Gender' integer not null, 'Birth' date not null, 'BloodType' integer, 'RG' char(15) not "
+        "null, 'Cpf' char(11) not null, 'Active' bool, 'Reg_Date' date not null, 'Res_Backyard' integer not null, "
+        "'Res_Address' char(40) not null, 'Res_Number' char(10), 'Res_Complement' char(40), 'Res_District' char(30) "
+        "not null, 'Res_City' char(30) not null, 'Res_UF' integer not null, 'Res_Cep' char(8) not null, 'Tel_DDD' "
+        "char(2), 'Phone' char(10), 'Cel_DDD' char(2), 'Celular' char(10), 'Num_Voip' char(10), 'Op_Voip' char(30), "
+        "'Email' char(40));",
+        "CREATE UNIQUE INDEX IF NOT EXISTS 'Associate_Name' ON 'Associate' ('Name' ASC);",
+        "create table if not exists 'Activity_Table' ('Actv_Cod' integer primary key autoincrement not null, "
+        "'Actv_Description' char(40) not null);",
+        "CREATE UNIQUE INDEX IF NOT EXISTS 'Description' ON 'Activity_Table' ('Actv_Description' ASC);",
+        "create table if not exists 'User' ('Login' char(10) primary key not null, 'Password' char(10) not null);",
+        "commit transaction",
+    };
+    EXPECT_EQ(st.seen, expected);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("KAVET_Idosos.Sqlite")));
+
+    // The file holds those objects and nothing else of ours.
+    auto rows = query("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name");
+    ASSERT_TRUE(rows);
+    std::vector<std::string> names;
+    for (size_t r = 0; r < rows->size(); ++r)
+        names.push_back(rows->value(r, 0).text());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Name", "Description", "User"}));
+    EXPECT_EQ(query("PRAGMA table_info('Associate')")->size(), 24u);
+    EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
+
+    // Every table's key comes from its one key field.
+    EXPECT_EQ(MYDB_GETTABLE("Associate")->aPrimaryKey, std::vector<std::string>{"Matricula"});
+    EXPECT_EQ(MYDB_GETTABLE("Activity_Table")->aPrimaryKey, std::vector<std::string>{"Actv_Cod"});
+    EXPECT_EQ(MYDB_GETTABLE("User")->aPrimaryKey, std::vector<std::string>{"Login"});
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Schema, LaterCallsReturnTheSameInstanceAndALaterStartChangesNothing) {
+    DSQLite* first = MYDATABASE();
+    ASSERT_NE(first, nullptr);
+    {
+        Statements st;
+        EXPECT_EQ(MYDATABASE(), first);
+        EXPECT_TRUE(st.seen.empty());
+    }
+    resetMyDatabaseForTests();
+    const std::string before = fileBytes(dir.file("KAVET_Idosos.Sqlite"));
+    ASSERT_NE(MYDATABASE(), nullptr);
+    EXPECT_EQ(fileBytes(dir.file("KAVET_Idosos.Sqlite")), before);
+}
+
+using Records = AppDbTest;
+
+TEST_F(Records, StartPutsTheDefaultsInTheBuffer) {
+    ASSERT_TRUE(MYDB_OPERATION("Start", "Associate"));
+    struct Case {
+        const char* field;
+        Value value;
+    } cases[] = {
+        {"Matricula", 0},    {"Name", ""},
+        {"Gender", 0},       {"Birth", Date{}},
+        {"Age", ""},         {"BloodType", 1},
+        {"Active", true},    {"Reg_Date", Date::fromYmd(2026, 12, 15)},
+        {"Res_Backyard", 1}, {"Res_City", "VALMORA"},
+        {"Res_UF", 20},      {"Res_Cep", "55550000"},
+        {"RG", ""},          {"Cpf", ""},
+        {"Email", ""},       {"Phone", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MYDB_FIELDVALUE("Associate", c.field), c.value) << c.field;
+    // None counts as "Start".
+    MYDB_FIELDVALUE("Associate", "Name", Value{"X"});
+    ASSERT_TRUE(MYDB_OPERATION("", "Associate"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Name"), Value{""});
+}
+
+TEST_F(Records, StatementsAreWrittenToTheLetter) {
+    ASSERT_NE(MYDATABASE(), nullptr);
+    Statements st;
+    MYDB_OPERATION("Start", "Activity_Table");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Activity_Table"));
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Cod", Value{3});
+    exec("UPDATE Activity_Table SET Actv_Cod=3");
+    st.seen.clear();
+
+    ASSERT_TRUE(MYDB_OPERATION("Update", "Activity_Table", "Actv_Cod=3"));
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=3"));
+    ASSERT_TRUE(MYDB_OPERATION("Delete", "Activity_Table", "Actv_Cod=3"));
+    ASSERT_EQ(MYDB_COUNT("User"), 0u);
+    ASSERT_TRUE(MYDB_SELECT("Activity_Table", "Actv_Cod,Actv_Description", "", "Actv_Description"));
+    EXPECT_EQ(st.seen, (std::vector<std::string>{
+                           "UPDATE Activity_Table SET Actv_Cod=3,Actv_Description='DANCE' WHERE Actv_Cod=3;",
+                           "begin transaction",
+                           "SELECT Actv_Cod,Actv_Description FROM Activity_Table WHERE Actv_Cod=3;",
+                           "commit transaction",
+                           "DELETE FROM Activity_Table WHERE Actv_Cod=3",
+                           "begin transaction",
+                           "SELECT * FROM User;",
+                           "commit transaction",
+                           "begin transaction",
+                           "SELECT Actv_Cod,Actv_Description FROM Activity_Table ORDER BY Actv_Description;",
+                           "commit transaction",
+                       }));
+
+    st.seen.clear();
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Activity_Table"));
+    MYDB_FIELDVALUE("User", "Login", Value{"ANA"});
+    MYDB_FIELDVALUE("User", "Password", Value{"x"});
+    MYDB_FIELDVALUE("User", "Confirm_Password", Value{"x"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
+    ASSERT_GE(st.seen.size(), 2u);
+    EXPECT_EQ(st.seen[0], "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');");
+    EXPECT_TRUE(st.seen[1].starts_with("INSERT INTO User(Login,Password) VALUES ('ANA',")) << st.seen[1];
+
+    // A query text that already ends in ";" gets no second one.
+    st.seen.clear();
+    ASSERT_TRUE(MYDB_EXECQUERY("SELECT 1;"));
+    EXPECT_EQ(st.seen[1], "SELECT 1;");
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Records, AnAssociateGoesInComesBackChangesAndGoes) {
+    ASSERT_TRUE(MYDB_OPERATION("Start", "Associate"));
+    MYDB_FIELDVALUE("Associate", "Name", Value{"O'NEIL"});
+    MYDB_FIELDVALUE("Associate", "Gender", Value{2});
+    MYDB_FIELDVALUE("Associate", "Birth", Value{Date::fromYmd(1950, 12, 14)});
+    MYDB_FIELDVALUE("Associate", "RG", Value{"123"});
+    MYDB_FIELDVALUE("Associate", "Cpf", Value{"456"});
+    MYDB_FIELDVALUE("Associate", "Res_Backyard", Value{24});
+    MYDB_FIELDVALUE("Associate", "Res_Address", Value{"RUA DA PAZ"});
+    MYDB_FIELDVALUE("Associate", "Res_District", Value{"CENTRO"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+
+    auto stored = query("SELECT Matricula, Name, Res_UF, Res_Backyard, Active, Birth FROM Associate");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->value(0, 0), Value{1}); // assigned by SQLite
+    EXPECT_EQ(stored->value(0, 1), Value{"O'NEIL"});
+    EXPECT_EQ(stored->value(0, 2), Value{20});
+    EXPECT_EQ(stored->value(0, 3), Value{24});
+    EXPECT_EQ(stored->value(0, 4), Value{true});
+    EXPECT_EQ(query("SELECT typeof(Res_UF), Birth FROM Associate")->value(0, 0), Value{"integer"});
+
+    MYDB_OPERATION("Start", "Associate");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Name"), Value{"O'NEIL"});
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Birth"), Value{Date::fromYmd(1950, 12, 14)});
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Res_Backyard"), Value{24});
+    EXPECT_EQ(MYDB_MOUNTWHERE("Associate"), "Matricula=1");
+
+    // The key is written too, with the value in the buffer.
+    MYDB_FIELDVALUE("Associate", "Matricula", Value{7});
+    MYDB_FIELDVALUE("Associate", "Name", Value{"ANA"});
+    ASSERT_TRUE(MYDB_OPERATION("Update", "Associate", "Matricula=1"));
+    auto changed = query("SELECT Matricula, Name FROM Associate");
+    ASSERT_EQ(changed->size(), 1u);
+    EXPECT_EQ(changed->value(0, 0), Value{7});
+    EXPECT_EQ(changed->value(0, 1), Value{"ANA"});
+
+    ASSERT_TRUE(MYDB_OPERATION("Delete", "Associate", MYDB_MOUNTWHERE("Associate")));
+    EXPECT_EQ(MYDB_COUNT("Associate"), 0u);
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Records, FailuresAreShownAndChangeNothing) {
+    MYDB_OPERATION("Start", "Activity_Table");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Activity_Table"));
+    EXPECT_FALSE(MYDB_OPERATION("Insert", "Activity_Table"));
+    const std::string insert = "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');";
+    EXPECT_EQ(kit.shown, (std::vector<Shown>{
+                             {MessageKind::Stop,
+                              "UNIQUE constraint failed: Activity_Table.Actv_Description Query : " + insert, ""},
+                             {MessageKind::Stop, "Failed Recording Registry:\nTable Activity_Table\n" + insert, ""},
+                         }));
+    // The buffer keeps what was to be written.
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"DANCE"});
+
+    // Nothing to build a condition from: a table without key whose buffer is empty.
+    kit.shown.clear();
+    for (FieldDesc& f : *MYDB_TABSTRUCT("Activity_Table"))
+        f.xValue = Value{};
+    MYDB_GETTABLE("Activity_Table")->aPrimaryKey = {"NoSuchKey"};
+    EXPECT_FALSE(MYDB_WHEREDELETE("Activity_Table"));
+    EXPECT_EQ(kit.shown,
+              (std::vector<Shown>{
+                  {MessageKind::Stop, "Failed Deleting Registration:\nTable Activity_Table\nLack WHERE clause", ""}}));
+    EXPECT_EQ(MYDB_COUNT("Activity_Table"), 1u);
+
+    kit.shown.clear();
+    EXPECT_FALSE(MYDB_OPERATION("Start", "associate"));
+    EXPECT_EQ(kit.shown, (std::vector<Shown>{{MessageKind::Information, "Tabela associate não Encontrada!", ""}}));
+
+    kit.shown.clear();
+    exec("DROP TABLE User");
+    EXPECT_EQ(MYDB_COUNT("User"), std::nullopt); // told apart from an empty table
+    EXPECT_EQ(kit.shown.size(), 1u);
+}
+
+TEST_F(Records, ReadLoadsTheFirstMatchingRowOrLeavesTheBufferAlone) {
+    ASSERT_NE(MYDATABASE(), nullptr);
+    exec("INSERT INTO Activity_Table(Actv_Description) VALUES ('BINGO'), ('ART'), ('DANCE')");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"UNTOUCHED"});
+    EXPECT_FALSE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=99"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"UNTOUCHED"});
+
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod>1"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"ART"});
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"BINGO"});
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Records, ReadLoadsColumnsByNameWhateverTheirOrderInTheFile) {
+    // A file made by another layout of the table: columns reordered and one more.
+    {
+        DbConnection db = CONNECT2DB(dir.file("KAVET_Idosos.Sqlite"), true);
+        ASSERT_TRUE(MISCSQL(db.get(), "CREATE TABLE 'Activity_Table' (Extra char(5), Actv_Description char(40), "
+                                      "Actv_Cod integer primary key autoincrement not null);"
+                                      "INSERT INTO Activity_Table VALUES ('zzz', 'CHESS', 5);"));
+    }
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=5"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Cod"), Value{5});
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"CHESS"});
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Records, AColumnTheFileLacksLoadsNothing) {
+    {
+        DbConnection db = CONNECT2DB(dir.file("KAVET_Idosos.Sqlite"), true);
+        ASSERT_TRUE(MISCSQL(db.get(), "CREATE TABLE 'Activity_Table' (Actv_Cod integer primary key);"
+                                      "INSERT INTO Activity_Table VALUES (5);"));
+    }
+    ASSERT_NE(MYDATABASE(), nullptr);
+    kit.shown.clear(); // the index on the missing column was refused at start
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"UNTOUCHED"});
+    EXPECT_FALSE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=5"));
+    EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"UNTOUCHED"});
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_TRUE(kit.shown[0].text.starts_with("no such column: Actv_Description Query : ")) << kit.shown[0].text;
+}
+
+TEST_F(Records, FieldLookupsIgnoreCaseAndValuesSwap) {
+    ASSERT_NE(MYDB_TABFIELD("Associate", "name"), nullptr);
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "NAME"), MYDB_TABFIELD("Associate", "Name"));
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "Name", 14), Value{"Full Name"});
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "Name", 3), Value{40});
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "Nome"), nullptr);
+    EXPECT_EQ(MYDB_TABFIELD(*MYDB_TABSTRUCT("User"), "login", 1), Value{"Login"});
+
+    MYDB_FIELDVALUE("Associate", "Name", Value{"OLD"});
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "name", Value{"NEW"}), Value{"OLD"});
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Name"), Value{"NEW"});
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Nome", Value{"X"}), Value{});
+}
+
+TEST_F(Records, ASecondAssociateOfTheSameNameIsRefused) {
+    for (int i = 0; i < 2; ++i) {
+        MYDB_OPERATION("Start", "Associate");
+        MYDB_FIELDVALUE("Associate", "Name", Value{"MARIA"});
+        MYDB_OPERATION("Insert", "Associate");
+    }
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_TRUE(
+        kit.shown[0].text.starts_with("UNIQUE constraint failed: Associate.Name Query : INSERT INTO Associate("));
+    EXPECT_TRUE(kit.shown[1].text.starts_with("Failed Recording Registry:\nTable Associate\nINSERT INTO Associate("));
+    EXPECT_EQ(MYDB_COUNT("Associate"), 1u);
+}
+
+} // namespace
+} // namespace reg
