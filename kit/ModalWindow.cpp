@@ -1,0 +1,87 @@
+// Modal windows of the program.
+#include "kit/ModalWindow.h"
+
+#include "kit/QtKit.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace reg {
+
+ModalWindow::ModalWindow(const QString& name, QWidget* parent) : QDialog(parent ? parent : activeWindowForMessages()) {
+    setObjectName(name);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setCloseBox(false);
+}
+
+void ModalWindow::setCloseBox(bool closeBox) {
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox)
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(f);
+}
+
+void ModalWindow::setFixedClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
+
+void ModalWindow::addHotKey(const QKeySequence& key, std::function<void()> action) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { action(); });
+}
+
+void ModalWindow::centreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+int ModalWindow::run() {
+    centreOnScreen();
+    return exec();
+}
+
+void ModalWindow::release() {
+    done(QDialog::Rejected);
+}
+
+void ModalWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (opened_ || !opening_)
+        return;
+    opened_ = true;
+    // After the window is on the screen, as the opening action expects.
+    QPointer<ModalWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->opening_)
+            self->opening_();
+    });
+}
+
+void ModalWindow::closeEvent(QCloseEvent* event) {
+    if (guard_ && !guard_()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* event) {
+    // A dialog would close itself on Escape; here only a hot key bound to Escape may.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace reg

@@ -1,0 +1,48 @@
+// A modal window of the program: a named dialog of fixed size, with or without a close box,
+// with hot keys bound to it, an opening action run once right after it is first shown, and a
+// guard on close requests. Building a screen is apart from running it, so a test can build a
+// window, drive it and read it back without a nested event loop.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QKeySequence;
+
+namespace reg {
+
+class ModalWindow : public QDialog {
+    Q_OBJECT
+public:
+    // A window named `name` (its objectName), owned by the active window when there is one.
+    explicit ModalWindow(const QString& name, QWidget* parent = nullptr);
+
+    // The title bar keeps a close box (and system menu) only when asked.
+    void setCloseBox(bool closeBox);
+    void setFixedClientSize(int width, int height);
+    // Runs once, right after the window has first been shown.
+    void setOpeningAction(std::function<void()> action) { opening_ = std::move(action); }
+    // A key bound to this window; Escape does nothing unless it is bound.
+    void addHotKey(const QKeySequence& key, std::function<void()> action);
+    // Decides on a close request from the window system (close box, Alt+F4): true lets it close.
+    void setCloseGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+
+    void centreOnScreen();
+    // Shows the window modally and returns when it has been closed or released.
+    int run();
+    // Closes the window from the program (never refused by the close guard).
+    void release();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> opening_;
+    std::function<bool()> guard_;
+    bool opened_ = false;
+};
+
+} // namespace reg

@@ -1,0 +1,176 @@
+// The kit on Qt: controls by name, their values, message boxes, releasing windows.
+#include "kit/QtKit.h"
+
+#include "kit/ModalWindow.h"
+#include "kit/Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace reg {
+
+QWidget* findWindow(const std::string& window) {
+    const QString name = qs(window);
+    QWidget* hidden = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != name)
+            continue;
+        if (w->isVisible())
+            return w;
+        hidden = w;
+    }
+    return hidden;
+}
+
+QWidget* findControl(const std::string& window, const std::string& control) {
+    QWidget* w = findWindow(window);
+    if (!w)
+        return nullptr;
+    return w->findChild<QWidget*>(qs(control), Qt::FindChildrenRecursively);
+}
+
+Value readValue(QWidget* control) {
+    if (!control)
+        return {};
+    if (auto* n = qobject_cast<NumericEdit*>(control))
+        return n->number();
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        return ss(e->text());
+    if (auto* d = qobject_cast<DateBox*>(control))
+        return d->date();
+    if (auto* c = qobject_cast<QCheckBox*>(control))
+        return c->isChecked();
+    if (auto* c = qobject_cast<QComboBox*>(control))
+        return c->currentIndex() + 1;
+    if (auto* l = qobject_cast<QLabel*>(control))
+        return ss(l->text());
+    if (auto* t = qobject_cast<QTabWidget*>(control))
+        return t->currentIndex() + 1;
+    return {};
+}
+
+namespace {
+
+QString displayText(const Value& v) {
+    if (v.isText())
+        return qs(v.text());
+    if (v.isNumber())
+        return QString::number(v.num(), 'f', v.number().scale);
+    if (v.isDate())
+        return v.date().isEmpty() ? QString() : qs(dateToText(v.date()));
+    if (v.isLogical())
+        return v.logical() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    return QString();
+}
+
+} // namespace
+
+void writeValue(QWidget* control, const Value& value) {
+    if (!control)
+        return;
+    if (auto* n = qobject_cast<NumericEdit*>(control)) {
+        if (value.isNumber())
+            n->setNumber(value.number());
+        else
+            n->setText(displayText(value));
+    } else if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setText(displayText(value));
+    } else if (auto* d = qobject_cast<DateBox*>(control)) {
+        d->setDate(value.isDate() ? value.date() : Date{});
+    } else if (auto* c = qobject_cast<QCheckBox*>(control)) {
+        c->setChecked(value.isTrue());
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        int pos = value.isNumber() ? static_cast<int>(value.num()) : 0;
+        c->setCurrentIndex(pos >= 1 && pos <= c->count() ? pos - 1 : -1);
+    } else if (auto* l = qobject_cast<QLabel*>(control)) {
+        l->setText(displayText(value));
+    } else if (auto* t = qobject_cast<QTabWidget*>(control)) {
+        int page = value.isNumber() ? static_cast<int>(value.num()) : 0;
+        if (page >= 1 && page <= t->count())
+            t->setCurrentIndex(page - 1);
+    }
+}
+
+QWidget* activeWindowForMessages() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void QtKit::message(MessageKind kind, const std::string& text, const std::string& title) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case MessageKind::Stop:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageKind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
+    }
+    QMessageBox box(icon, qs(title), qs(text), QMessageBox::Ok, activeWindowForMessages());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool QtKit::question(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::Question, qs(title), qs(text), QMessageBox::Yes | QMessageBox::No,
+                    activeWindowForMessages());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtKit::endProgram() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+    std::fflush(nullptr);
+    // At once, from wherever we are (nested event loops included), with the exit code 0.
+    std::_Exit(0);
+}
+
+Value QtKit::controlValue(const std::string& window, const std::string& control) {
+    return readValue(findControl(window, control));
+}
+
+void QtKit::setControlValue(const std::string& window, const std::string& control, const Value& value) {
+    writeValue(findControl(window, control), value);
+}
+
+void QtKit::setFocus(const std::string& window, const std::string& control) {
+    QWidget* c = findControl(window, control);
+    if (!c)
+        return;
+    c->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        e->selectAll();
+}
+
+void QtKit::releaseWindow(const std::string& window) {
+    QWidget* w = findWindow(window);
+    if (!w)
+        return;
+    if (auto* m = qobject_cast<ModalWindow*>(w)) {
+        m->release();
+        return;
+    }
+    // Any other top-level window is the main window: releasing it ends the program.
+    endProgram();
+}
+
+} // namespace reg

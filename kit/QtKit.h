@@ -1,0 +1,51 @@
+// The GUI kit on Qt 6 Widgets: windows and controls found by their fixed names (objectName),
+// the "Value" of each kind of control, message boxes over the active window, releasing windows
+// and ending the program. The screens build plain Qt widgets and name them; everything that
+// addresses them by name goes through here.
+#pragma once
+
+#include "core/Kit.h"
+
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+namespace reg {
+
+inline QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
+
+// The top-level window of that name (a shown one first), or nullptr.
+QWidget* findWindow(const std::string& window);
+// The control of that name inside the window (at any depth), or nullptr.
+QWidget* findControl(const std::string& window, const std::string& control);
+
+// The "Value" of a control, by its kind: a text box its text (a masked one with the mask's
+// fixed characters), a numeric box a number, a date box a date (the empty date when cleared),
+// a check box a logical, a combo box the 1-based position of its item (0 for none), a label its
+// text, a tab control the 1-based number of its current page. None for any other widget.
+Value readValue(QWidget* control);
+// Sets the "Value" of a control, with the same meaning per kind.
+void writeValue(QWidget* control, const Value& value);
+
+class QtKit : public Kit {
+public:
+    void message(MessageKind kind, const std::string& text, const std::string& title) override;
+    bool question(const std::string& text, const std::string& title) override;
+    void endProgram() override;
+    Value controlValue(const std::string& window, const std::string& control) override;
+    void setControlValue(const std::string& window, const std::string& control, const Value& value) override;
+    void setFocus(const std::string& window, const std::string& control) override;
+    void releaseWindow(const std::string& window) override;
+};
+
+// The window a message box belongs to: the active modal window, else the active window.
+QWidget* activeWindowForMessages();
+
+} // namespace reg

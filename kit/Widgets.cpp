@@ -1,0 +1,145 @@
+// The numeric box and the date box.
+#include "kit/Widgets.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+namespace reg {
+
+QString inputMaskOf(const QString& picture) {
+    // Characters that mean something to Qt's masks must be escaped to stay fixed.
+    static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");
+    QString mask;
+    for (QChar c : picture) {
+        if (c == u'9')
+            mask += u'0'; // one digit, which may be left out
+        else if (special.contains(c))
+            mask += QStringLiteral("\\") + c;
+        else
+            mask += c;
+    }
+    return mask;
+}
+
+// --- NumericEdit -----------------------------------------------------------------------------
+
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setPicture(QString());
+}
+
+void NumericEdit::setPicture(const QString& picture) {
+    hasPicture_ = !picture.isEmpty();
+    nIntegers_ = nDecimals_ = 0;
+    QString pattern;
+    if (hasPicture_) {
+        qsizetype dot = picture.indexOf(u'.');
+        nIntegers_ = static_cast<int>((dot < 0 ? picture : picture.left(dot)).count(u'9'));
+        nDecimals_ = dot < 0 ? 0 : static_cast<int>(picture.mid(dot + 1).count(u'9'));
+        pattern = QStringLiteral("-?\\d{0,%1}").arg(nIntegers_);
+        if (nDecimals_ > 0)
+            pattern += QStringLiteral("([.,]\\d{0,%1})?").arg(nDecimals_);
+    } else {
+        pattern = QStringLiteral("-?\\d*");
+    }
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+}
+
+Number NumericEdit::number() const {
+    QString t = text().trimmed();
+    t.replace(u',', u'.');
+    if (!hasPicture_)
+        return Number{static_cast<double>(t.toLongLong()), 0};
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    return Number{ok ? v : 0.0, nDecimals_};
+}
+
+void NumericEdit::setNumber(const Number& n) {
+    if (!hasPicture_ || nDecimals_ == 0)
+        setText(QString::number(static_cast<long long>(std::llround(n.value))));
+    else
+        setText(QString::number(n.value, 'f', nDecimals_));
+}
+
+// --- DateBox ---------------------------------------------------------------------------------
+
+namespace {
+// The date edit shows no date at its minimum, which no register ever holds.
+const QDate kBlank(100, 1, 1);
+} // namespace
+
+DateBox::DateBox(bool allowBlank, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    if (allowBlank) {
+        check_ = new QCheckBox(this);
+        row->addWidget(check_);
+        connect(check_, &QCheckBox::toggled, this, [this](bool on) {
+            showBlank(!on);
+            emit valueChanged();
+        });
+    }
+    editor_ = new QDateEdit(this);
+    editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    editor_->setCalendarPopup(true);
+    editor_->setMinimumDate(kBlank);
+    editor_->setSpecialValueText(QStringLiteral(" "));
+    editor_->setDate(kBlank);
+    row->addWidget(editor_, 1);
+    setFocusProxy(editor_);
+    connect(editor_, &QDateEdit::dateChanged, this, [this] { emit valueChanged(); });
+    showBlank(true);
+}
+
+void DateBox::showBlank(bool blank) {
+    QSignalBlocker quiet(editor_);
+    if (blank) {
+        editor_->setDate(kBlank);
+    } else if (editor_->date() == kBlank) {
+        editor_->setDate(QDate::currentDate());
+    }
+    if (check_) {
+        QSignalBlocker quietCheck(check_);
+        check_->setChecked(!blank);
+        editor_->setEnabled(!blank && !readOnly_);
+    }
+}
+
+Date DateBox::date() const {
+    if (check_ && !check_->isChecked())
+        return Date{};
+    QDate d = editor_->date();
+    if (!d.isValid() || d == kBlank)
+        return Date{};
+    return Date::fromYmd(d.year(), d.month(), d.day());
+}
+
+void DateBox::setDate(Date d) {
+    if (d.isEmpty()) {
+        showBlank(true);
+    } else {
+        if (check_) {
+            QSignalBlocker quietCheck(check_);
+            check_->setChecked(true);
+        }
+        editor_->setEnabled(!readOnly_);
+        editor_->setDate(QDate(d.year(), d.month(), d.day()));
+    }
+    emit valueChanged();
+}
+
+void DateBox::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    editor_->setReadOnly(readOnly);
+    if (check_)
+        check_->setEnabled(!readOnly);
+}
+
+} // namespace reg

@@ -1,0 +1,57 @@
+// The kit's own controls where Qt has no exact counterpart: the numeric box (plain, or shaped by
+// a number picture such as "9999999.99") and the date box (a date entry that, when allowed,
+// carries a check box to leave the date blank). Text masks from pictures live here too.
+#pragma once
+
+#include "core/Value.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace reg {
+
+// The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
+QString inputMaskOf(const QString& picture);
+
+class NumericEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumericEdit(QWidget* parent = nullptr);
+    // With a picture: up to as many integer digits as it has "9"s before its ".", and as many
+    // decimals as after. Without: digits, and a minus sign in first position, up to maxLength.
+    void setPicture(const QString& picture);
+    Number number() const;
+    void setNumber(const Number& n);
+
+private:
+    int nIntegers_ = 0;
+    int nDecimals_ = 0;
+    bool hasPicture_ = false;
+};
+
+class DateBox : public QWidget {
+    Q_OBJECT
+public:
+    DateBox(bool allowBlank, QWidget* parent = nullptr);
+    // The date shown; the empty date when the check box is cleared (or no date is shown).
+    Date date() const;
+    void setDate(Date d);
+    void setReadOnly(bool readOnly);
+    QDateEdit* editor() const { return editor_; }
+    QCheckBox* checkBox() const { return check_; }
+
+signals:
+    void valueChanged();
+
+private:
+    void showBlank(bool blank);
+
+    QCheckBox* check_ = nullptr;
+    QDateEdit* editor_ = nullptr;
+    bool readOnly_ = false;
+};
+
+} // namespace reg

@@ -1,0 +1,278 @@
+// The record form's logic without widgets: layout to the pixel, and validate / store / delete
+// against a fake kit that holds the form's control values.
+#include "ui/logic/FormLogic.h"
+
+#include "support/AppDb.h"
+
+#include <gtest/gtest.h>
+
+namespace reg {
+namespace {
+
+using test::AppDbTest;
+using test::Shown;
+
+const LayoutEntry* control(const Layout& layout, const std::string& name) {
+    for (const LayoutEntry& e : layout)
+        if (e.cControlName == name)
+            return &e;
+    return nullptr;
+}
+
+struct Placed {
+    const char* name;
+    int page, row, col, width;
+};
+
+void expectPlaced(const Layout& layout, std::initializer_list<Placed> expected) {
+    for (const Placed& p : expected) {
+        const LayoutEntry* caption = control(layout, std::string(p.name) + "_LBL");
+        const LayoutEntry* input = control(layout, p.name);
+        ASSERT_TRUE(caption && input) << p.name;
+        EXPECT_EQ(caption->nPage, p.page) << p.name;
+        EXPECT_EQ(caption->nRow, p.row) << p.name;
+        EXPECT_EQ(caption->nCol, p.col) << p.name;
+        EXPECT_EQ(caption->nWidth, p.width) << p.name;
+        EXPECT_EQ(input->nRow, p.row + 20) << p.name;
+        EXPECT_EQ(input->nCol, p.col) << p.name;
+        EXPECT_EQ(input->nPage, p.page) << p.name;
+    }
+}
+
+using Layouts = AppDbTest;
+
+TEST_F(Layouts, AssociateAt960By540) {
+    FormGeometry g = formGeometry(960, 540, 1920, 1080);
+    EXPECT_EQ(g.nWindowWidth, 910);
+    EXPECT_EQ(g.nWindowHeight, 490);
+    EXPECT_EQ(g.nUsableWidth, 890);
+    EXPECT_EQ(g.nRowLimit, 380);
+    int pages = 0;
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Update", g.nUsableWidth, g.nRowLimit, pages);
+    EXPECT_EQ(pages, 3);
+    expectPlaced(l, {
+                        {"Name", 1, 40, 20, 400},
+                        {"Gender", 1, 40, 425, 90},
+                        {"Birth", 1, 90, 20, 120},
+                        {"Age", 1, 90, 145, 120},
+                        {"BloodType", 1, 90, 270, 120},
+                        {"RG", 1, 140, 20, 150},
+                        {"Cpf", 1, 140, 175, 110},
+                        {"Active", 1, 190, 20, 90},
+                        {"Reg_Date", 1, 190, 115, 170},
+                        {"Res_Backyard", 2, 40, 20, 150},
+                        {"Tel_DDD", 3, 40, 20, 110},
+                    });
+    EXPECT_EQ(control(l, "Matricula"), nullptr); // hidden from the form
+    EXPECT_EQ(l.size(), 2u * 24);
+    // Captions and controls of one field alternate, caption first.
+    EXPECT_EQ(l[0].cControlName, "Name_LBL");
+    EXPECT_EQ(l[1].cControlName, "Name");
+    EXPECT_EQ(l[1].cControl, "T");
+    EXPECT_EQ(l[0].nMaxLen, 40);
+    EXPECT_EQ(control(l, "Gender")->cControl, "C");
+    EXPECT_EQ(control(l, "Age")->cControl, "H");
+    EXPECT_TRUE(control(l, "Age")->lVirtual);
+}
+
+TEST_F(Layouts, AssociateAt683By384NeedsSixPages) {
+    FormGeometry g = formGeometry(683, 384, 1366, 768);
+    EXPECT_EQ(g.nWindowWidth, 633);
+    EXPECT_EQ(g.nRowLimit, 224);
+    int pages = 0;
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Insert", g.nUsableWidth, g.nRowLimit, pages);
+    EXPECT_EQ(pages, 6);
+    EXPECT_EQ(control(l, "Active")->nPage, 2);
+    EXPECT_EQ(control(l, "Reg_Date")->nPage, 2);
+    EXPECT_EQ(control(l, "Active_LBL")->nRow, 40); // a row break into a page break lands on row 40
+}
+
+TEST_F(Layouts, ASizeLargerThanTheDesktopIsCutFirst) {
+    FormGeometry g = formGeometry(5000, 5000, 1024, 768);
+    EXPECT_EQ(g.nWindowWidth, 974);
+    EXPECT_EQ(g.nWindowHeight, 718);
+}
+
+TEST(LayoutEdges, FirstFieldBreaks) {
+    struct Case {
+        const char* name;
+        FieldDesc first;
+        int page, row;
+    } cases[] = {
+        {"new row", FieldDesc{.cName = "a", .cType = "C", .nLen = 5, .lNewRow = true}, 1, 90},
+        {"memo", FieldDesc{.cName = "a", .cType = "M"}, 1, 90},
+        {"new page", FieldDesc{.cName = "a", .cType = "C", .nLen = 5, .lNewPage = true}, 2, 40},
+        {"plain", FieldDesc{.cName = "a", .cType = "C", .nLen = 5}, 1, 40},
+    };
+    for (const auto& c : cases) {
+        FieldList fields = {c.first, FieldDesc{.cName = "b", .cType = "C", .nLen = 5}};
+        int pages = 0;
+        Layout l = layoutForm(fields, "Insert", 890, 380, pages);
+        EXPECT_EQ(l[0].nPage, c.page) << c.name;
+        EXPECT_EQ(l[0].nRow, c.row) << c.name;
+    }
+    // The field after a memo takes a row break too.
+    FieldList memo = {FieldDesc{.cName = "m", .cType = "M"}, FieldDesc{.cName = "b", .cType = "C", .nLen = 5}};
+    int pages = 0;
+    Layout l = layoutForm(memo, "Insert", 890, 380, pages);
+    EXPECT_EQ(l[2].nRow, 140);
+    EXPECT_EQ(l[0].nWidth, 890);
+    // A display-only first field has its caption's width; nothing shown gives one page.
+    FieldList display = {FieldDesc{.cName = "h", .cType = "H", .lVirtual = true, .cLabel = "Caption"}};
+    l = layoutForm(display, "Insert", 890, 380, pages);
+    EXPECT_EQ(l[0].nWidth, 70);
+    FieldList hidden = {FieldDesc{.cName = "h", .cType = "C", .lHideInForm = true}};
+    EXPECT_TRUE(layoutForm(hidden, "Insert", 890, 380, pages).empty());
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(Layouts, ADeleteFormIsReadOnlyEverywhere) {
+    int pages = 0;
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Delete", 890, 380, pages);
+    for (const LayoutEntry& e : l) {
+        if (e.cType != "H") {
+            EXPECT_TRUE(e.lReadOnly) << e.cName;
+        }
+    }
+}
+
+// A form "open" on the fake kit: its control values are the fake kit's.
+class FormLogic : public AppDbTest {
+protected:
+    Layout open(const std::string& table, const std::string& op) {
+        int pages = 0;
+        Layout l = layoutForm(*MYDB_TABSTRUCT(table), op, 890, 380, pages);
+        for (const LayoutEntry& e : l)
+            if (isExaminedEntry(e))
+                kit.setControlValue("Win_Edit", e.cControlName, e.xValue);
+        return l;
+    }
+    void type(const std::string& control, const Value& v) { kit.setControlValue("Win_Edit", control, v); }
+    std::string save(const Layout& l, const std::string& table, const std::string& op) {
+        return SAVEDATA(l, *MYDB_TABSTRUCT(table), table, op);
+    }
+    static Shown invalid(const std::string& caption, const std::string& more = "") {
+        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!" + more, "Validation"};
+    }
+    void addUser(const char* login) { exec(std::string("INSERT INTO User VALUES ('") + login + "', 'pw')"); }
+};
+
+TEST_F(FormLogic, UserFormRefusesBadNamesAndMismatchedConfirmation) {
+    struct Case {
+        const char* name;
+        const char* login;
+        const char* password;
+        const char* confirm;
+        Shown message;
+        const char* focus;
+    } cases[] = {
+        {"empty name", "", "secret", "secret", invalid("User Name"), "Login"},
+        {"blank inside", "ANA MARIA", "secret", "secret", invalid("User Name"), "Login"},
+        {"taken name", "JOHN", "secret", "secret", invalid("User Name", "\nKey field already exists!"), "Login"},
+        {"trailing blank in confirmation", "ANA", "secret", "secret ", invalid("Confirm Password"), "Confirm_Password"},
+        {"empty password", "ANA", "", "", invalid("Access Password"), "Password"},
+    };
+    addUser("JOHN");
+    for (const auto& c : cases) {
+        kit.shown.clear();
+        Layout l = open("User", "Insert"); // the first-user path: nothing in the buffer
+        type("Login", Value{c.login});
+        type("Password", Value{c.password});
+        type("Confirm_Password", Value{c.confirm});
+        EXPECT_EQ(save(l, "User", "Insert"), "") << c.name;
+        EXPECT_EQ(kit.shown, std::vector<Shown>{c.message}) << c.name;
+        EXPECT_EQ(kit.focus, std::make_pair(std::string("Win_Edit"), std::string(c.focus))) << c.name;
+        EXPECT_TRUE(kit.released.empty()) << c.name;
+    }
+    EXPECT_EQ(MYDB_COUNT("User"), 1u);
+}
+
+TEST_F(FormLogic, AnAssociateWithoutNameReportsItsCaptionAndPage) {
+    MYDB_OPERATION("Start", "Associate");
+    Layout l = open("Associate", "Insert");
+    EXPECT_EQ(save(l, "Associate", "Insert"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Full Name")});
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Win_Tab"), Value{1});
+    // A field of page 2 that fails selects page 2.
+    type("Name", Value{"ANA"});
+    type("Gender", Value{1});
+    type("Birth", Value{Date::fromYmd(1950, 1, 1)});
+    type("RG", Value{"1"});
+    type("Cpf", Value{"2"});
+    kit.shown.clear();
+    EXPECT_EQ(save(l, "Associate", "Insert"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Address")});
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Win_Tab"), Value{2});
+    EXPECT_EQ(kit.focus.second, "Res_Address");
+}
+
+TEST_F(FormLogic, AnUpdateThatChangesNothingWritesTheWholeRecord) {
+    addUser("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
+    Layout l = open("User", "Update");
+    type("Confirm_Password", Value{"pw"});
+    EXPECT_EQ(save(l, "User", "Update"), "Update");
+    EXPECT_EQ(kit.released, std::vector<std::string>{"Win_Edit"});
+    EXPECT_TRUE(kit.shown.empty());
+    EXPECT_EQ(MYDB_COUNT("User"), 1u);
+}
+
+TEST_F(FormLogic, AVirtualFieldIsValidatedAndBufferedButNeverWritten) {
+    Layout l = open("User", "Insert");
+    type("Login", Value{"ANA"});
+    type("Password", Value{"secret"});
+    type("Confirm_Password", Value{"secret"});
+    EXPECT_EQ(save(l, "User", "Insert"), "Insert");
+    EXPECT_EQ(MYDB_FIELDVALUE("User", "Confirm_Password"), Value{"secret"});
+    EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
+    EXPECT_EQ(MYDB_COUNT("User"), 1u);
+}
+
+TEST_F(FormLogic, DeleteAsksAndOnlyYesDeletes) {
+    addUser("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
+    Layout l = open("User", "Delete");
+    kit.answers = {false, true};
+    EXPECT_EQ(DELETERECORD(l, *MYDB_TABSTRUCT("User"), "User", "Delete", "Table Users"), "");
+    EXPECT_EQ(MYDB_COUNT("User"), 1u);
+    EXPECT_EQ(DELETERECORD(l, *MYDB_TABSTRUCT("User"), "User", "Delete", "Table Users"), "Delete");
+    EXPECT_EQ(MYDB_COUNT("User"), 0u);
+    EXPECT_EQ(kit.questions,
+              (std::vector<Shown>{{MessageKind::Plain, "Really DELETE registry?", "Delete - Table Users"},
+                                  {MessageKind::Plain, "Really DELETE registry?", "Delete - Table Users"}}));
+    EXPECT_EQ(kit.released.size(), 2u); // either answer closes the form
+}
+
+TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
+    // Two associates; renaming the second to the first's name fails at the unique index.
+    for (const char* name : {"ANA", "BIA"}) {
+        MYDB_OPERATION("Start", "Associate");
+        MYDB_FIELDVALUE("Associate", "Name", Value{name});
+        ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    }
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Name='BIA'"));
+    Layout l = open("Associate", "Update");
+    type("Name", Value{"ANA"});
+    type("Gender", Value{1});
+    type("Birth", Value{Date::fromYmd(1950, 1, 1)});
+    type("RG", Value{"1"});
+    type("Cpf", Value{"2"});
+    type("Res_Address", Value{"RUA"});
+    type("Res_District", Value{"CENTRO"});
+    EXPECT_EQ(save(l, "Associate", "Update"), "");
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_TRUE(kit.shown[1].text.starts_with("Failed Recording Registry:"));
+    EXPECT_TRUE(kit.released.empty()); // the form stays open with the input
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Name"), Value{"ANA"});
+
+    type("Name", Value{"BEATRIZ"});
+    EXPECT_EQ(save(l, "Associate", "Update"), "Update");
+    auto rows = query("SELECT Matricula, Name FROM Associate ORDER BY Matricula");
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->value(0, 1), Value{"ANA"});
+    EXPECT_EQ(rows->value(1, 1), Value{"BEATRIZ"});
+    EXPECT_EQ(kit.released, std::vector<std::string>{"Win_Edit"});
+}
+
+} // namespace
+} // namespace reg

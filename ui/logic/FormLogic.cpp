@@ -1,0 +1,223 @@
+// The record form's layout pass and its validate, store and delete operations.
+#include "ui/logic/FormLogic.h"
+
+#include "core/Kit.h"
+#include "util/Utf8.h"
+
+#include <algorithm>
+
+namespace reg {
+
+namespace {
+
+const char* const kWindow = "Win_Edit";
+
+int chars(std::string_view s) {
+    return static_cast<int>(utf8Length(s));
+}
+
+// 10 pixels per character of the longest item (or of the one text).
+int itemsWidth(const Value& items) {
+    if (items.isText())
+        return 10 * chars(items.text());
+    int widest = 0;
+    if (items.isList())
+        for (const Value& item : items.list())
+            if (item.isText())
+                widest = std::max(widest, chars(item.text()));
+    return 10 * widest;
+}
+
+} // namespace
+
+FormGeometry formGeometry(double requestedWidth, double requestedHeight, double desktopWidth, double desktopHeight) {
+    FormGeometry g;
+    g.nWindowWidth = std::min(requestedWidth, desktopWidth) - 50;
+    g.nWindowHeight = std::min(requestedHeight, desktopHeight) - 50;
+    g.nUsableWidth = g.nWindowWidth - 20;
+    g.nRowLimit = g.nWindowHeight - 110;
+    return g;
+}
+
+std::string controlKindOf(const FieldDesc& field) {
+    if (!field.cControl.empty())
+        return field.cControl;
+    switch (field.cType.empty() ? '\0' : field.cType[0]) {
+    case 'H':
+        return "H";
+    case 'M':
+        return "M";
+    case 'C':
+    case 'V':
+        return "T";
+    case 'N':
+    case 'I':
+    case 'B':
+    case 'F':
+        return "N";
+    case 'D':
+        return "D";
+    case 'L':
+        return "L";
+    default:
+        return "";
+    }
+}
+
+Layout layoutForm(const FieldList& fields, const std::string& operation, double usableWidth, double rowLimit,
+                  int& pages) {
+    Layout layout;
+    double row = 40, col = 20;
+    int page = 1;
+    double width = 0; // carries over to a display-only field, which takes its neighbour's width
+    pages = 1;
+    for (const FieldDesc& f : fields) {
+        if (f.lHideInForm)
+            continue;
+        const std::string kind = controlKindOf(f);
+        const int nameLength = chars(trimView(f.cName));
+        const int charLength = !f.cPicture.empty() ? chars(f.cPicture) : (f.nLen != 0 ? f.nLen : 10);
+
+        if (!f.cType.empty() && f.cType[0] == 'M')
+            width = usableWidth;
+        else if (kind == "T" || kind == "N" || kind.empty())
+            width = std::min(10.0 * std::max(nameLength + 4, charLength), usableWidth - 50);
+        else if (kind == "D")
+            width = 120;
+        else if (kind == "L" || kind == "C" || kind == "B" || kind == "S")
+            width = std::max(itemsWidth(f.aItems), 10 * nameLength + 30);
+        width = std::max(width, 10.0 * chars(f.cLabel));
+
+        if (f.lNewRow || col + width + 5 >= usableWidth) {
+            row += 50;
+            col = 20;
+        }
+        if (f.lNewPage || row + 50 >= rowLimit) {
+            ++page;
+            row = 40;
+            col = 20;
+        }
+
+        LayoutEntry caption;
+        caption.nRow = static_cast<int>(row);
+        caption.nCol = static_cast<int>(col);
+        caption.cName = f.cName;
+        caption.nWidth = static_cast<int>(width);
+        caption.cType = "H";
+        caption.nMaxLen = (kind == "T" || kind == "N") ? charLength : 0;
+        caption.nPage = page;
+        caption.cLabel = f.cLabel;
+        caption.cControl = "H";
+        caption.cControlName = f.cName + "_LBL";
+        layout.push_back(std::move(caption));
+
+        LayoutEntry control;
+        control.nRow = static_cast<int>(row) + 20;
+        control.nCol = static_cast<int>(col);
+        control.cName = f.cName;
+        control.nWidth = static_cast<int>(width);
+        control.cType = f.cType;
+        control.nMaxLen = charLength;
+        control.nDec = f.nDec;
+        control.nPage = page;
+        control.cLabel = f.cLabel;
+        control.cPicture = f.cPicture;
+        control.cControl = kind;
+        control.cControlName = f.cName;
+        control.aItems = f.aItems;
+        control.lReadOnly = operation == "Delete" || f.lReadOnly.isTrue();
+        control.xValue = f.xValue;
+        control.lLower = f.lLower;
+        control.lUpper = f.lUpper;
+        control.lPassword = f.lPassword;
+        control.lDateBlank = f.lDateBlank;
+        control.lVirtual = f.lVirtual;
+        control.bOnInit = f.bOnInit;
+        control.cOnGotFocus = f.cOnGotFocus;
+        control.cOnLostFocus = f.cOnLostFocus;
+        control.cOnChangeText = f.cOnChangeText;
+        layout.push_back(std::move(control));
+
+        pages = page;
+        col += width + 5;
+    }
+    return layout;
+}
+
+bool isExaminedEntry(const LayoutEntry& entry) {
+    if (entry.cType == "H")
+        return false;
+    // Kinds without an input control show their value read-only and are neither checked nor read.
+    return entry.cControl == "H" || entry.cControl == "T" || entry.cControl == "N" || entry.cControl == "M" ||
+           entry.cControl == "D" || entry.cControl == "L" || entry.cControl == "C";
+}
+
+bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& /*operation*/, const std::string& table) {
+    for (const LayoutEntry& e : layout) {
+        if (!isExaminedEntry(e))
+            continue;
+        Value value = kit().controlValue(kWindow, e.cControlName);
+        FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
+        if (!f)
+            continue;
+        std::string reason = "is invalid!";
+        bool failed = !f->bValid.call({value}).isTrue();
+        if (!failed && f->lPrimaryKey && !(value == f->xValue)) {
+            std::optional<RowList> rows = MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value));
+            // A failing key query has shown its message; the key then counts as free.
+            failed = rows && !rows->empty();
+            if (failed)
+                reason += "\nKey field already exists!";
+        }
+        if (failed) {
+            msgBox("The field  '" + e.cLabel + "' " + reason, "Validation");
+            kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});
+            kit().setFocus(kWindow, e.cControlName);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
+    const bool writes = operation == "Insert" || operation == "Update";
+    if (writes && !FORM_CHECK(layout, fields, operation, table))
+        return "";
+
+    std::string condition;
+    if (operation == "Update" || operation == "Delete")
+        condition = MYDB_MOUNTWHERE(table);
+
+    // The buffer as it was before this attempt: a failed write restores it, so that a further
+    // Save after the user's correction identifies the same record.
+    std::vector<Value> before;
+    if (writes) {
+        for (const FieldDesc& f : fields)
+            before.push_back(f.xValue);
+        for (const LayoutEntry& e : layout) {
+            if (!isExaminedEntry(e))
+                continue;
+            if (FieldDesc* f = MYDB_TABFIELD(fields, e.cName))
+                f->xValue = kit().controlValue(kWindow, e.cControlName);
+        }
+    }
+
+    const bool ok = MYDB_OPERATION(operation, table, operation == "Insert" ? std::string() : condition);
+    if (!ok && writes) {
+        for (size_t i = 0; i < fields.size() && i < before.size(); ++i)
+            fields[i].xValue = before[i];
+        return ""; // the form stays open with the input
+    }
+    kit().releaseWindow(kWindow);
+    return ok ? operation : "";
+}
+
+std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
+                         const std::string& operation, const std::string& title) {
+    if (msgYesNo("Really DELETE registry?", operation + " - " + title))
+        return SAVEDATA(layout, fields, table, operation);
+    kit().releaseWindow(kWindow);
+    return "";
+}
+
+} // namespace reg

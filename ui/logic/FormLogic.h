@@ -1,0 +1,83 @@
+// The record form's logic, apart from its widgets: the window geometry, the layout pass that
+// places every shown field on its tab page, and the three operations behind the form's buttons
+// (validate, store, delete). The operations reach the form's controls only through the kit, by
+// the window name "Win_Edit" and each control's name.
+#pragma once
+
+#include "appdata/MyDatabase.h"
+
+#include <string>
+#include <vector>
+
+namespace reg {
+
+// One placed element of the form: a field's caption label, or its control. Rows and columns
+// are pixels from the top-left corner of the tab control.
+struct LayoutEntry {
+    int nRow = 0;
+    int nCol = 0;
+    std::string cName{};
+    int nWidth = 0;
+    std::string cType{};
+    int nMaxLen = 0;
+    int nDec = 0;
+    int nPage = 1;
+    std::string cLabel{};
+    std::string cPicture{};
+    std::string cControl{}; // control kind: "H" label, "T", "N", "M", "D", "L", "C"; "B", "S" or "" none
+    std::string cControlName{};
+    Value aItems{};
+    bool lReadOnly = false;
+    Value xValue{};
+    bool lLower = false;
+    bool lUpper = false;
+    bool lPassword = false;
+    bool lDateBlank = false;
+    bool lVirtual = false;
+    Value bOnInit{};
+    std::string cOnGotFocus{};
+    std::string cOnLostFocus{};
+    std::string cOnChangeText{};
+};
+using Layout = std::vector<LayoutEntry>;
+
+// Window width and height, usable width and row limit for a requested size, each side first
+// limited to the desktop's.
+struct FormGeometry {
+    double nWindowWidth = 0;
+    double nWindowHeight = 0;
+    double nUsableWidth = 0;
+    double nRowLimit = 0;
+};
+FormGeometry formGeometry(double requestedWidth, double requestedHeight, double desktopWidth, double desktopHeight);
+
+// The control kind of a field: `cControl` when given, else derived from its type letter;
+// "" when the type has no kind.
+std::string controlKindOf(const FieldDesc& field);
+
+// Places every field not hidden from the form, two entries per field (caption, then control),
+// in field order; `pages` receives the number of pages (1 when nothing is shown).
+Layout layoutForm(const FieldList& fields, const std::string& operation, double usableWidth, double rowLimit,
+                  int& pages);
+
+// True for an entry whose control is read and validated: a field's own control of a kind that
+// has one (display-only fields and caption labels are not).
+bool isExaminedEntry(const LayoutEntry& entry);
+
+// Checks each examined control in order against its field's rule, and a changed key against the
+// table; at the first failure shows "The field  '<caption>' is invalid!" (with a second line
+// "Key field already exists!" for a taken key), titled "Validation", selects the field's page
+// and gives its control the focus. True when every field passed.
+bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table);
+
+// Validates ("Insert", "Update"), copies the controls into the buffer and writes (or deletes)
+// the record. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on success
+// and after a deletion; after refused input or a failed write the form stays open with what
+// the user typed, and the buffer as it was before, so that a further Save writes the same row.
+std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation);
+
+// Asks "Really DELETE registry?"; Yes deletes through SAVEDATA, No closes the form and gives "".
+std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
+                         const std::string& operation, const std::string& title);
+
+} // namespace reg
