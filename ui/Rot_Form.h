@@ -1,0 +1,58 @@
+// The generic record form: one record of any table, laid out on tab pages from the data
+// dictionary, to insert, change or delete it. The record shown is the one in the table's
+// buffer; the form never reads the database to find it.
+#pragma once
+
+#include "ui/logic/FormLogic.h"
+
+#include <optional>
+#include <string>
+
+namespace reg {
+
+class ModalWindow;
+
+class RecordForm {
+public:
+    // Builds the window "Win_Edit" for the record in the table's buffer. Width and height are
+    // the requested size (default: half the desktop's), each first limited to the desktop's.
+    // No window when the table is not registered (after the lookup's message).
+    RecordForm(const std::string& table, const std::string& operation = "Insert",
+               std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt);
+    ~RecordForm();
+    RecordForm(const RecordForm&) = delete;
+    RecordForm& operator=(const RecordForm&) = delete;
+
+    ModalWindow* window() const { return window_; }
+    const Layout& layout() const { return layout_; }
+    int pages() const { return nPages_; }
+
+    // Runs the fields' opening actions and gives the first input control the focus; `exec`
+    // does this itself, a test that shows the window without a modal loop calls it.
+    void prepare();
+    // Shows the window modally; returns its result when it has closed.
+    std::string exec();
+    // The operation word after a successful store or deletion, "" otherwise (also while unset).
+    std::string result() const { return result_.value_or(""); }
+
+private:
+    void build();
+    void save();
+    void cancel();
+
+    std::string cTable_;
+    std::string cOperation_;
+    std::string cTitle_;
+    FormGeometry geometry_;
+    Layout layout_;
+    int nPages_ = 1;
+    std::string cFocusTarget_;
+    std::optional<std::string> result_;
+    ModalWindow* window_ = nullptr;
+};
+
+// Opens the form modally and gives its result: the operation word, or "".
+std::string ROT_FORM(const std::string& table, const std::string& operation = "Insert",
+                     std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt);
+
+} // namespace reg
