@@ -4,8 +4,7 @@
 #pragma once
 
 #include <chrono>
-#include <compare>
-#include <concepts>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <limits>

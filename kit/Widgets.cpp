@@ -1,6 +1,8 @@
 // The numeric box and the date box.
 #include "kit/Widgets.h"
 
+#include "core/Value.h"
+
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>

@@ -3,8 +3,6 @@
 // carries a check box to leave the date blank). Text masks from pictures live here too.
 #pragma once
 
-#include "core/Value.h"
-
 #include <QLineEdit>
 #include <QWidget>
 
@@ -12,6 +10,10 @@ class QCheckBox;
 class QDateEdit;
 
 namespace reg {
+
+// Declared only: Qt's header scanner cannot read the value header's C++20 constraints.
+struct Number;
+class Date;
 
 // The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
 QString inputMaskOf(const QString& picture);

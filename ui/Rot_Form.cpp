@@ -1,0 +1,331 @@
+// The record form's window: builds "Win_Edit" from the layout pass, one control per shown
+// field, and wires the buttons, the Escape key and the fields' actions. Validation and storing
+// are in ui/logic/FormLogic.
+#include "ui/Rot_Form.h"
+
+#include "core/Expr.h"
+#include "core/Kit.h"
+#include "kit/ModalWindow.h"
+#include "kit/Pictures.h"
+#include "kit/QtKit.h"
+#include "kit/Widgets.h"
+#include "util/Rotinas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace reg {
+
+namespace {
+
+QSizeF desktopSize() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? QSizeF(s->geometry().size()) : QSizeF(1024, 768);
+}
+
+QString rgb(int r, int g, int b) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
+}
+
+// Runs a field's focus action when its control gains or loses the focus.
+class FocusActions : public QObject {
+public:
+    FocusActions(QObject* parent, Callable gained, Callable lost)
+        : QObject(parent), gained_(std::move(gained)), lost_(std::move(lost)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && gained_)
+            gained_({});
+        else if (event->type() == QEvent::FocusOut && lost_)
+            lost_({});
+        return false;
+    }
+
+private:
+    Callable gained_;
+    Callable lost_;
+};
+
+Callable actionOf(const std::string& text, const std::string& field) {
+    if (trimView(text).empty())
+        return {};
+    std::string error;
+    std::optional<Callable> action = exprCompileAction(text, error);
+    if (!action) {
+        msgStop("The action of field " + field + " is not a valid expression:\n" + error, "Data Dictionary");
+        return {};
+    }
+    return *action;
+}
+
+QString itemText(const Value& v) {
+    return v.isText() ? qs(v.text()) : QString();
+}
+
+} // namespace
+
+RecordForm::RecordForm(const std::string& table, const std::string& operation, std::optional<double> width,
+                       std::optional<double> height)
+    : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation) {
+    TableDesc* t = MYDB_GETTABLE(table);
+    if (!t)
+        return;
+    cTitle_ = t->cTitle.empty() ? table : t->cTitle;
+    const QSizeF desktop = desktopSize();
+    geometry_ = formGeometry(width.value_or(desktop.width() / 2), height.value_or(desktop.height() / 2),
+                             desktop.width(), desktop.height());
+    layout_ = layoutForm(t->aFields, cOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
+    build();
+}
+
+RecordForm::~RecordForm() {
+    delete window_;
+}
+
+void RecordForm::build() {
+    const int w = static_cast<int>(geometry_.nWindowWidth);
+    const int h = static_cast<int>(geometry_.nWindowHeight);
+    window_ = new ModalWindow(QStringLiteral("Win_Edit"));
+    window_->setWindowTitle(qs(cTitle_));
+    window_->setFixedClientSize(w, h);
+    window_->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
+    window_->setOpeningAction([this] {
+        if (cOperation_ == "Delete")
+            result_ = DELETERECORD(layout_, *MYDB_TABSTRUCT(cTable_), cTable_, cOperation_, cTitle_);
+        else
+            result_ = "";
+    });
+
+    // The band along the top: the title banner and, at its right, the command toolbar.
+    auto* banner = new QToolBar(window_);
+    banner->setObjectName(QStringLiteral("Operation_TollBar"));
+    banner->setMovable(false);
+    banner->setGeometry(0, 2, w - 96, 40);
+    auto* option = new QToolButton(banner);
+    option->setObjectName(QStringLiteral("_DB_Option"));
+    option->setText(qs(cTitle_ + " - " + cOperation_).replace(u'&', QStringLiteral("&&")));
+    option->setFixedSize(w - 96, 35);
+    option->setAutoRaise(true);
+    option->setFocusPolicy(Qt::NoFocus);
+    option->setFont(QFont(QStringLiteral("verdana"), 14, QFont::Bold));
+    banner->addWidget(option);
+
+    auto* menu = new QToolBar(window_);
+    menu->setObjectName(QStringLiteral("Menu_ToolBar"));
+    menu->setMovable(false);
+    menu->setIconSize(QSize(32, 32));
+    menu->layout()->setContentsMargins(0, 0, 0, 0);
+    menu->layout()->setSpacing(0);
+    menu->setGeometry(w - 2 * 56 - 16, 2, 2 * 56 + 16, 52);
+    auto addButton = [&](const char* name, const char* image, const char* caption, auto action) {
+        auto* b = new QToolButton(menu);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(caption));
+        b->setIcon(pictureIcon(QString::fromLatin1(image)));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(56, 48);
+        QObject::connect(b, &QToolButton::clicked, window_, action);
+        menu->addWidget(b);
+    };
+    addButton("Btn_Save", "Grava", "Save", [this] { save(); });
+    addButton("Btn_Close", "Cancela", "Cancel", [this] { cancel(); });
+    menu->raise();
+
+    auto* tab = new QTabWidget(window_);
+    tab->setObjectName(QStringLiteral("Win_Tab"));
+    tab->setGeometry(5, 70, w - 15, h - 100);
+    TableDesc* t = MYDB_GETTABLE(cTable_);
+    const int tabBarHeight = tab->tabBar()->sizeHint().height() + 2;
+
+    const QFont controlFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    const QString inputColours = QStringLiteral("background-color: %1; color: %2;");
+    QWidget* previous = nullptr;
+
+    for (int n = 1; n <= nPages_; ++n) {
+        auto* page = new QWidget(tab);
+        QString title = n <= static_cast<int>(t->aPages.size()) ? qs(t->aPages[static_cast<size_t>(n - 1)])
+                                                                : qs("Page " + ZNTRIM(Number{double(n), 0}));
+        tab->addTab(page, title.replace(u'&', QStringLiteral("&&"))); // an "&" is no shortcut mark here
+
+        for (const LayoutEntry& e : layout_) {
+            if (e.nPage != n)
+                continue;
+            const QRect at(e.nCol, e.nRow - tabBarHeight, e.nWidth, 24);
+            const std::string prefix = std::string(trimView(e.cLabel)) + " - ";
+            QWidget* control = nullptr;
+            QWidget* focusTarget = nullptr; // what gets the focus inside a composite control
+
+            if (e.cControl == "H") {
+                auto* label = new QLabel(page);
+                const bool value = e.lVirtual; // a virtual field's control shows its value
+                label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(e.cLabel));
+                label->setStyleSheet(QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
+                control = label;
+            } else if (e.cControl == "T" || e.cControl == "M") {
+                auto* box = new QLineEdit(page);
+                if (e.cControl == "T" && !e.cPicture.empty()) {
+                    box->setInputMask(inputMaskOf(qs(e.cPicture)));
+                } else if (e.cControl == "T") {
+                    box->setMaxLength(e.nMaxLen);
+                    if (e.lPassword)
+                        box->setEchoMode(QLineEdit::Password);
+                    if (e.lLower || e.lUpper) {
+                        const bool lower = e.lLower;
+                        QObject::connect(box, &QLineEdit::textEdited, box, [box, lower](const QString& text) {
+                            const std::string s = ss(text);
+                            const QString converted = qs(lower ? ZLOWER(s) : ZUPPER(s));
+                            if (converted != text) {
+                                int pos = box->cursorPosition();
+                                box->setText(converted);
+                                box->setCursorPosition(pos);
+                            }
+                        });
+                    }
+                } else {
+                    box->setMaxLength(255);
+                }
+                box->setText(e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue)));
+                if (e.cControl == "T" && !e.cPicture.empty() && e.xValue.isText())
+                    box->setText(qs(e.xValue.text()));
+                box->setReadOnly(e.lReadOnly);
+                const bool red = e.cControl == "M";
+                box->setStyleSheet(inputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
+                box->setToolTip(qs(prefix + (e.cControl == "M" ? std::string("Enter the text")
+                                                               : "Enter the text with a maximum length of " +
+                                                                     ZNTRIM(Number{double(e.nMaxLen), 0}))));
+                control = box;
+            } else if (e.cControl == "N") {
+                auto* box = new NumericEdit(page);
+                QString mask = qs(e.cPicture);
+                if (mask.isEmpty() && e.nDec > 0)
+                    mask = QString(std::max(0, e.nMaxLen - e.nDec - 1), u'9') + u'.' + QString(e.nDec, u'9');
+                box->setPicture(mask);
+                if (mask.isEmpty())
+                    box->setMaxLength(e.nMaxLen);
+                if (e.xValue.isNumber())
+                    box->setNumber(e.xValue.number());
+                box->setReadOnly(e.lReadOnly);
+                box->setStyleSheet(inputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
+                box->setToolTip(qs(prefix + "Informe o Valor"));
+                box->setProperty("regMask", mask);
+                control = box;
+            } else if (e.cControl == "D") {
+                auto* date = new DateBox(e.lDateBlank, page);
+                date->setDate(e.xValue.isDate() ? e.xValue.date() : Date{});
+                date->setReadOnly(e.lReadOnly);
+                date->setToolTip(qs(prefix + (e.lDateBlank ? "Check the box and " : "") + "Enter the date" +
+                                    (e.lDateBlank ? " or Clear to blank date" : "")));
+                control = date;
+                focusTarget = date->editor();
+            } else if (e.cControl == "L") {
+                auto* check = new QCheckBox(page);
+                if (e.aItems.isText())
+                    check->setText(qs(e.aItems.text()));
+                else if (isEmpty(e.aItems))
+                    check->setText(qs(e.cName));
+                check->setChecked(e.xValue.isTrue());
+                check->setEnabled(!e.lReadOnly);
+                check->setStyleSheet(QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
+                check->setToolTip(qs(prefix + "Check or Uncheck"));
+                control = check;
+            } else if (e.cControl == "C") {
+                auto* combo = new QComboBox(page);
+                if (e.aItems.isList())
+                    for (const Value& item : e.aItems.list())
+                        combo->addItem(itemText(item));
+                writeValue(combo, e.xValue);
+                combo->setEnabled(!e.lReadOnly);
+                combo->setMaxVisibleItems(8); // a drop-down list about 150 pixels high
+                combo->setToolTip(qs(prefix + "Select an option"));
+                control = combo;
+            } else {
+                // A kind without an input control shows its value, read-only.
+                auto* box = new QLineEdit(page);
+                box->setText(qs(SQL2STRING(e.xValue)));
+                box->setReadOnly(true);
+                control = box;
+            }
+
+            control->setObjectName(qs(e.cControlName));
+            control->setFont(controlFont);
+            control->setGeometry(at.x(), at.y(), at.width(), e.cControl == "L" ? 28 : 24);
+
+            if (e.cType != "H" && e.cControl != "H") {
+                if (cFocusTarget_.empty())
+                    cFocusTarget_ = e.cControlName;
+                QWidget* focusable = focusTarget ? focusTarget : control;
+                if (previous)
+                    QWidget::setTabOrder(previous, focusable);
+                previous = focusable;
+
+                Callable gained = actionOf(e.cOnGotFocus, e.cName);
+                Callable lost = actionOf(e.cOnLostFocus, e.cName);
+                if (gained || lost)
+                    focusable->installEventFilter(new FocusActions(control, gained, lost));
+                if (Callable changed = actionOf(e.cOnChangeText, e.cName)) {
+                    auto run = [changed] { changed({}); };
+                    if (auto* box = qobject_cast<QLineEdit*>(control))
+                        QObject::connect(box, &QLineEdit::textChanged, control, run);
+                    else if (auto* date = qobject_cast<DateBox*>(control))
+                        QObject::connect(date, &DateBox::valueChanged, control, run);
+                    else if (auto* check = qobject_cast<QCheckBox*>(control))
+                        QObject::connect(check, &QCheckBox::toggled, control, run);
+                    else if (auto* combo = qobject_cast<QComboBox*>(control))
+                        QObject::connect(combo, &QComboBox::currentIndexChanged, control, run);
+                }
+            }
+        }
+    }
+    tab->setCurrentIndex(0);
+    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
+}
+
+void RecordForm::prepare() {
+    if (!window_)
+        return;
+    for (const LayoutEntry& e : layout_)
+        if (e.bOnInit.isCallable())
+            e.bOnInit.call();
+    if (!cFocusTarget_.empty())
+        kit().setFocus("Win_Edit", cFocusTarget_);
+}
+
+std::string RecordForm::exec() {
+    if (!window_)
+        return "";
+    prepare();
+    window_->run();
+    return result();
+}
+
+void RecordForm::save() {
+    result_ = SAVEDATA(layout_, *MYDB_TABSTRUCT(cTable_), cTable_, cOperation_);
+}
+
+void RecordForm::cancel() {
+    result_ = "";
+    window_->release();
+}
+
+std::string ROT_FORM(const std::string& table, const std::string& operation, std::optional<double> width,
+                     std::optional<double> height) {
+    RecordForm form(table, operation, width, height);
+    return form.exec();
+}
+
+} // namespace reg
