@@ -1,0 +1,144 @@
+// The kit on Qt: controls found by window and control name, the "Value" of each kind of
+// control read and set, releasing a window, and the Enter navigation.
+#include "kit/ModalWindow.h"
+#include "kit/Navigation.h"
+#include "kit/QtKit.h"
+#include "kit/Widgets.h"
+#include "support/QtTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace reg;
+
+class TestKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installProgramSettings(); }
+
+    void valuesOfEachKindOfControl() {
+        test::QtTestKit k;
+        ModalWindow w(QStringLiteral("Win_Test"));
+        auto* text = new QLineEdit(&w);
+        text->setObjectName("Text");
+        auto* masked = new QLineEdit(&w);
+        masked->setObjectName("Masked");
+        masked->setInputMask(inputMaskOf("99-99"));
+        auto* plain = new NumericEdit(&w);
+        plain->setObjectName("Plain");
+        auto* money = new NumericEdit(&w);
+        money->setObjectName("Money");
+        money->setPicture("9999.99");
+        auto* date = new DateBox(true, &w);
+        date->setObjectName("Date");
+        auto* check = new QCheckBox(&w);
+        check->setObjectName("Check");
+        auto* combo = new QComboBox(&w);
+        combo->setObjectName("Combo");
+        combo->addItems({"a", "b", "c"});
+        auto* label = new QLabel(&w);
+        label->setObjectName("Label");
+        auto* tab = new QTabWidget(&w);
+        tab->setObjectName("Tab");
+        tab->addTab(new QWidget, "1");
+        tab->addTab(new QWidget, "2");
+
+        struct Case {
+            const char* control;
+            Value set;
+            Value read;
+        } cases[] = {
+            {"Text", Value{" Ação "}, Value{" Ação "}},
+            {"Masked", Value{"12-34"}, Value{"12-34"}},
+            {"Plain", Value{-42}, Value{-42}},
+            {"Money", Value{Number{12.5, 1}}, Value{Number{12.5, 2}}},
+            {"Date", Value{Date::fromYmd(2024, 2, 29)}, Value{Date::fromYmd(2024, 2, 29)}},
+            {"Date", Value{Date{}}, Value{Date{}}},
+            {"Check", Value{true}, Value{true}},
+            {"Combo", Value{3}, Value{3}},
+            {"Combo", Value{0}, Value{0}},
+            {"Label", Value{"73 years"}, Value{"73 years"}},
+            {"Tab", Value{2}, Value{2}},
+        };
+        for (const auto& c : cases) {
+            k.setControlValue("Win_Test", c.control, c.set);
+            QVERIFY2(k.controlValue("Win_Test", c.control) == c.read, c.control);
+        }
+        QCOMPARE(money->text(), QStringLiteral("12.50"));
+        QCOMPARE(date->editor()->text(), QStringLiteral(" ")); // the empty date shows no date
+        k.setControlValue("Win_Test", "Date", Value{Date::fromYmd(1900, 3, 1)});
+        QCOMPARE(date->editor()->text(), QStringLiteral("01/03/1900"));
+        QVERIFY(k.controlValue("Win_Test", "Nothing").isNone());
+        QVERIFY(k.controlValue("Win_Nowhere", "Text").isNone());
+
+        // A numeric box keeps digits and a leading minus sign only.
+        plain->clear();
+        plain->setFocus();
+        QTest::keyClicks(plain, "-1a2-3");
+        QCOMPARE(plain->text(), QStringLiteral("-123"));
+
+        w.show();
+        QVERIFY(w.isVisible());
+        k.releaseWindow("Win_Test");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(k.endings, 0);
+    }
+
+    void enterRunsTheActionThenMovesOnAndAButtonBecomesDefault() {
+        ModalWindow w(QStringLiteral("Win_Enter"));
+        auto* first = new QLineEdit(&w);
+        auto* second = new QLineEdit(&w);
+        auto* combo = new QComboBox(&w);
+        combo->addItems({"x", "y"});
+        auto* ok = new QPushButton(QStringLiteral("Ok"), &w);
+        int actions = 0, pressed = 0;
+        setEnterAction(first, [&] { ++actions; });
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        first->setFocus();
+
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(actions, 1);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), combo);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QVERIFY(ok->isDefault());
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(pressed, 1);
+
+        // An action that moves the focus itself keeps it there.
+        setEnterAction(second, [&] { first->setFocus(); });
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    void escapeDoesNothingUnlessBound() {
+        ModalWindow w(QStringLiteral("Win_Esc"));
+        auto* box = new QLineEdit(&w);
+        w.show();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        int escapes = 0;
+        w.addHotKey(QKeySequence(Qt::Key_Escape), [&] { ++escapes; });
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(escapes, 1);
+    }
+};
+
+QTEST_MAIN(TestKit)
+#include "test_kit.moc"
