@@ -1,0 +1,321 @@
+// The table browse without widgets: the opening pass over the application's tables, cell texts
+// and colours, the key condition of a row, and the search by the ordering column.
+#include "ui/logic/BrowseLogic.h"
+
+#include "support/AppDb.h"
+
+#include <gtest/gtest.h>
+
+namespace reg {
+namespace {
+
+using test::AppDbTest;
+using test::Shown;
+
+using Opening = AppDbTest;
+
+struct BrowseCase {
+    const char* table;
+    const char* orderBy;
+    double scheme;
+    const char* title;
+    const char* fields;
+    std::vector<std::string> headers;
+    std::vector<int> widths;
+    const char* searchCaption;
+};
+
+TEST_F(Opening, TheThreeBrowsesOfTheMainWindow) {
+    const BrowseCase cases[] = {
+        {"Associate",
+         "Name",
+         1,
+         "Register of Members",
+         "Matricula,Name,Gender,Birth,BloodType,Active",
+         {"Matriculation", "Full Name", "Gender", "Birth", "Blood Type", "Active"},
+         {130, 400, 100, 100, 100, 100},
+         "Full Name"},
+        {"Activity_Table",
+         "Actv_Description",
+         2,
+         "Activity Table",
+         "Actv_Cod,Actv_Description",
+         {"Activity Code", "Description of Activity"},
+         {130, 400},
+         "Description of Activity"},
+        {"User", "Login", 3, "Table Users", "Login", {"User Name"}, {100}, "User Name"},
+    };
+    for (const BrowseCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        BrowseState s;
+        ASSERT_TRUE(openBrowse(s, c.table, {}, "", c.orderBy, {}, {}, c.scheme, 1920, 1080));
+        EXPECT_EQ(s.cTitle, c.title);
+        EXPECT_EQ(s._CFIELDS, c.fields);
+        EXPECT_EQ(s.aHeaders, c.headers);
+        EXPECT_EQ(s.aWidths, c.widths);
+        EXPECT_EQ(s.cSearchCaption, c.searchCaption);
+        EXPECT_EQ(s.nScheme, static_cast<int>(c.scheme));
+        ASSERT_EQ(s._AGRIDFIELDS.size(), c.headers.size());
+    }
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Opening, ColumnEntriesCarryPictureAndItems) {
+    BrowseState s;
+    ASSERT_TRUE(openBrowse(s, "Associate", {}, "", "Name", {}, {}, {}, 1920, 1080));
+    EXPECT_EQ(s._AGRIDFIELDS[0].cPicture, Value{"999999"});
+    EXPECT_TRUE(s._AGRIDFIELDS[1].cPicture.isNone());
+    ASSERT_TRUE(s._AGRIDFIELDS[2].aItems.isList());
+    EXPECT_EQ(s._AGRIDFIELDS[2].aItems.list().size(), 2u);
+    EXPECT_EQ(s._AGRIDFIELDS[5].aItems.list()[0], Value{"Yes"});
+}
+
+TEST_F(Opening, WindowSizeComesFromTheDesktopAndIsCutToIt) {
+    struct {
+        const char* name;
+        std::optional<double> width, height;
+        double screenWidth, screenHeight;
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {"absent: half the desktop", {}, {}, 960, 540, 910, 540},
+        {"given", 800, 600, 800, 600, 750, 600},
+        {"larger than the desktop", 3000, 2000, 1920, 1080, 1870, 1080},
+        {"one side larger", 1000, 5000, 1000, 1080, 950, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowseState s;
+        ASSERT_TRUE(openBrowse(s, "User", {}, "", "Login", c.width, c.height, 3, 1920, 1080));
+        EXPECT_EQ(s._NSCREENWIDTH, c.screenWidth);
+        EXPECT_EQ(s._NSCREENHEIGHT, c.screenHeight);
+        EXPECT_EQ(s.nWindowWidth, c.windowWidth);
+        EXPECT_EQ(s.nWindowHeight, c.windowHeight);
+    }
+}
+
+TEST_F(Opening, ChosenFieldsKeepTheDictionaryOrderAndLeaveTheDictionaryAlone) {
+    BrowseState s;
+    ASSERT_TRUE(openBrowse(s, "Associate", std::vector<std::string>{"active", "RG", "nosuchfield", "MATRICULA"}, "",
+                           "rg", {}, {}, {}, 1920, 1080));
+    EXPECT_EQ(s._CFIELDS, "Matricula,RG,Active");
+    EXPECT_EQ(s.aHeaders, (std::vector<std::string>{"Matriculation", "Identity", "Active"}));
+    EXPECT_EQ(s.cSearchCaption, "Identity");
+    // The dictionary still marks its own browse fields, and only those.
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "RG")->lInGrid, Value{false});
+    EXPECT_EQ(MYDB_TABFIELD("Associate", "Name")->lInGrid, Value{true});
+
+    // An ordering column that is not shown gives no search caption.
+    ASSERT_TRUE(openBrowse(s, "Associate", std::vector<std::string>{"Matricula"}, "", "Name", {}, {}, {}, 1920, 1080));
+    EXPECT_EQ(s.cSearchCaption, "");
+}
+
+TEST_F(Opening, NothingToShowOpensNothing) {
+    BrowseState s;
+    EXPECT_FALSE(openBrowse(s, "associate", {}, "", "", {}, {}, {}, 1920, 1080)); // names are case-sensitive
+    EXPECT_TRUE(kit.shown.empty());
+
+    for (const auto& campos : {std::vector<std::string>{}, std::vector<std::string>{"Nothing"}}) {
+        kit.shown.clear();
+        EXPECT_FALSE(openBrowse(s, "User", campos, "", "Login", {}, {}, {}, 1920, 1080));
+        EXPECT_EQ(kit.shown, (std::vector<Shown>{{MessageKind::Information, "No Defined Fields in Grid", ""}}));
+    }
+}
+
+TEST_F(Opening, AColumnWidthIsTheWidestOfNameDataItemsAndCaption) {
+    struct {
+        const char* name;
+        FieldDesc field;
+        int width;
+    } cases[] = {
+        {"name", {.cName = "  Twelve_Chars  ", .nLen = 3, .cLabel = "x"}, 120},
+        {"picture over length", {.cName = "a", .nLen = 40, .cLabel = "x", .cPicture = "99"}, 20},
+        {"no length: 10", {.cName = "a", .cLabel = "x"}, 100},
+        {"items", {.cName = "a", .nLen = 2, .cLabel = "x", .aItems = List{"ab", "abcdefghijklm"}}, 130},
+        {"one item text", {.cName = "a", .nLen = 2, .cLabel = "x", .aItems = Value{"abcdefghijkl"}}, 120},
+        {"caption, in characters", {.cName = "a", .nLen = 2, .cLabel = "Endereço Número"}, 150},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(columnWidth(c.field), c.width) << c.name;
+}
+
+TEST(Colours, SchemesByRowParity) {
+    struct {
+        std::optional<double> nCorGrid;
+        int scheme;
+        Rgb even, odd;
+    } cases[] = {
+        {1, 1, {147, 220, 255}, {198, 236, 255}},   {2, 2, {213, 255, 223}, {125, 255, 158}},
+        {3, 3, {255, 202, 149}, {255, 224, 193}},   {4, 4, {255, 145, 255}, {255, 196, 255}},
+        {5, 5, {128, 128, 128}, {192, 192, 192}},   {0, 1, {147, 220, 255}, {198, 236, 255}},
+        {6, 1, {147, 220, 255}, {198, 236, 255}},   {{}, 1, {147, 220, 255}, {198, 236, 255}},
+        {2.5, 1, {147, 220, 255}, {198, 236, 255}},
+    };
+    for (const auto& c : cases) {
+        const int scheme = colourScheme(c.nCorGrid);
+        EXPECT_EQ(scheme, c.scheme) << c.nCorGrid.value_or(-1);
+        EXPECT_EQ(rowColour(scheme, 1), c.odd);
+        EXPECT_EQ(rowColour(scheme, 2), c.even);
+        EXPECT_EQ(rowColour(scheme, 3), c.odd);
+    }
+}
+
+class Rows : public AppDbTest {
+protected:
+    void addAssociate(const std::string& name, int gender, const std::string& birth, int bloodType, int active,
+                      int matricula = 0) {
+        exec("INSERT INTO Associate(" + std::string(matricula ? "Matricula," : "") +
+             "Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,Res_District,"
+             "Res_City,Res_UF,Res_Cep) VALUES (" +
+             (matricula ? std::to_string(matricula) + "," : "") + C2SQL(Value{name}) + "," + std::to_string(gender) +
+             ",'" + birth + "'," + std::to_string(bloodType) + "," + std::to_string(active) +
+             ",'1','2','2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
+    }
+    void addActivities(std::initializer_list<const char*> descriptions) {
+        for (const char* d : descriptions)
+            exec("INSERT INTO Activity_Table(Actv_Description) VALUES (" + C2SQL(Value{d}) + ")");
+    }
+    BrowseState open(const char* table, const char* orderBy) {
+        BrowseState s;
+        EXPECT_TRUE(openBrowse(s, table, {}, "", orderBy, {}, {}, {}, 1920, 1080));
+        s._ARETURN_SQL = queryRows(s);
+        return s;
+    }
+};
+
+TEST_F(Rows, LoadReadsTheBrowseColumnsInTheOrderingColumnsOrder) {
+    addActivities({"WALKING", "DANCE", "CHESS"});
+    BrowseState s = open("Activity_Table", "Actv_Description");
+    ASSERT_EQ(s._ARETURN_SQL.size(), 3u);
+    ASSERT_EQ(s._ARETURN_SQL.columnCount(), 2u);
+    EXPECT_EQ(s._ARETURN_SQL.value(0, 1), Value{"CHESS"});
+    EXPECT_EQ(s._ARETURN_SQL.value(0, 0), Value{3});
+
+    s._CWHERE = "Actv_Cod<3";
+    s._ARETURN_SQL = queryRows(s);
+    EXPECT_EQ(s._ARETURN_SQL.size(), 2u);
+
+    // A failed query is shown by the SQL layer and leaves the grid empty.
+    s._CWHERE = "NoSuchColumn=1";
+    s._ARETURN_SQL = queryRows(s);
+    EXPECT_EQ(s._ARETURN_SQL.size(), 0u);
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+}
+
+TEST_F(Rows, CellsShowValuesAsTheListShowsThem) {
+    addAssociate("ANA   ", 0, "1950-03-05", 3, 1, 42);
+    addAssociate("BIA", 2, "", 1, 0, 1000000);
+    BrowseState s = open("Associate", "Name");
+    struct {
+        size_t row, col;
+        const char* text;
+    } cells[] = {
+        {1, 1, "42"},         {1, 2, "ANA"},                                     // trailing blanks removed
+        {1, 3, ""},                                                              // item 0: no choice
+        {1, 4, "05/03/1950"}, {1, 5, "A-"},     {1, 6, "Yes"}, {2, 1, "******"}, // more digits than the picture
+        {2, 3, "Female"},     {2, 4, "  /  /"},                                  // the empty date
+        {2, 6, "No"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(GRID_QUERY(s, c.row, c.col), c.text) << c.row << "," << c.col;
+
+    addActivities({"DANCE"});
+    exec("UPDATE Activity_Table SET Actv_Cod=1000");
+    BrowseState a = open("Activity_Table", "Actv_Description");
+    EXPECT_EQ(GRID_QUERY(a, 1, 1), "***");
+}
+
+TEST_F(Rows, TheKeyConditionNamesTheRowsRecord) {
+    addAssociate("O'NEIL", 1, "1950-03-05", 1, 1, 42);
+    exec("INSERT INTO User(Login, Password) VALUES ('ANA', 'x')");
+    EXPECT_EQ(keyCondition(open("Associate", "Name"), 1), "Matricula=42");
+    EXPECT_EQ(keyCondition(open("User", "Login"), 1), "Login='ANA'");
+
+    // Without the key among the columns the record cannot be told from others.
+    BrowseState s;
+    ASSERT_TRUE(
+        openBrowse(s, "Associate", std::vector<std::string>{"Name", "Gender"}, "", "Name", {}, {}, {}, 1920, 1080));
+    s._ARETURN_SQL = queryRows(s);
+    EXPECT_EQ(keyCondition(s, 1), std::nullopt);
+
+    // A table without a key: every column identifies the row.
+    s.aPrimaryKey.clear();
+    EXPECT_EQ(keyCondition(s, 1), "Name='O''NEIL' and Gender=1");
+}
+
+class Search : public Rows {};
+
+TEST_F(Search, CasesOverTheOrderingColumn) {
+    addActivities({"ANA SMITH", "JOANA SILVA", "JOHN SMITH", "JOSÉ DA SILVA", "MARIA SMITHERS", "PEDRO",
+                   "XAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC B", "XAB"});
+    const BrowseState s = open("Activity_Table", "Actv_Description");
+    struct {
+        const char* name;
+        const char* text;
+        std::optional<size_t> row;
+    } cases[] = {
+        {"prefix and pattern", "jo%smith", 3},
+        {"pattern anywhere", "%smith", 1},
+        {"pattern past the first match", "%smithers", 5},
+        {"percent alone", "%", 1},
+        {"plain prefix", "  joh ", 3},
+        {"accented prefix upper-cased", "josé d", 4},
+        {"whole value", "pedro", 6},
+        {"prefix found nowhere", "jz", std::nullopt},
+        {"key after every row", "ZZZ", std::nullopt},
+        {"regular expression after a percent", "%j.hn", 3},
+        {"no percent, no expression", "j.hn", std::nullopt},
+        {"pattern not compiling: the prefix alone", "jo%(", 2},
+        {"pattern matching no row", "%zebra", std::nullopt},
+        {"runaway pattern: the prefix alone", "x%(a+)+b", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchRow(s, c.text), c.row) << c.name;
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(Search, AKeyThatSortsBeforeARowStopsThere) {
+    // Lower case sorts after upper case in the file, but is compared upper-cased: a search that
+    // went on past row 1 would find row 2.
+    addActivities({"ANA MARIA", "aaa"});
+    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "aaa"), std::nullopt);
+}
+
+TEST_F(Search, AValueShorterThanTheKeyIsPassedOver) {
+    // Leading blanks sort first in the file; trimmed, " ZZ" sorts after "JOH" but is too short to stop.
+    addActivities({" ZZ", "JOHN"});
+    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "joh"), 2u);
+    exec("UPDATE Activity_Table SET Actv_Description=' ZZZ' WHERE Actv_Description=' ZZ'");
+    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "joh"), std::nullopt);
+}
+
+TEST_F(Search, ANonTextColumnIsSearchedByItsCellTextWithoutEarlyStop) {
+    // Dates ordered by day are not ordered as "dd/mm/yyyy" texts.
+    addAssociate("ANA", 1, "1950-03-05", 1, 1);
+    addAssociate("BIA", 1, "1960-07-01", 1, 1);
+    EXPECT_EQ(searchRow(open("Associate", "Birth"), "01/07"), 2u);
+}
+
+TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpForThePrefixAlone) {
+    // Each value costs this pattern some hundred thousand steps, under the limit of one match,
+    // and it matches none of them: run to the end, the search would find nothing after minutes.
+    BrowseState s;
+    s._CORDERBY = "Name";
+    s._AGRIDFIELDS.push_back({"Name", {}, {}});
+    s._ARETURN_SQL.addColumn(ColumnKind::Text);
+    for (int i = 0; i < 200'000; ++i) {
+        s._ARETURN_SQL.appendText(0, "NAME " + std::to_string(1'000'000 + i) + " SILVA DOS SANTOS");
+        s._ARETURN_SQL.endRow();
+    }
+    EXPECT_EQ(searchRow(s, "%(.*)(.*)(.*)(.*)t$"), 1u);
+    EXPECT_EQ(searchRow(s, "name 1199999"), 200'000u);
+}
+
+TEST_F(Search, NoSearchColumnFindsNothing) {
+    addActivities({"DANCE"});
+    EXPECT_EQ(searchRow(open("Activity_Table", ""), "DANCE"), std::nullopt);
+    EXPECT_EQ(searchRow(open("Activity_Table", "Nothing"), "DANCE"), std::nullopt);
+}
+
+} // namespace
+} // namespace reg

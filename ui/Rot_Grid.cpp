@@ -1,0 +1,350 @@
+// The table browse's window: builds "Win_Grid" from the browse state, serves the grid's cells
+// from the rows of the last load, and runs the commands of the toolbar, the context menu, the
+// grid and the search row.
+#include "ui/Rot_Grid.h"
+
+#include "core/Kit.h"
+#include "kit/ModalWindow.h"
+#include "kit/Navigation.h"
+#include "kit/Pictures.h"
+#include "kit/QtKit.h"
+#include "ui/Rot_Form.h"
+
+#include <QAbstractTableModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace reg {
+
+// The grid's rows as Qt sees them: a row count, and the text and colour of a cell when the view
+// asks for one. It holds no copy of the values.
+class BrowseModel : public QAbstractTableModel {
+public:
+    BrowseModel(BrowseState& state, QObject* parent) : QAbstractTableModel(parent), state_(state) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(state_._ARETURN_SQL.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(state_._AGRIDFIELDS.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return qs(GRID_QUERY(state_, static_cast<std::size_t>(index.row()) + 1,
+                                 static_cast<std::size_t>(index.column()) + 1));
+        case Qt::BackgroundRole: {
+            const Rgb c = rowColour(state_.nScheme, static_cast<std::size_t>(index.row()) + 1);
+            return QColor(c.r, c.g, c.b);
+        }
+        case Qt::ForegroundRole:
+            return QColor(Qt::black);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < static_cast<int>(state_.aHeaders.size()))
+            return qs(state_.aHeaders[static_cast<std::size_t>(section)]);
+        return {};
+    }
+
+    void replaceRows(RowList rows) {
+        beginResetModel();
+        state_._ARETURN_SQL = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    BrowseState& state_;
+};
+
+namespace {
+
+const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
+
+QSizeF desktopSize() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? QSizeF(s->geometry().size()) : QSizeF(1024, 768);
+}
+
+// The grid: Enter on it changes the selected record, as a double click does, rather than
+// reaching the window's default button.
+class GridView : public QTableView {
+public:
+    GridView(QWidget* parent, std::function<void()> enter) : QTableView(parent), enter_(std::move(enter)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            enter_();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> enter_;
+};
+
+} // namespace
+
+BrowseWindow::BrowseWindow(const std::string& table, std::optional<std::vector<std::string>> campos,
+                           const std::string& where, const std::string& orderBy, std::optional<double> width,
+                           std::optional<double> height, std::optional<double> nCorGrid)
+    : formOpener_([](const std::string& t, const std::string& op, std::optional<double> w, std::optional<double> h) {
+          return ROT_FORM(t, op, w, h);
+      }) {
+    const QSizeF desktop = desktopSize();
+    if (!openBrowse(state_, table, std::move(campos), where, orderBy, width, height, nCorGrid, desktop.width(),
+                    desktop.height()))
+        return;
+    build();
+    MONTAGRID();
+}
+
+BrowseWindow::~BrowseWindow() {
+    delete window_;
+}
+
+void BrowseWindow::build() {
+    const int w = state_.nWindowWidth;
+    const int h = state_.nWindowHeight;
+    window_ = new ModalWindow(QStringLiteral("Win_Grid"));
+    window_->setWindowTitle(qs(state_.cTitle));
+    window_->setCloseBox(false);
+    window_->setFixedClientSize(w, h);
+
+    auto* status = new QStatusBar(window_);
+    status->setSizeGripEnabled(false);
+    status->setFont(QFont(QStringLiteral("verdana"), 9));
+    auto* statusText = new QLabel(QStringLiteral(" To change use <Enter> or Click-Double on a table row, <Esc> out"));
+    statusText->setTextFormat(Qt::PlainText);
+    status->addWidget(statusText, 1);
+    const int statusHeight = status->sizeHint().height();
+    status->setGeometry(0, h - statusHeight, w, statusHeight);
+
+    auto* toolbar = new QToolBar(window_);
+    toolbar->setObjectName(QStringLiteral("Grid_ToolBar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(64, 64));
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    toolbar->setGeometry(0, 0, w, 100);
+    auto addButton = [&](const char* name, const char* image, const char* caption, std::function<void()> action) {
+        auto* b = new QToolButton(toolbar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(caption));
+        b->setIcon(pictureIcon(QString::fromLatin1(image)));
+        b->setIconSize(QSize(64, 64));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(96, 96);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QToolButton::clicked, window_, std::move(action));
+        toolbar->addWidget(b);
+    };
+    addButton("BTN_Inclui", "Incluir", "Insert", [this] { OPER_TABLE("Insert"); });
+    addButton("BTN_Altera", "Alterar", "Update", [this] { OPER_TABLE("Update"); });
+    addButton("BTN_Exclui", "Excluir", "Delete", [this] { OPER_TABLE("Delete"); });
+    addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { OPER_TABLE("Refresh"); });
+    addButton("BTN_Imprime", "Imprimir", "Print", [] { msgInfo("Rotine in Construction"); });
+    addButton("BTN_Voltar", "Voltar", "Exit", [this] { window_->release(); });
+
+    grid_ = new GridView(window_, [this] { OPER_TABLE("Update"); });
+    grid_->setObjectName(QStringLiteral("Meu_Grid"));
+    grid_->setGeometry(5, 100, w - 15, state_._CORDERBY.empty() ? h - 160 : h - 195);
+    const QFont gridFont(QStringLiteral("Courier New"), 10);
+    grid_->setFont(gridFont);
+    model_ = new BrowseModel(state_, grid_);
+    grid_->setModel(model_);
+    grid_->setShowGrid(true);
+    grid_->setWordWrap(false);
+    grid_->setTabKeyNavigation(false);
+    grid_->setCornerButtonEnabled(false);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    // Every row the same height, set once: nothing is measured row by row, whatever the count.
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 4);
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    for (std::size_t c = 0; c < state_.aWidths.size(); ++c)
+        grid_->setColumnWidth(static_cast<int>(c), state_.aWidths[c]);
+    // The selected row stays marked while another control has the focus.
+    QPalette palette = grid_->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    grid_->setPalette(palette);
+    QObject::connect(grid_, &QAbstractItemView::doubleClicked, window_, [this] { OPER_TABLE("Update"); });
+
+    auto* menu = new QMenu(grid_);
+    for (auto [caption, image] : {std::pair{"Insert", "Incluir"}, std::pair{"Update", "Alterar"},
+                                  std::pair{"Delete", "Excluir"}, std::pair{"Refresh", "Atualizar"}}) {
+        const std::string operation = caption;
+        QAction* item = menu->addAction(pictureIcon(QString::fromLatin1(image)), QString::fromLatin1(caption));
+        QObject::connect(item, &QAction::triggered, window_, [this, operation] { OPER_TABLE(operation); });
+    }
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid_, &QWidget::customContextMenuRequested, window_,
+                     [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    if (!state_.cSearchCaption.empty()) {
+        auto* label = new QLabel(window_);
+        label->setObjectName(QStringLiteral("Lbl_Filter"));
+        label->setText(qs("Search for " + state_.cSearchCaption));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QFont labelFont(QStringLiteral("verdana"));
+        labelFont.setBold(true);
+        label->setFont(labelFont);
+        QPalette labelColours = label->palette();
+        labelColours.setColor(QPalette::WindowText, QColor(32, 91, 164));
+        label->setPalette(labelColours);
+        label->setGeometry(10, h - 95, w - 20, 20);
+
+        auto* box = new QLineEdit(window_);
+        box->setObjectName(QStringLiteral("tbox_Search"));
+        box->setGeometry(10, h - 80, w - 100, 24);
+        box->setFont(QFont(QStringLiteral("verdana"), 10));
+        QPalette boxColours = box->palette();
+        boxColours.setColor(QPalette::Text, QColor(0, 0, 255));
+        boxColours.setColor(QPalette::Base, QColor(255, 255, 200));
+        box->setPalette(boxColours);
+        box->setToolTip(QStringLiteral("Use% for wildcard, for example: jo%smith"));
+        box->setMaxLength(255);
+        setEnterAction(box, [this] { OPER_TABLE("Search"); });
+
+        auto* button = new QPushButton(QStringLiteral("Search"), window_);
+        button->setObjectName(QStringLiteral("Btn_Busca"));
+        button->setGeometry(w - 85, h - 80, 75, 24);
+        button->setFont(QFont(QStringLiteral("verdana")));
+        // Only Enter navigation makes it the default button, once it reaches it.
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, window_, [this] { OPER_TABLE("Search"); });
+
+        QWidget::setTabOrder(grid_, box);
+        QWidget::setTabOrder(box, button);
+    }
+
+    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
+}
+
+void BrowseWindow::MONTAGRID() {
+    model_->replaceRows(queryRows(state_));
+    if (state_._ARETURN_SQL.empty())
+        return;
+    selectRow(1);
+    grid_->setFocus(Qt::OtherFocusReason);
+}
+
+int BrowseWindow::selectedRow() const {
+    if (!grid_)
+        return 0;
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void BrowseWindow::selectRow(int row) {
+    const QModelIndex at = model_->index(row - 1, 0);
+    if (!at.isValid())
+        return;
+    grid_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid_->scrollTo(at);
+    grid_->viewport()->update();
+}
+
+void BrowseWindow::OPER_TABLE(const std::string& operation) {
+    if (!window_)
+        return;
+    const int remembered = selectedRow();
+    if (operation == "Search") {
+        search();
+        return;
+    }
+
+    bool found = true;
+    if (operation == "Insert") {
+        found = MYDB_OPERATION("Start", state_._CTABLENAME);
+    } else if (operation == "Update" || operation == "Delete") {
+        if (remembered == 0) {
+            msgWarning("Select a record");
+            return;
+        }
+        const std::optional<std::string> condition = keyCondition(state_, static_cast<std::size_t>(remembered));
+        if (!condition) {
+            msgWarning(kNoKeyShown);
+            return;
+        }
+        found = MYDB_OPERATION("Read", state_._CTABLENAME, *condition);
+    } else if (operation != "Refresh") {
+        return;
+    }
+
+    std::string result;
+    if (operation != "Refresh") {
+        if (!found)
+            return;
+        result = formOpener_(state_._CTABLENAME, operation, state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
+        if (result.empty())
+            return; // cancelled, or the form has told of its failure: the grid stays as it was
+    }
+    MONTAGRID();
+    if (result == "Update")
+        selectRow(std::min(remembered, model_->rowCount()));
+    grid_->viewport()->update();
+}
+
+void BrowseWindow::search() {
+    if (state_._ARETURN_SQL.empty()) {
+        msgWarning("No Records");
+        return;
+    }
+    auto* box = window_->findChild<QLineEdit*>(QStringLiteral("tbox_Search"));
+    const std::string text = box ? ss(box->text()) : std::string();
+    if (isBlankText(text)) {
+        OPER_TABLE("Refresh");
+        return;
+    }
+    if (const std::optional<std::size_t> row = searchRow(state_, text)) {
+        selectRow(static_cast<int>(*row));
+        grid_->setFocus(Qt::OtherFocusReason);
+    } else {
+        msgWarning("Search not found", "Search");
+    }
+}
+
+void BrowseWindow::run() {
+    if (window_)
+        window_->run();
+}
+
+void ROT_GRID(const std::string& table, std::optional<std::vector<std::string>> campos, const std::string& where,
+              const std::string& orderBy, std::optional<double> width, std::optional<double> height,
+              std::optional<double> nCorGrid) {
+    BrowseWindow browse(table, std::move(campos), where, orderBy, width, height, nCorGrid);
+    browse.run();
+}
+
+} // namespace reg

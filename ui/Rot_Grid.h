@@ -1,0 +1,77 @@
+// The table browse: the generic list screen of any table of the data dictionary, with its
+// toolbar, context menu and search row, over a grid that asks for the text and colour of each
+// visible cell and holds nothing else. Changing a record is left to the record form; what the
+// grid shows and how a search goes is in ui/logic/BrowseLogic.
+#pragma once
+
+#include "ui/logic/BrowseLogic.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTableView;
+
+namespace reg {
+
+class ModalWindow;
+class BrowseModel;
+
+class BrowseWindow {
+public:
+    // Opens the record form for a table and an operation word, at the browse's size; gives the
+    // word back when the record was stored or deleted, "" otherwise.
+    using FormOpener = std::function<std::string(const std::string& table, const std::string& operation,
+                                                 std::optional<double> width, std::optional<double> height)>;
+
+    // Builds "Win_Grid" for the table and loads its rows. No window (and nothing shown) when the
+    // table is not registered; no window after "No Defined Fields in Grid" when no field is a
+    // browse column. Absent sizes are half the desktop's; every size is cut to the desktop's.
+    BrowseWindow(const std::string& table, std::optional<std::vector<std::string>> campos = std::nullopt,
+                 const std::string& where = "", const std::string& orderBy = "",
+                 std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt,
+                 std::optional<double> nCorGrid = std::nullopt);
+    ~BrowseWindow();
+    BrowseWindow(const BrowseWindow&) = delete;
+    BrowseWindow& operator=(const BrowseWindow&) = delete;
+
+    ModalWindow* window() const { return window_; }
+    const BrowseState& state() const { return state_; }
+
+    // The record form in use; ROT_FORM unless a test puts its own in place.
+    void setFormOpener(FormOpener opener) { formOpener_ = std::move(opener); }
+
+    // The command behind every button and menu item: "Insert", "Update", "Delete", "Refresh" or
+    // "Search" (exact words; any other does nothing).
+    void OPER_TABLE(const std::string& operation);
+    // Loads the rows again and resets the grid: row 1 selected and the focus on the grid when
+    // there are rows, nothing selected otherwise.
+    void MONTAGRID();
+
+    // The selected row, from 1; 0 when none is.
+    int selectedRow() const;
+
+    // Centres the window and shows it modally; returns when it has been closed.
+    void run();
+
+private:
+    void build();
+    void search();
+    void selectRow(int row);
+
+    BrowseState state_;
+    FormOpener formOpener_;
+    ModalWindow* window_ = nullptr;
+    QTableView* grid_ = nullptr;
+    BrowseModel* model_ = nullptr;
+};
+
+// The browse of a table, shown modally; returns when its window has closed, or at once when there
+// is nothing to show.
+void ROT_GRID(const std::string& table, std::optional<std::vector<std::string>> campos = std::nullopt,
+              const std::string& where = "", const std::string& orderBy = "",
+              std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt,
+              std::optional<double> nCorGrid = std::nullopt);
+
+} // namespace reg

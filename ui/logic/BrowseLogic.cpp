@@ -1,0 +1,305 @@
+// The table browse's opening pass, cells, key condition and search.
+#include "ui/logic/BrowseLogic.h"
+
+#include "core/Kit.h"
+#include "util/Rotinas.h"
+#include "util/Utf8.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace reg {
+
+namespace {
+
+// Bounds on one match of a search pattern against one value. Values are at most a few hundred
+// characters, where a sensible pattern needs a few thousand steps; a pattern that nests its
+// repetitions needs exponentially many and is cut off here, not left to run.
+constexpr std::uint32_t kMatchLimit = 200'000;
+constexpr std::uint32_t kDepthLimit = 20'000;
+// A pattern that stays under those bounds on every value can still cost a good part of them on
+// each of a million rows; the whole pattern search is cut off after this long.
+constexpr std::chrono::milliseconds kPatternBudget{1000};
+
+int chars(std::string_view s) {
+    return static_cast<int>(utf8Length(s));
+}
+
+// 10 pixels per character of the longest item, or of the one text.
+int itemsWidth(const Value& items) {
+    if (items.isText())
+        return 10 * chars(items.text());
+    int widest = 0;
+    if (items.isList())
+        for (const Value& item : items.list())
+            if (item.isText())
+                widest = std::max(widest, chars(item.text()));
+    return 10 * widest;
+}
+
+std::string_view trimRightView(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The search pattern, compiled once for a search, with its match data and limits.
+class SearchPattern {
+public:
+    // Compiles `pattern` in UTF mode (values that are no valid UTF-8 are still searched safely),
+    // through the JIT when it is available. `ok()` is false when the pattern does not compile.
+    explicit SearchPattern(const std::string& pattern) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                  PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr));
+        if (!code_)
+            return;
+        pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE); // without it the interpreter serves
+        data_.reset(pcre2_match_data_create(1, nullptr));
+        context_.reset(pcre2_match_context_create(nullptr));
+        if (!data_ || !context_) {
+            code_.reset();
+            return;
+        }
+        pcre2_set_match_limit(context_.get(), kMatchLimit);
+        pcre2_set_depth_limit(context_.get(), kDepthLimit);
+    }
+
+    bool ok() const { return code_ != nullptr; }
+
+    enum class Result { Found, NotFound, Runaway };
+
+    // Searches the pattern anywhere in `subject`.
+    Result search(std::string_view subject) const {
+        const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+                                   data_.get(), context_.get());
+        // 0 is a match whose groups did not fit in the match data, which holds only the whole.
+        if (rc >= 0)
+            return Result::Found;
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
+            return Result::Runaway;
+        return Result::NotFound;
+    }
+
+private:
+    struct Free {
+        void operator()(pcre2_code* p) const { pcre2_code_free(p); }
+        void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
+        void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
+    };
+    std::unique_ptr<pcre2_code, Free> code_;
+    std::unique_ptr<pcre2_match_data, Free> data_;
+    std::unique_ptr<pcre2_match_context, Free> context_;
+};
+
+struct Scan {
+    std::optional<std::size_t> row; // from 1
+    bool runaway = false;
+};
+
+// One pass over the rows for a prefix and, when given, a pattern. The values of a text column
+// are read in place and upper-cased into one reused buffer, so the pass allocates nothing per
+// row; any other column is compared by its cell text, and without the early stop, since the
+// order of such texts is not the order of the values.
+Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, const SearchPattern* pattern) {
+    const RowList& rows = s._ARETURN_SQL;
+    const bool textColumn = rows.kind(col) == ColumnKind::Text;
+    const std::size_t n = utf8Length(prefix);
+    std::string upper;
+    std::string cell;
+    upper.reserve(256);
+    const auto deadline = std::chrono::steady_clock::now() + kPatternBudget;
+    unsigned matches = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string_view value;
+        if (textColumn) {
+            value = rows.textView(r, col);
+        } else {
+            cell = GRID_QUERY(s, r + 1, col + 1);
+            value = cell;
+        }
+        value = trimView(value);
+        // The value's first n characters; a shorter value is passed over.
+        std::size_t headBytes = 0;
+        std::size_t count = 0;
+        while (count < n && headBytes < value.size()) {
+            if (static_cast<unsigned char>(value[headBytes]) < 0x80)
+                ++headBytes;
+            else
+                utf8Decode(value, headBytes);
+            ++count;
+        }
+        if (count < n)
+            continue;
+        if (pattern) {
+            ZUPPER_INTO(value, upper); // same byte length, so the head ends at headBytes
+            if (std::string_view(upper).substr(0, headBytes) != prefix)
+                continue;
+            const SearchPattern::Result result = pattern->search(upper);
+            if (result == SearchPattern::Result::Found)
+                return {r + 1, false};
+            if (result == SearchPattern::Result::Runaway)
+                return {std::nullopt, true};
+            if (++matches % 16 == 0 && std::chrono::steady_clock::now() > deadline)
+                return {std::nullopt, true};
+            continue;
+        }
+        ZUPPER_INTO(value.substr(0, headBytes), upper);
+        const int order = upper.compare(prefix); // byte order of UTF-8 is the order of characters
+        if (order == 0)
+            return {r + 1, false};
+        if (order > 0 && textColumn)
+            return {};
+    }
+    return {};
+}
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = text.find(what, at);
+        out.append(text.substr(at, found - at));
+        if (found == std::string_view::npos)
+            return out;
+        out.append(with);
+        at = found + what.size();
+    }
+}
+
+} // namespace
+
+int colourScheme(std::optional<double> nCorGrid) {
+    if (nCorGrid && (*nCorGrid == 2 || *nCorGrid == 3 || *nCorGrid == 4 || *nCorGrid == 5))
+        return static_cast<int>(*nCorGrid);
+    return 1;
+}
+
+Rgb rowColour(int scheme, std::size_t row) {
+    static constexpr Rgb kSchemes[5][2] = {
+        {{147, 220, 255}, {198, 236, 255}}, {{213, 255, 223}, {125, 255, 158}}, {{255, 202, 149}, {255, 224, 193}},
+        {{255, 145, 255}, {255, 196, 255}}, {{128, 128, 128}, {192, 192, 192}},
+    };
+    const int s = scheme >= 1 && scheme <= 5 ? scheme : 1;
+    return kSchemes[s - 1][row % 2 == 0 ? 0 : 1];
+}
+
+int columnWidth(const FieldDesc& field) {
+    const int nameLength = chars(trimView(field.cName));
+    const int dataLength = !field.cPicture.empty() ? chars(field.cPicture) : field.nLen != 0 ? field.nLen : 10;
+    return std::max({10 * std::max(nameLength, dataLength), itemsWidth(field.aItems), 10 * chars(field.cLabel)});
+}
+
+bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vector<std::string>> campos,
+                const std::string& where, const std::string& orderBy, std::optional<double> width,
+                std::optional<double> height, std::optional<double> nCorGrid, double desktopWidth,
+                double desktopHeight) {
+    s = BrowseState{};
+    s._CTABLENAME = table;
+    s._ACAMPOS = std::move(campos);
+    s._CWHERE = where;
+    s._CORDERBY = orderBy;
+    s._NCORGRID = nCorGrid;
+
+    DSQLite* d = MYDATABASE();
+    const TableDesc* t = d ? d->_GetTable(table) : nullptr;
+    if (!t)
+        return false;
+    s.aFields = t->aFields; // the column choice below must not reach the dictionary
+    s.aPrimaryKey = t->aPrimaryKey;
+    s.nScheme = colourScheme(nCorGrid);
+    s.cTitle = t->cTitle.empty() ? table : t->cTitle;
+    s._NSCREENWIDTH = std::min(width.value_or(desktopWidth / 2), desktopWidth);
+    s._NSCREENHEIGHT = std::min(height.value_or(desktopHeight / 2), desktopHeight);
+    s.nWindowWidth = static_cast<int>(s._NSCREENWIDTH - 50);
+    s.nWindowHeight = static_cast<int>(s._NSCREENHEIGHT);
+
+    if (s._ACAMPOS)
+        for (FieldDesc& f : s.aFields)
+            f.lInGrid = std::any_of(s._ACAMPOS->begin(), s._ACAMPOS->end(),
+                                    [&](const std::string& name) { return equalsIgnoreCase(f.cName, name); });
+
+    for (const FieldDesc& f : s.aFields) {
+        if (!f.lInGrid.isTrue())
+            continue;
+        if (!s._CORDERBY.empty() && equalsIgnoreCase(s._CORDERBY, f.cName))
+            s.cSearchCaption = f.cLabel;
+        s._AGRIDFIELDS.push_back({f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, f.aItems});
+        s._CFIELDS += f.cName + ",";
+        s.aHeaders.push_back(f.cLabel);
+        s.aWidths.push_back(columnWidth(f));
+    }
+    if (s._CFIELDS.empty()) {
+        msgInfo("No Defined Fields in Grid");
+        return false;
+    }
+    s._CFIELDS.pop_back();
+    return true;
+}
+
+RowList queryRows(const BrowseState& s) {
+    return MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY).value_or(RowList{});
+}
+
+std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {
+    assert(row >= 1 && row <= s._ARETURN_SQL.size() && col >= 1 && col <= s._AGRIDFIELDS.size());
+    const GridColumn& c = s._AGRIDFIELDS[col - 1];
+    std::string text = SQL2STRING(s._ARETURN_SQL.value(row - 1, col - 1), c.cPicture, c.aItems);
+    text.resize(trimRightView(text).size());
+    return text;
+}
+
+std::optional<std::string> keyCondition(const BrowseState& s, std::size_t row) {
+    assert(row >= 1 && row <= s._ARETURN_SQL.size());
+    auto isKey = [&](const std::string& name) {
+        return std::any_of(s.aPrimaryKey.begin(), s.aPrimaryKey.end(),
+                           [&](const std::string& k) { return equalsIgnoreCase(k, name); });
+    };
+    for (const std::string& k : s.aPrimaryKey)
+        if (std::none_of(s._AGRIDFIELDS.begin(), s._AGRIDFIELDS.end(),
+                         [&](const GridColumn& c) { return equalsIgnoreCase(c.cName, k); }))
+            return std::nullopt;
+    std::string condition;
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c) {
+        const std::string& name = s._AGRIDFIELDS[c].cName;
+        if (!s.aPrimaryKey.empty() && !isKey(name))
+            continue;
+        if (!condition.empty())
+            condition += " and ";
+        condition += name + "=" + C2SQL(s._ARETURN_SQL.value(row - 1, c));
+    }
+    if (condition.empty())
+        return std::nullopt;
+    return condition;
+}
+
+std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text) {
+    std::size_t col = 0;
+    while (col < s._AGRIDFIELDS.size() && !equalsIgnoreCase(s._AGRIDFIELDS[col].cName, s._CORDERBY))
+        ++col;
+    if (s._CORDERBY.empty() || col == s._AGRIDFIELDS.size() || col >= s._ARETURN_SQL.columnCount())
+        return std::nullopt;
+
+    const std::string key = ZUPPER(trimView(text));
+    const std::size_t percent = key.find('%');
+    const std::string_view prefix =
+        percent == std::string::npos ? std::string_view(key) : trimView(std::string_view(key).substr(0, percent));
+    if (percent != std::string::npos) {
+        const SearchPattern pattern(replaceAll(key, "%", "(.*)"));
+        if (pattern.ok()) {
+            const Scan found = scanRows(s, col, prefix, &pattern);
+            if (!found.runaway)
+                return found.row;
+            // A pattern that cannot finish in time is of no more use than one that does not compile.
+        }
+    }
+    return scanRows(s, col, prefix, nullptr).row;
+}
+
+} // namespace reg

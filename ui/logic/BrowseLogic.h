@@ -1,0 +1,102 @@
+// The table browse's logic, apart from its widgets: the state a browse keeps while its window is
+// open, the opening pass that chooses columns, headers and widths from the data dictionary, the
+// row loader, the text and colour of a cell, the condition that identifies a row's record, and
+// the search by the ordering column. The window itself (ui/Rot_Grid) reads this state and calls
+// these functions; nothing here knows a widget.
+#pragma once
+
+#include "appdata/MyDatabase.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reg {
+
+// One browse column: the field it shows and how its values are turned into text.
+struct GridColumn {
+    std::string cName{};
+    Value cPicture{}; // the field's picture text, or none
+    Value aItems{};
+};
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// What a browse keeps from its opening until its window has closed. `_ARETURN_SQL` is replaced at
+// every load; everything else is settled by the opening pass.
+struct BrowseState {
+    std::string _CTABLENAME{};
+    std::optional<std::vector<std::string>> _ACAMPOS{}; // none: the fields marked for the grid
+    std::string _CWHERE{};                              // "" for none
+    std::string _CORDERBY{};                            // "" for none; also the search column
+    double _NSCREENWIDTH = 0;                           // after defaulting and cutting to the desktop
+    double _NSCREENHEIGHT = 0;
+    std::optional<double> _NCORGRID{};
+    std::string _CFIELDS{};
+    std::vector<GridColumn> _AGRIDFIELDS{};
+    RowList _ARETURN_SQL{};
+
+    FieldList aFields{};                    // the working copy of the table's fields
+    std::vector<std::string> aPrimaryKey{}; // the table's key, as the dictionary settled it
+    std::vector<std::string> aHeaders{};
+    std::vector<int> aWidths{};
+    std::string cSearchCaption{}; // "" when the list has no search column
+    std::string cTitle{};
+    int nScheme = 1; // the colour scheme in use, 1 to 5
+    int nWindowWidth = 0;
+    int nWindowHeight = 0;
+};
+
+// The colour scheme of a `_NCORGRID` value: 2 to 5 as given, 1 for anything else (none too).
+int colourScheme(std::optional<double> nCorGrid);
+// The background of row `row` (from 1) under a scheme: even rows take the scheme's first colour,
+// odd rows its second. Text is black in every scheme.
+Rgb rowColour(int scheme, std::size_t row);
+
+// The width in pixels of a field's browse column: 10 per character of the widest of its name,
+// its data (picture, else length, else 10 characters), its longest item and its caption.
+int columnWidth(const FieldDesc& field);
+
+// The opening pass. Looks the table up (exact name) and, for every field shown in the browse, in
+// dictionary order, fills the column entries, `_CFIELDS`, headers, widths and search caption;
+// settles title, scheme and window size (absent sizes are half the desktop's, every size is cut
+// to the desktop's; the window is 50 pixels narrower than `_NSCREENWIDTH`). False, with nothing
+// shown, when the table is not registered; false after the information box "No Defined Fields in
+// Grid" when no field is shown. The dictionary itself is left unchanged.
+bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vector<std::string>> campos,
+                const std::string& where, const std::string& orderBy, std::optional<double> width,
+                std::optional<double> height, std::optional<double> nCorGrid, double desktopWidth,
+                double desktopHeight);
+
+// The browse columns of every qualifying row, in the ordering column's order: what a load puts
+// into `_ARETURN_SQL`. After an SQL error (already shown) the list is empty.
+RowList queryRows(const BrowseState& s);
+
+// The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
+// the value through the column's picture or item list, trailing blanks removed.
+std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col);
+
+// The condition that identifies the record of a row (from 1): name=literal for each browse
+// column in the table's key (each browse column when the table has no key), joined by " and ".
+// None when some key column is not among the browse columns, since the record could not then be
+// told from others.
+std::optional<std::string> keyCondition(const BrowseState& s, std::size_t row);
+
+// The search of the ordering column for the text of the search box, over the rows of the last
+// load. The text is trimmed and upper-cased; a "%" in it makes a regular expression of it (each
+// "%" standing for any run of characters, searched anywhere in the value) whose part before the
+// first "%" is also a prefix the value must begin with; without "%" the whole text is that
+// prefix, and the search stops early at the first value that sorts after it (values compared
+// upper-cased, character by character). A pattern that does not compile, or that backtracks past
+// the match limit on some value, counts as no pattern. Gives the first row found (from 1), or
+// none. The caller handles an empty grid and a blank text before calling.
+std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text);
+
+} // namespace reg
