@@ -14,11 +14,11 @@ std::string _CURRENTUSER_;
 
 void createProgramValues() {
     _NAMESYSTEM_ = "Register of Associates - version 1.0";
-    _ENTERPRISE_ = "Municipal Administration of Valmora";
-    _SUBSIDIARY_ = "SMAS - Municipal Department of Social Assistance";
+    _ENTERPRISE_ = "Valmora City Hall";
+    _SUBSIDIARY_ = "SMAS - Municipal Social Assistance Department";
     _SITE_ = "http://www.valmora.example.org";
-    _AUTHOR_ = "2026 - Valmora Information Technology Team";
-    _DEVELOPER_ = "Department of Information Technology of Valmora";
+    _AUTHOR_ = "2026 - Valmora IT Team";
+    _DEVELOPER_ = "Valmora Department of IT";
     _CURRENTUSER_.clear();
 }
 
