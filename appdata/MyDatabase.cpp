@@ -1,6 +1,7 @@
 // The application schema and the record operations on it.
 #include "appdata/MyDatabase.h"
 
+#include "appdata/Passwords.h"
 #include "appdata/SchemaActions.h"
 #include "core/Expr.h"
 #include "core/Kit.h"
@@ -411,6 +412,16 @@ bool readRecord(TableDesc& t, const std::string& condition) {
     return true;
 }
 
+// The literal a field is written with. A password goes in as its hash, unless it already is one
+// (a record read back and written again); `ok` turns false when it cannot be hashed.
+std::string storedLiteral(const FieldDesc& f, bool& ok) {
+    if (!f.lPassword || !f.xValue.isText() || isBlankText(f.xValue.text()) || isPasswordHash(f.xValue.text()))
+        return C2SQL(f.xValue);
+    const std::string hash = hashPassword(f.xValue.text());
+    ok = ok && !hash.empty();
+    return C2SQL(Value{hash});
+}
+
 } // namespace
 
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition) {
@@ -428,17 +439,25 @@ bool MYDB_OPERATION(const std::string& operation, const std::string& table, cons
             f.xValue = defaultOf(f);
         return true;
     }
+    // A password that cannot be hashed is not stored at all, rather than stored as typed.
+    bool hashed = true;
+    auto write = [&](const std::string& statement) {
+        if (hashed)
+            return MYDB_WRITE(table, statement);
+        msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
+        return false;
+    };
     if (op == "Update") {
         std::string assignments;
         for (const FieldDesc& f : t->aFields) {
             if (f.lVirtual)
                 continue;
-            assignments += f.cName + "=" + C2SQL(f.xValue) + ",";
+            assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
         }
         if (assignments.empty())
             return true;
         assignments.pop_back();
-        return MYDB_WRITE(table, "UPDATE " + table + " SET " + assignments + " WHERE " + condition + ";");
+        return write("UPDATE " + table + " SET " + assignments + " WHERE " + condition + ";");
     }
     if (op == "Insert") {
         std::string columns = "(", values = "(";
@@ -446,11 +465,11 @@ bool MYDB_OPERATION(const std::string& operation, const std::string& table, cons
             if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
                 continue;
             columns += f.cName + ",";
-            values += C2SQL(f.xValue) + ",";
+            values += storedLiteral(f, hashed) + ",";
         }
         columns.back() = ')';
         values.back() = ')';
-        return MYDB_WRITE(table, "INSERT INTO " + table + columns + " VALUES " + values + ";");
+        return write("INSERT INTO " + table + columns + " VALUES " + values + ";");
     }
     return true;
 }

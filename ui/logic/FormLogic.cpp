@@ -1,6 +1,7 @@
 // The record form's layout pass and its validate, store and delete operations.
 #include "ui/logic/FormLogic.h"
 
+#include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "util/Utf8.h"
 
@@ -126,7 +127,10 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
         control.cControlName = f.cName;
         control.aItems = f.aItems;
         control.lReadOnly = operation == "Delete" || f.lReadOnly.isTrue();
-        control.xValue = f.xValue;
+        // A stored password is never shown (a change types it again), nor is a confirmation
+        // kept from an earlier form.
+        const bool hidden = f.lPassword && (f.lVirtual || (f.xValue.isText() && isPasswordHash(f.xValue.text())));
+        control.xValue = hidden ? Value{""} : f.xValue;
         control.lLower = f.lLower;
         control.lUpper = f.lUpper;
         control.lPassword = f.lPassword;

@@ -1,0 +1,180 @@
+// Passwords are kept as salted Argon2id hashes: the hash and its check, how a stored value is
+// told from a password as typed, the record operations that hash every password they write, and
+// the user form that never shows a stored password.
+#include "appdata/Passwords.h"
+
+#include "ui/logic/FormLogic.h"
+
+#include "support/AppDb.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cstdio>
+
+namespace reg {
+namespace {
+
+using test::AppDbTest;
+using test::Shown;
+
+TEST(PasswordHash, IsASaltedArgon2idStringOfTheTrimmedPassword) {
+    const std::string hash = hashPassword(" secret ");
+    EXPECT_TRUE(hash.starts_with("$argon2id$v=19$")) << hash;
+    EXPECT_TRUE(isPasswordHash(hash));
+    EXPECT_NE(hash, hashPassword(" secret ")); // a fresh salt each time
+    unsigned kib = 0, passes = 0;
+    ASSERT_EQ(std::sscanf(hash.c_str(), "$argon2id$v=19$m=%u,t=%u,", &kib, &passes), 2) << hash;
+    EXPECT_GE(kib * 1024ull, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    EXPECT_GE(passes, crypto_pwhash_OPSLIMIT_INTERACTIVE);
+
+    struct Case {
+        const char* typed;
+        bool matches;
+    } cases[] = {
+        {"secret", true},   {"  secret\t", true}, {"Secret", false}, {"secre", false},
+        {"secret!", false}, {"", false},          {"   ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(verifyPassword(hash, c.typed), c.matches) << '"' << c.typed << '"';
+}
+
+TEST(PasswordHash, APasswordAsTypedIsComparedAsText) {
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool matches;
+    } cases[] = {
+        {"abc", "abc", true},
+        {"abc", "abc ", true},
+        {" abc ", "abc", true},
+        {"Abc", "abc", false},
+        {"abc", "ab c", false},
+        {"", "", false},
+        {"  ", " ", false},
+        // Shaped like a hash but no hash: compared as the text it is.
+        {"$argon2id$", "$argon2id$", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(verifyPassword(c.stored, c.typed), c.matches) << '"' << c.stored << "\" / \"" << c.typed << '"';
+}
+
+TEST(PasswordHash, OnlyWholeArgon2StringsCountAsHashes) {
+    struct Case {
+        const char* stored;
+        bool hash;
+    } cases[] = {
+        {"$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNo", true},
+        {"$argon2i$v=19$m=32768,t=4,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNo", true},
+        {"$argon2id$", false}, // ten characters: a password a user could type
+        {"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA", false},
+        {"$2y$10$abcdefghijklmnopqrstuv", false},
+        {"secret", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPasswordHash(c.stored), c.hash) << c.stored;
+}
+
+// What the User table holds after the record operations have written a user.
+class StoredPasswords : public AppDbTest {
+protected:
+    void setUser(const char* login, const Value& password, const Value& confirm = Value{""}) {
+        MYDB_FIELDVALUE("User", "Login", Value{login});
+        MYDB_FIELDVALUE("User", "Password", password);
+        MYDB_FIELDVALUE("User", "Confirm_Password", confirm);
+    }
+    std::string stored(const char* login) {
+        auto rows = query(std::string("SELECT Password FROM User WHERE Login='") + login + "'");
+        return rows && rows->size() == 1 ? rows->value(0, 0).text() : std::string("<no row>");
+    }
+};
+
+TEST_F(StoredPasswords, InsertAndUpdateWriteTheHashNeverTheTypedText) {
+    setUser("ANA", Value{"secret"}, Value{"secret"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
+    const std::string first = stored("ANA");
+    EXPECT_TRUE(isPasswordHash(first)) << first;
+    EXPECT_TRUE(first.starts_with("$argon2id$"));
+    EXPECT_TRUE(verifyPassword(first, "secret"));
+    EXPECT_EQ(first.find("secret"), std::string::npos);
+
+    // A record read back and written again keeps its hash as it is.
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
+    ASSERT_TRUE(MYDB_OPERATION("Update", "User", "Login='ANA'"));
+    EXPECT_EQ(stored("ANA"), first);
+
+    // A new password typed into the buffer is hashed on its way out.
+    MYDB_FIELDVALUE("User", "Password", Value{"other"});
+    ASSERT_TRUE(MYDB_OPERATION("Update", "User", "Login='ANA'"));
+    EXPECT_TRUE(verifyPassword(stored("ANA"), "other"));
+    EXPECT_FALSE(verifyPassword(stored("ANA"), "secret"));
+
+    // Nothing to protect in a blank password; other tables are written as before.
+    setUser("BIA", Value{"  "});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
+    EXPECT_EQ(stored("BIA"), "");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"$argon2id$"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Activity_Table"));
+    EXPECT_EQ(query("SELECT Actv_Description FROM Activity_Table")->value(0, 0), Value{"$argon2id$"});
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// The user form on the fake kit: its controls open with what the layout pass gives them.
+class UserForm : public StoredPasswords {
+protected:
+    Layout open(const std::string& op) {
+        int pages = 0;
+        Layout l = layoutForm(*MYDB_TABSTRUCT("User"), op, 890, 380, pages);
+        for (const LayoutEntry& e : l)
+            if (isExaminedEntry(e))
+                kit.setControlValue("Win_Edit", e.cControlName, e.xValue);
+        return l;
+    }
+    Value shown(const char* control) { return kit.controlValue("Win_Edit", control); }
+    void type(const char* control, const char* text) { kit.setControlValue("Win_Edit", control, Value{text}); }
+    std::string save(const Layout& l) { return SAVEDATA(l, *MYDB_TABSTRUCT("User"), "User", "Update"); }
+    static Shown invalid(const std::string& caption) {
+        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!", "Validation"};
+    }
+};
+
+TEST_F(UserForm, AChangeOpensWithEmptyPasswordsAndNeedsThePasswordTwice) {
+    setUser("ANA", Value{"secret"}, Value{"secret"}); // the confirmation stays in the buffer
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
+    const std::string hash = stored("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
+
+    Layout l = open("Update");
+    EXPECT_EQ(shown("Login"), Value{"ANA"});
+    EXPECT_EQ(shown("Password"), Value{""});
+    EXPECT_EQ(shown("Confirm_Password"), Value{""});
+
+    // Saved as opened, or with the password typed once, the change is refused.
+    EXPECT_EQ(save(l), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Access Password")});
+    type("Password", "newpass");
+    kit.shown.clear();
+    EXPECT_EQ(save(l), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Confirm Password")});
+    EXPECT_EQ(stored("ANA"), hash);
+
+    type("Confirm_Password", "newpass");
+    EXPECT_EQ(save(l), "Update");
+    EXPECT_TRUE(verifyPassword(stored("ANA"), "newpass"));
+}
+
+TEST_F(UserForm, APasswordStoredAsTypedIsShownMaskedAsItWas) {
+    exec("INSERT INTO User VALUES ('JOHN', 'abc')");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='JOHN'"));
+    Layout l = open("Update");
+    EXPECT_EQ(shown("Password"), Value{"abc"});
+    EXPECT_EQ(shown("Confirm_Password"), Value{""});
+    type("Confirm_Password", "abc");
+    EXPECT_EQ(save(l), "Update");
+    EXPECT_TRUE(verifyPassword(stored("JOHN"), "abc"));
+    EXPECT_NE(stored("JOHN"), "abc");
+}
+
+} // namespace
+} // namespace reg
