@@ -1,16 +1,34 @@
-// The program's entry point.
-#include "appdata/MyDatabase.h"
+// The program's entry point: checks for a display, installs the error handler and the kit,
+// and runs the start-up.
+#include "app/ErrorLog.h"
+#include "app/ORQ_KAVET.h"
+#include "kit/QtKit.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
-    // Until the screens exist: prepare the register's database file in the current folder.
-    reg::DSQLite* db = reg::MYDATABASE();
-    if (!db)
-        return 0;
-    for (const reg::TableDesc& t : db->aTables) {
-        auto n = reg::MYDB_COUNT(t.cTable);
-        std::printf("%-16s %zu rows\n", t.cTable.c_str(), n.value_or(0));
+namespace {
+
+bool hasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v)
+            return true;
     }
-    return 0;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "Register of Associates needs a graphical display: none was found (DISPLAY is not set).\n");
+        return 1;
+    }
+    reg::installErrorHandler();
+    reg::GuardedApplication app(argc, argv);
+    reg::QtKit kit;
+    reg::setKit(&kit);
+    return reg::MAIN();
 }

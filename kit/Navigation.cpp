@@ -14,6 +14,8 @@ namespace reg {
 
 namespace {
 
+unsigned gFocusRequests = 0;
+
 QHash<QWidget*, std::function<void()>>& enterActions() {
     static QHash<QWidget*, std::function<void()>> actions;
     return actions;
@@ -66,6 +68,7 @@ protected:
         QPointer<QWidget> guard(control);
         const bool textBox = qobject_cast<QLineEdit*>(control) != nullptr;
         QWidget* focusBefore = QApplication::focusWidget();
+        const unsigned requestsBefore = gFocusRequests;
         auto action = enterActions().find(control);
         if (action != enterActions().end()) {
             std::function<void()> run = action.value(); // the action may destroy the control
@@ -73,7 +76,7 @@ protected:
         }
         if (!guard || !guard->isVisible())
             return true;
-        if (textBox && QApplication::focusWidget() != focusBefore)
+        if (textBox && (QApplication::focusWidget() != focusBefore || gFocusRequests != requestsBefore))
             return true;
         if (QWidget* next = nextInTabOrder(control)) {
             next->setFocus(Qt::TabFocusReason);
@@ -98,6 +101,10 @@ void installProgramSettings() {
                                            "border: 1px solid rgb(90, 130, 180); border-radius: 8px; "
                                            "padding: 4px; }"));
     }
+}
+
+void noteFocusRequest() {
+    ++gFocusRequests;
 }
 
 void setEnterAction(QWidget* control, std::function<void()> action) {

@@ -17,4 +17,8 @@ void installProgramSettings();
 // The control's own Enter action (for example: search, unlock).
 void setEnterAction(QWidget* control, std::function<void()> action);
 
+// Called whenever the program gives a control the focus, so that an Enter action that does so
+// (even to the control it came from) keeps the focus where it put it.
+void noteFocusRequest();
+
 } // namespace reg

@@ -2,6 +2,7 @@
 #include "kit/QtKit.h"
 
 #include "kit/ModalWindow.h"
+#include "kit/Navigation.h"
 #include "kit/Widgets.h"
 
 #include <QApplication>
@@ -156,6 +157,7 @@ void QtKit::setFocus(const std::string& window, const std::string& control) {
     QWidget* c = findControl(window, control);
     if (!c)
         return;
+    noteFocusRequest();
     c->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(c))
         e->selectAll();

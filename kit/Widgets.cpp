@@ -2,6 +2,8 @@
 #include "kit/Widgets.h"
 
 #include "core/Value.h"
+#include "kit/QtKit.h"
+#include "util/Rotinas.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -26,6 +28,12 @@ QString inputMaskOf(const QString& picture) {
             mask += c;
     }
     return mask;
+}
+
+QValidator::State CaseValidator::validate(QString& input, int&) const {
+    const std::string text = ss(input);
+    input = qs(lower_ ? ZLOWER(text) : ZUPPER(text));
+    return Acceptable;
 }
 
 // --- NumericEdit -----------------------------------------------------------------------------

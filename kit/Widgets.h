@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +18,18 @@ class Date;
 
 // The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
 QString inputMaskOf(const QString& picture);
+
+// Turns letters into capitals (or small letters) as they are typed or pasted, accented ones
+// included.
+class CaseValidator : public QValidator {
+    Q_OBJECT
+public:
+    CaseValidator(bool lower, QObject* parent) : QValidator(parent), lower_(lower) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    bool lower_;
+};
 
 class NumericEdit : public QLineEdit {
     Q_OBJECT

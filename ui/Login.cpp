@@ -9,6 +9,7 @@
 #include "kit/Navigation.h"
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
+#include "kit/Widgets.h"
 #include "ui/Rot_Form.h"
 #include "ui/logic/LoginLogic.h"
 #include "util/Rotinas.h"
@@ -17,22 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QValidator>
 
 namespace reg {
 
 namespace {
-
-// Turns letters into capitals as they are typed (or pasted), accented ones included.
-class CapitalsValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = qs(ZUPPER(ss(input)));
-        return Acceptable;
-    }
-};
 
 QString rgb(int r, int g, int b) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
@@ -129,7 +118,7 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     image(w, "IMG_TOP", {0, 71, 158, 226}, "keys01");
     label(w, "LBL_USUARIO", {190, 90, 200, 24}, QStringLiteral("Login (User Name)"), blackText)->setFont(verdana(9));
     QLineEdit* name = textBox(w, "Txt_Login", {190, 110, 180, 24}, false, whiteBox);
-    name->setValidator(new CapitalsValidator(name));
+    name->setValidator(new CaseValidator(false, name));
     label(w, "LBL_SENHA", {190, 150, 100, 24}, QStringLiteral("Password"), blackText)->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02", "Confirms Login", CONFIRM_LOGIN);
@@ -156,15 +145,8 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
-    // Enter navigation moves on after the action unless the focus went elsewhere; a refused
-    // password keeps the focus in its box, as after a click on Ok.
-    setEnterAction(password, [password] {
-        UNBLOCK();
-        QTimer::singleShot(0, password, [password] {
-            if (password->isVisible())
-                kit().setFocus("Frm_Block", "Txt_Pswd");
-        });
-    });
+    // A refused password gives the focus back to its box, which keeps it there.
+    setEnterAction(password, UNBLOCK);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02", "Unblock the program", UNBLOCK);
     QWidget::setTabOrder(password, ok);
     password->setFocus(); // where the window opens

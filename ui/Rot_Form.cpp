@@ -8,6 +8,7 @@
 #include "kit/ModalWindow.h"
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
+#include "kit/Toolbars.h"
 #include "kit/Widgets.h"
 #include "util/Rotinas.h"
 
@@ -29,11 +30,6 @@
 namespace reg {
 
 namespace {
-
-QSizeF desktopSize() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? QSizeF(s->geometry().size()) : QSizeF(1024, 768);
-}
 
 QString rgb(int r, int g, int b) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
@@ -84,7 +80,7 @@ RecordForm::RecordForm(const std::string& table, const std::string& operation, s
     if (!t)
         return;
     cTitle_ = t->cTitle.empty() ? table : t->cTitle;
-    const QSizeF desktop = desktopSize();
+    const QSizeF desktop(desktopSize());
     geometry_ = formGeometry(width.value_or(desktop.width() / 2), height.value_or(desktop.height() / 2),
                              desktop.width(), desktop.height());
     layout_ = layoutForm(t->aFields, cOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
@@ -130,20 +126,8 @@ void RecordForm::build() {
     menu->layout()->setContentsMargins(0, 0, 0, 0);
     menu->layout()->setSpacing(0);
     menu->setGeometry(w - 2 * 56 - 16, 2, 2 * 56 + 16, 52);
-    auto addButton = [&](const char* name, const char* image, const char* caption, auto action) {
-        auto* b = new QToolButton(menu);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
-        b->setIcon(pictureIcon(QString::fromLatin1(image)));
-        b->setIconSize(QSize(32, 32));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFixedSize(56, 48);
-        QObject::connect(b, &QToolButton::clicked, window_, action);
-        menu->addWidget(b);
-    };
-    addButton("Btn_Save", "Grava", "Save", [this] { save(); });
-    addButton("Btn_Close", "Cancela", "Cancel", [this] { cancel(); });
+    addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), [this] { save(); });
+    addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), [this] { cancel(); });
     menu->raise();
 
     auto* tab = new QTabWidget(window_);
@@ -184,18 +168,8 @@ void RecordForm::build() {
                     box->setMaxLength(e.nMaxLen);
                     if (e.lPassword)
                         box->setEchoMode(QLineEdit::Password);
-                    if (e.lLower || e.lUpper) {
-                        const bool lower = e.lLower;
-                        QObject::connect(box, &QLineEdit::textEdited, box, [box, lower](const QString& text) {
-                            const std::string s = ss(text);
-                            const QString converted = qs(lower ? ZLOWER(s) : ZUPPER(s));
-                            if (converted != text) {
-                                int pos = box->cursorPosition();
-                                box->setText(converted);
-                                box->setCursorPosition(pos);
-                            }
-                        });
-                    }
+                    if (e.lLower || e.lUpper)
+                        box->setValidator(new CaseValidator(e.lLower, box));
                 } else {
                     box->setMaxLength(255);
                 }

@@ -8,6 +8,7 @@
 #include "kit/Navigation.h"
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
+#include "kit/Toolbars.h"
 #include "ui/Rot_Form.h"
 
 #include <QAbstractTableModel>
@@ -80,11 +81,6 @@ namespace {
 
 const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
 
-QSizeF desktopSize() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? QSizeF(s->geometry().size()) : QSizeF(1024, 768);
-}
-
 // The grid: Enter on it changes the selected record, as a double click does, rather than
 // reaching the window's default button.
 class GridView : public QTableView {
@@ -114,7 +110,7 @@ BrowseWindow::BrowseWindow(const std::string& table, std::optional<std::vector<s
     : formOpener_([](const std::string& t, const std::string& op, std::optional<double> w, std::optional<double> h) {
           return ROT_FORM(t, op, w, h);
       }) {
-    const QSizeF desktop = desktopSize();
+    const QSizeF desktop(desktopSize());
     if (!openBrowse(state_, table, std::move(campos), where, orderBy, width, height, nCorGrid, desktop.width(),
                     desktop.height()))
         return;
@@ -151,17 +147,8 @@ void BrowseWindow::build() {
     toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setGeometry(0, 0, w, 100);
     auto addButton = [&](const char* name, const char* image, const char* caption, std::function<void()> action) {
-        auto* b = new QToolButton(toolbar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
-        b->setIcon(pictureIcon(QString::fromLatin1(image)));
-        b->setIconSize(QSize(64, 64));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFixedSize(96, 96);
-        b->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(b, &QToolButton::clicked, window_, std::move(action));
-        toolbar->addWidget(b);
+        addPictureButton(toolbar, name, image, caption, QSize(96, 96), QSize(64, 64), std::move(action))
+            ->setFocusPolicy(Qt::NoFocus);
     };
     addButton("BTN_Inclui", "Incluir", "Insert", [this] { OPER_TABLE("Insert"); });
     addButton("BTN_Altera", "Alterar", "Update", [this] { OPER_TABLE("Update"); });

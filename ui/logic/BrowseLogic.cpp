@@ -3,6 +3,7 @@
 
 #include "core/Kit.h"
 #include "util/Rotinas.h"
+#include "ui/logic/Widths.h"
 #include "util/Utf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -26,22 +27,6 @@ constexpr std::uint32_t kDepthLimit = 20'000;
 // A pattern that stays under those bounds on every value can still cost a good part of them on
 // each of a million rows; the whole pattern search is cut off after this long.
 constexpr std::chrono::milliseconds kPatternBudget{1000};
-
-int chars(std::string_view s) {
-    return static_cast<int>(utf8Length(s));
-}
-
-// 10 pixels per character of the longest item, or of the one text.
-int itemsWidth(const Value& items) {
-    if (items.isText())
-        return 10 * chars(items.text());
-    int widest = 0;
-    if (items.isList())
-        for (const Value& item : items.list())
-            if (item.isText())
-                widest = std::max(widest, chars(item.text()));
-    return 10 * widest;
-}
 
 std::string_view trimRightView(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -191,9 +176,9 @@ Rgb rowColour(int scheme, std::size_t row) {
 }
 
 int columnWidth(const FieldDesc& field) {
-    const int nameLength = chars(trimView(field.cName));
-    const int dataLength = !field.cPicture.empty() ? chars(field.cPicture) : field.nLen != 0 ? field.nLen : 10;
-    return std::max({10 * std::max(nameLength, dataLength), itemsWidth(field.aItems), 10 * chars(field.cLabel)});
+    const int nameLength = charCount(trimView(field.cName));
+    const int dataLength = !field.cPicture.empty() ? charCount(field.cPicture) : field.nLen != 0 ? field.nLen : 10;
+    return std::max({10 * std::max(nameLength, dataLength), itemsWidth(field.aItems), 10 * charCount(field.cLabel)});
 }
 
 bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vector<std::string>> campos,

@@ -3,7 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
-#include "util/Utf8.h"
+#include "ui/logic/Widths.h"
 
 #include <algorithm>
 
@@ -12,22 +12,6 @@ namespace reg {
 namespace {
 
 const char* const kWindow = "Win_Edit";
-
-int chars(std::string_view s) {
-    return static_cast<int>(utf8Length(s));
-}
-
-// 10 pixels per character of the longest item (or of the one text).
-int itemsWidth(const Value& items) {
-    if (items.isText())
-        return 10 * chars(items.text());
-    int widest = 0;
-    if (items.isList())
-        for (const Value& item : items.list())
-            if (item.isText())
-                widest = std::max(widest, chars(item.text()));
-    return 10 * widest;
-}
 
 } // namespace
 
@@ -76,8 +60,8 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
         if (f.lHideInForm)
             continue;
         const std::string kind = controlKindOf(f);
-        const int nameLength = chars(trimView(f.cName));
-        const int charLength = !f.cPicture.empty() ? chars(f.cPicture) : (f.nLen != 0 ? f.nLen : 10);
+        const int nameLength = charCount(trimView(f.cName));
+        const int charLength = !f.cPicture.empty() ? charCount(f.cPicture) : (f.nLen != 0 ? f.nLen : 10);
 
         if (!f.cType.empty() && f.cType[0] == 'M')
             width = usableWidth;
@@ -87,7 +71,7 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
             width = 120;
         else if (kind == "L" || kind == "C" || kind == "B" || kind == "S")
             width = std::max(itemsWidth(f.aItems), 10 * nameLength + 30);
-        width = std::max(width, 10.0 * chars(f.cLabel));
+        width = std::max(width, 10.0 * charCount(f.cLabel));
 
         if (f.lNewRow || col + width + 5 >= usableWidth) {
             row += 50;

@@ -1,0 +1,266 @@
+// Start-up and the main window.
+#include "app/ORQ_KAVET.h"
+
+#include "app/Rot_About.h"
+#include "app/Splash.h"
+#include "appdata/MyDatabase.h"
+#include "core/Kit.h"
+#include "core/ProgramValues.h"
+#include "kit/Navigation.h"
+#include "kit/Pictures.h"
+#include "kit/QtKit.h"
+#include "kit/Toolbars.h"
+#include "ui/Login.h"
+#include "ui/Rot_Grid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace reg {
+
+namespace {
+
+// One item of the status bar: a square icon and a text, with an action on a click.
+class StatusItem : public QWidget {
+public:
+    StatusItem(const QString& name, const QString& icon, const QString& text, std::function<void()> click,
+               QWidget* parent)
+        : QWidget(parent), click_(std::move(click)) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(2, 0, 2, 0);
+        row->setSpacing(4);
+        icon_ = new QLabel(this);
+        icon_->setPixmap(picture(icon));
+        icon_->setScaledContents(true);
+        text_ = new QLabel(text, this);
+        text_->setObjectName(name);
+        row->addWidget(icon_);
+        row->addWidget(text_, 1);
+        if (click_)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        const int side = std::max(0, height() - 4); // square, as high as the bar less 4 pixels
+        icon_->setFixedSize(side, side);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && click_ && rect().contains(e->position().toPoint()))
+            click_();
+    }
+
+private:
+    std::function<void()> click_;
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
+};
+
+// The picture stretched over the box, with the pixels of its top-left colour left out so that
+// the button-face colour shows through them.
+QPixmap wallpaperPixmap(const QSize& box, const QColor& behind) {
+    QPixmap source = picture(QStringLiteral("wallpaper"));
+    QPixmap out(box);
+    out.fill(behind);
+    if (source.isNull() || box.isEmpty())
+        return out;
+    QImage image = source.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb key = image.pixel(0, 0);
+    // Nearest-pixel scaling keeps the key colour exact.
+    QImage scaled = image.scaled(box, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage alpha = scaled.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(alpha.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                line[x] = 0;
+    }
+    QPainter p(&out);
+    p.drawImage(0, 0, alpha);
+    return out;
+}
+
+} // namespace
+
+QSize MainWindow::sizeFor(int screenWidth, int screenHeight) {
+    return QSize(std::max(800, screenWidth / 2), std::max(600, screenHeight / 2));
+}
+
+MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands) : commands_(std::move(commands)) {
+    setObjectName(QStringLiteral("Main_Win"));
+    setWindowTitle(qs("ORQ/KAVET - " + _NAMESYSTEM_));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    const QSize size = sizeFor(screenWidth, screenHeight);
+    setFixedSize(size);
+    setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(71, 89, 135));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QToolBar* main = addBar("Main_ToolBar");
+    addButton(main, "btn_Associates", "Associados", "Associates", "Register of Associates", commands_.associates, true);
+    addButton(main, "btn_Activities", "Atividades", "Activities", "Table Activities", commands_.activities, true);
+    addButton(main, "btn_Users", "usuario", "Users", "Table Users", commands_.users, true);
+    QToolBar* system = addBar("Tool_System");
+    addButton(system, "Btn_Block", "BloqueMain", "Block Program", "Block Program", commands_.block, false);
+    addButton(
+        system, "btn_Exit", "sair_programa", "Exit the program", "Exit the program", [] { ENDPROGAM(); }, false);
+
+    // The toolbar reports its configured button height, so the picture starts 3 pixels below it.
+    const int toolbarHeight = 96;
+    auto* wallpaper = new QLabel(this);
+    wallpaper->setObjectName(QStringLiteral("img_wallpaper"));
+    wallpaper->setGeometry(0, toolbarHeight + 3, size.width(), size.height() - toolbarHeight);
+    wallpaper->setPixmap(wallpaperPixmap(wallpaper->size(), palette().color(QPalette::Button)));
+    wallpaper->lower();
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFont(QFont(QStringLiteral("Verdana"), 10));
+    bar->setSizeGripEnabled(false);
+    bar->setAutoFillBackground(true);
+    bar->setPalette(QApplication::palette());
+    auto* user = new StatusItem(QStringLiteral("StatusBar_Item1"), QStringLiteral("user"), QString(), {}, bar);
+    auto* about = new StatusItem(QStringLiteral("StatusBar_Item2"), QStringLiteral("ORQ_NEW"),
+                                 QStringLiteral("Program About "), commands_.about, bar);
+    about->setToolTip(QStringLiteral("Program Information"));
+    about->setFixedWidth(150);
+    bar->addWidget(user, 1);
+    bar->addPermanentWidget(about);
+
+    auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(altF4, &QShortcut::activated, this, [] { ENDPROGAM(); });
+}
+
+QToolBar* MainWindow::addBar(const char* name) {
+    auto* bar = new QToolBar(QString::fromLatin1(name), this);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setMovable(true); // a band with a gripper
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(69, 69));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setAutoFillBackground(true);
+    bar->setPalette(QApplication::palette());
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureName, const char* caption,
+                           const char* tip, std::function<void()> action, bool boldCaption) {
+    QToolButton* b = addPictureButton(bar, name, pictureName, caption, QSize(96, 96), QSize(69, 69), std::move(action));
+    b->setToolTip(QString::fromLatin1(tip));
+    b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
+}
+
+void MainWindow::centreOnScreen(int screenWidth, int screenHeight) {
+    move((screenWidth - width()) / 2, (screenHeight - height()) / 2);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The question decides; a Yes releases the window itself.
+    event->ignore();
+    ENDPROGAM();
+}
+
+void MY_WIN_EXEC(const std::function<void()>& action) {
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = findWindow("Main_Win");
+    if (window)
+        window->setWindowOpacity(180.0 / 255.0);
+    action();
+    if (window)
+        window->setWindowOpacity(1.0);
+}
+
+bool ENDPROGAM(const std::string& question) {
+    MY_WIN_EXEC([&] {
+        if (msgYesNo(question + "?", "Attention"))
+            kit().releaseWindow("Main_Win");
+    });
+    return false;
+}
+
+bool acquireSingleCopyLock(const std::string& programPath) {
+    std::string name = programPath;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string lockPath =
+        std::string(runtime && *runtime ? runtime : "/tmp") + "/register-of-associates" + name + ".lock";
+    // The descriptor stays open for the rest of the run; the system drops the lock when the
+    // process ends, however it ends.
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true; // no place for a lock: never refuse to start over it
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool screenTooSmall(int width, int height) {
+    return width < 1024 && height < 768;
+}
+
+MainCommands programCommands() {
+    MainCommands c;
+    c.associates = [] { MY_WIN_EXEC([] { ROT_GRID("Associate", {}, {}, "Name", {}, {}, 1); }); };
+    c.activities = [] { MY_WIN_EXEC([] { ROT_GRID("Activity_Table", {}, {}, "Actv_Description", {}, {}, 2); }); };
+    c.users = [] { MY_WIN_EXEC([] { ROT_GRID("User", {}, {}, "Login", {}, {}, 3); }); };
+    c.block = [] { MY_WIN_EXEC([] { BLOCK_PROGRAM(); }); };
+    c.about = [] { MY_WIN_EXEC([] { SOBRE(); }); };
+    return c;
+}
+
+int MAIN() {
+    const QSize screen = desktopSize();
+    createProgramValues();
+    installProgramSettings();
+
+    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath()))) {
+        msgStop("Program Already Running");
+        return 0;
+    }
+    if (screenTooSmall(screen.width(), screen.height())) {
+        msgWarning("The Minimum screen resolution should be 1024x768, press ENTER", "Attention");
+        return 0;
+    }
+
+    MainWindow window(screen.width(), screen.height(), programCommands());
+    window.centreOnScreen(screen.width(), screen.height());
+
+    SPLASH_SCREEN(QStringLiteral("SplashORQ"), [] { return MYDATABASE() != nullptr; });
+
+    window.show();
+    QTimer::singleShot(0, &window, [] {
+        if (!GETUSER())
+            kit().releaseWindow("Main_Win");
+    });
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace reg

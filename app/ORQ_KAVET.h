@@ -1,0 +1,67 @@
+// Start-up and the main window: the program-wide settings, the single-copy guard, the screen
+// check, the main window "Main_Win" with its toolbars, wallpaper and status bar, the splash
+// while the database is prepared, the login gate, and the way out.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QToolBar;
+
+namespace reg {
+
+// What the main window's commands open; MAIN wires the program's screens in.
+struct MainCommands {
+    std::function<void()> associates;
+    std::function<void()> activities;
+    std::function<void()> users;
+    std::function<void()> block;
+    std::function<void()> about;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The main window for a primary screen of that size (it is not shown yet).
+    MainWindow(int screenWidth, int screenHeight, MainCommands commands);
+
+    // Half the screen, but at least 800 × 600.
+    static QSize sizeFor(int screenWidth, int screenHeight);
+    void centreOnScreen(int screenWidth, int screenHeight);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QToolBar* addBar(const char* name);
+    void addButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
+                   std::function<void()> action, bool boldCaption);
+
+    MainCommands commands_;
+};
+
+// The program's commands: the three browses, the lock and the About window, each run while
+// the main window is translucent.
+MainCommands programCommands();
+
+// Runs an action while the window whose event is handled (the main window) is translucent.
+void MY_WIN_EXEC(const std::function<void()>& action);
+
+// Asks the text followed by "?"; on Yes releases the main window, which ends the program.
+// Always false (the close request itself is refused; the release does the closing).
+bool ENDPROGAM(const std::string& question = "Want to End the Program");
+
+// A second copy of the same program file holds no lock: false when one is running already.
+// The lock lasts until the process ends, however it ends.
+bool acquireSingleCopyLock(const std::string& programPath);
+
+// True for a screen smaller than 1024 × 768 in both directions.
+bool screenTooSmall(int width, int height);
+
+// The whole start-up; returns the process's exit code.
+int MAIN();
+
+} // namespace reg

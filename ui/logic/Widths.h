@@ -1,0 +1,17 @@
+// Widths on screen by the character count of texts: 10 pixels per character, as the browse
+// columns and the record form's controls are sized.
+#pragma once
+
+#include "core/Value.h"
+
+#include <string_view>
+
+namespace reg {
+
+// The number of characters of a text (not of its bytes).
+int charCount(std::string_view s);
+
+// 10 pixels per character of the longest item of a list, or of the one text; 0 otherwise.
+int itemsWidth(const Value& items);
+
+} // namespace reg
