@@ -45,6 +45,33 @@ std::string_view columnText(sqlite3_stmt* st, int col) {
 
 const char* const kNoConnection = "Error in Connection Database!";
 
+// Transaction control (begin, commit, end, rollback) reads and writes no record by itself.
+bool isTransactionControl(std::string_view text) {
+    text = trimView(text);
+    size_t n = 0;
+    while (n < text.size() && ((text[n] >= 'A' && text[n] <= 'Z') || (text[n] >= 'a' && text[n] <= 'z')))
+        ++n;
+    const std::string word = upperAscii(text.substr(0, n));
+    return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
+}
+
+// True when the file the connection opened is still the one its name gives. SQLite goes on
+// reading a file that was deleted or replaced as if nothing happened, and refuses to write to it
+// with a "readonly database" message that explains nothing; so a statement on such a file is not
+// run, and the user is told why. One stat of the file per statement, done by SQLite. Transaction
+// control is let through, so that a query in its transaction gives one message, not three.
+bool fileIsInPlace(sqlite3* db, std::string_view text) {
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved ||
+        isTransactionControl(text))
+        return true;
+    const char* name = sqlite3_db_filename(db, "main");
+    msgStop(std::string("The database file ") + (name ? name : "") +
+            " was removed or replaced while the program was running. Nothing was read or written; restart the "
+            "program.");
+    return false;
+}
+
 SqlObserver gObserver;
 
 void observe(const std::string& text) {
@@ -254,6 +281,8 @@ bool MISCSQL(sqlite3* db, const std::string& statement) {
         msgStop(kNoConnection);
         return false;
     }
+    if (!fileIsInPlace(db, statement))
+        return false;
     observe(statement);
     if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         showSqlError(db, statement);
@@ -268,6 +297,8 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query) {
         msgStop(kNoConnection);
         return rows;
     }
+    if (!fileIsInPlace(db, query))
+        return std::nullopt;
     observe(query);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, query.c_str(), static_cast<int>(query.size()), &raw, nullptr) != SQLITE_OK) {
