@@ -264,8 +264,10 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create) {
             // are unchanged: writes still go through the journal.
             sqlite3_exec(raw, "PRAGMA mmap_size=1073741824;", nullptr, nullptr, nullptr);
             // SQLite opens lazily: reading the schema now tells a file that is not a database
-            // (or is damaged) from a good one, before anything is written to it.
-            if (sqlite3_exec(raw, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            // (or is damaged) from a good one, before anything is written to it. The schema table
+            // itself is read, not only the header: a file cut short inside its first page keeps a
+            // header that looks sound.
+            if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
                 db.reset();
         } else {
             db.reset();

@@ -23,9 +23,17 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
+
+namespace reg::test {
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "{" << static_cast<int>(s.kind) << ", \"" << s.text << "\", \"" << s.title << "\"}";
+}
+} // namespace reg::test
 
 namespace reg {
 namespace {
@@ -50,6 +58,30 @@ void fillAssociate(const std::string& name) {
 bool insertAssociate(const std::string& name) {
     fillAssociate(name);
     return MYDB_OPERATION("Insert", "Associate");
+}
+
+// The names of the associates in the file, read with a connection of its own.
+std::multiset<std::string> namesInFile(const std::string& path) {
+    DbConnection db = CONNECT2DB(path);
+    std::multiset<std::string> names;
+    if (std::optional<RowList> rows = SQL(db.get(), "SELECT Name FROM Associate"))
+        for (size_t r = 0; r < rows->size(); ++r)
+            names.insert(std::string(rows->textView(r, 0)));
+    return names;
+}
+
+// The record form's logic on a fake window: every input control of the table's form holds the
+// buffer's value, except those given. Gives the layout SAVEDATA works on.
+Layout formWithInput(test::FakeKit& kit, const std::string& table, const std::map<std::string, Value>& typed) {
+    int pages = 0;
+    Layout layout = layoutForm(*MYDB_TABSTRUCT(table), "Insert", 890, 380, pages);
+    for (const LayoutEntry& e : layout) {
+        if (!isExaminedEntry(e))
+            continue;
+        auto it = typed.find(e.cName);
+        kit.controls[{"Win_Edit", e.cControlName}] = it != typed.end() ? it->second : e.xValue;
+    }
+    return layout;
 }
 
 bool isWriteFailure(const Shown& s, const std::string& table) {
@@ -114,6 +146,367 @@ TEST_F(Moved, ADeletedOrReplacedFileIsToldOnTheNextOperationAndNothingIsWritten)
             EXPECT_EQ(test::integrityOf(path), "ok");
         }
     }
+}
+
+
+// --- A read-only file or folder -------------------------------------------------------------------
+
+using ReadOnly = AppDbTest;
+
+TEST_F(ReadOnly, StartUpAndReadingWorkAndASaveFailsWithBothMessagesLeavingTheFileAlone) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    resetMyDatabaseForTests();
+    const std::string path = dir.file(kFile);
+    const std::string before = test::fileBytes(path);
+
+    // Root passes any file mode, so the program runs as nobody here; only the owner changes.
+    struct Case {
+        const char* name;
+        uid_t fileOwner;
+        uid_t folderOwner;
+        const char* sqliteSays;
+    } cases[] = {
+        {"file read-only", 0, test::kNobody, "attempt to write a readonly database"},
+        {"folder read-only", test::kNobody, 0, "attempt to write a readonly database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(chown(dir.path().c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        kit.shown.clear();
+        kit.released.clear();
+        {
+            test::Unprivileged nobody;
+            if (!nobody.active())
+                GTEST_SKIP() << "the test must run as root to act as another user";
+            ASSERT_NE(MYDATABASE(), nullptr);
+            EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
+            std::optional<RowList> rows = MYDB_SELECT("Associate", "Name");
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u);
+            EXPECT_EQ(rows->value(0, 0), Value{"ANA"});
+
+            MYDB_OPERATION("Start", "Associate");
+            FieldList& fields = *MYDB_TABSTRUCT("Associate");
+            const std::vector<Value> buffer = [&] {
+                std::vector<Value> v;
+                for (const FieldDesc& f : fields)
+                    v.push_back(f.xValue);
+                return v;
+            }();
+            Layout form = formWithInput(kit, "Associate",
+                                        {{"Name", Value{"BIA"}},
+                                         {"Gender", Value{2}},
+                                         {"Birth", Value{Date::fromYmd(1948, 2, 29)}},
+                                         {"RG", Value{"77"}},
+                                         {"Cpf", Value{"88"}},
+                                         {"Res_Address", Value{"RUA"}},
+                                         {"Res_District", Value{"SUL"}}});
+            EXPECT_EQ(SAVEDATA(form, fields, "Associate", "Insert"), "");
+            ASSERT_EQ(kit.shown.size(), 2u);
+            EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+            EXPECT_TRUE(kit.shown[0].text.starts_with(std::string(c.sqliteSays) + " Query : INSERT INTO Associate"))
+                << kit.shown[0].text;
+            EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
+            // The form stays open, and its buffer is as before, ready for another Save.
+            EXPECT_TRUE(kit.released.empty());
+            for (size_t i = 0; i < fields.size(); ++i)
+                EXPECT_EQ(fields[i].xValue, buffer[i]) << fields[i].cName;
+            resetMyDatabaseForTests();
+        }
+        EXPECT_EQ(test::fileBytes(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    }
+    EXPECT_EQ(test::integrityOf(path), "ok");
+}
+
+// --- A write lock held by another process ---------------------------------------------------------
+
+using Locked = AppDbTest;
+
+TEST_F(Locked, AWriteWaitsABoundedTimeThenFailsClearlyAndTheProgramGoesOn) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    const std::string path = dir.file(kFile);
+    // No connection may cross the fork: SQLite's locks belong to the process.
+    resetMyDatabaseForTests();
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* other = nullptr;
+        char byte = 'L';
+        if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Activity_Table(Actv_Description) VALUES ('HALF');",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            byte = 'F';
+        (void)!write(locked[1], &byte, 1);
+        (void)!read(release[0], &byte, 1);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'L');
+
+    // Reading goes on under another's write lock.
+    ASSERT_NE(MYDATABASE(), nullptr);
+    EXPECT_EQ(MYDB_COUNT("Associate"), 1u);
+    EXPECT_TRUE(kit.shown.empty());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(insertAssociate("BIA"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // It waited for the lock, but not for long.
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_LE(waited, std::chrono::seconds(30));
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_TRUE(kit.shown[0].text.starts_with("database is locked Query : INSERT INTO Associate")) << kit.shown[0].text;
+    EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
+
+    (void)!write(release[1], "R", 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (int fd : {locked[0], locked[1], release[0], release[1]})
+        close(fd);
+
+    // Once the lock is gone the same write goes through; nothing of either attempt was left behind.
+    kit.shown.clear();
+    EXPECT_TRUE(insertAssociate("BIA"));
+    EXPECT_TRUE(kit.shown.empty());
+    resetMyDatabaseForTests();
+    EXPECT_EQ(namesInFile(path), (std::multiset<std::string>{"ANA", "BIA"}));
+    EXPECT_EQ(MYDB_COUNT("Activity_Table"), 0u);
+    EXPECT_EQ(test::integrityOf(path), "ok");
+}
+
+// --- A file that is not a database ----------------------------------------------------------------
+
+using NotADatabase = AppDbTest;
+
+TEST_F(NotADatabase, CountsAsAFileThatCannotBeOpenedAndIsNeverWritten) {
+    // A real database of a few pages, to be cut short.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(insertAssociate("ASSOCIATE NUMBER " + std::to_string(i) + std::string(30, 'X')));
+    resetMyDatabaseForTests();
+    const std::string database = test::fileBytes(dir.file(kFile));
+    ASSERT_GT(database.size(), 4u * 4096);
+
+    std::mt19937 random(7);
+    std::string noise(8192, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", noise},
+        {"a text file", "Name;Birth\nANA;02/01/1950\nBIA;29/02/1948\n"},
+        {"a database cut to half", database.substr(0, database.size() / 2)},
+        {"a database cut inside its header", database.substr(0, 60)},
+        {"a database cut inside its first page", database.substr(0, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMyDatabaseForTests();
+        kit.shown.clear();
+        kit.endings = 0;
+        test::writeFile(kFile, c.bytes);
+        const test::FileIdentity identity = test::identityOf(kFile);
+
+        EXPECT_EQ(MYDATABASE(), nullptr);
+        EXPECT_EQ(kit.shown, (std::vector<Shown>{
+                                 {MessageKind::Information, "Database can not be connected!", ""},
+                                 {MessageKind::Stop, "Database could not Connected!", "Unable to Proceed"},
+                             }));
+        EXPECT_EQ(kit.endings, 1);
+        EXPECT_EQ(test::fileBytes(kFile), c.bytes);
+        EXPECT_EQ(test::identityOf(kFile), identity);
+        EXPECT_FALSE(std::filesystem::exists(std::string(kFile) + "-journal"));
+    }
+}
+
+// --- The disk fills up during a write -------------------------------------------------------------
+
+// Inserts associates until a write fails (at most `limit` of them). Gives the names that went in.
+std::multiset<std::string> fillUntilAWriteFails(int limit) {
+    std::multiset<std::string> stored;
+    const std::string padding(200, 'P');
+    for (int i = 0; i < limit; ++i) {
+        const std::string name = "FILLER " + std::to_string(i);
+        fillAssociate(name);
+        MYDB_FIELDVALUE("Associate", "Res_Complement", Value{padding});
+        if (!MYDB_OPERATION("Insert", "Associate"))
+            break;
+        stored.insert(name);
+    }
+    return stored;
+}
+
+// After a write failed for want of space: SQLite's message and the write failure, a sound file
+// holding every record that went in, and, once `makeRoom` has made room, writing goes on.
+void expectFullDiskOutcome(test::FakeKit& kit, const std::string& path, const std::multiset<std::string>& stored,
+                           const std::function<void()>& makeRoom) {
+    ASSERT_GT(stored.size(), 10u);
+    ASSERT_LT(stored.size(), 5000u) << "the space never ran out";
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_TRUE(kit.shown[0].text.find(" Query : INSERT INTO Associate") != std::string::npos) << kit.shown[0].text;
+    EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
+    EXPECT_EQ(test::integrityOf(path), "ok");
+    EXPECT_EQ(namesInFile(path), stored);
+
+    makeRoom();
+    kit.shown.clear();
+    EXPECT_TRUE(insertAssociate("AFTER"));
+    EXPECT_TRUE(kit.shown.empty());
+    resetMyDatabaseForTests();
+    EXPECT_EQ(test::integrityOf(path), "ok");
+    EXPECT_EQ(namesInFile(path).count("AFTER"), 1u);
+}
+
+using DiskFull = AppDbTest;
+
+// A real full disk: a small file system of its own, in a mount namespace of this process only.
+TEST_F(DiskFull, OnASmallFileSystemTheWriteFailsAndTheFileKeepsEveryEarlierRecord) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "mounting a file system is not permitted here; the file-size limit test covers a full disk";
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here; the file-size limit test covers a full disk";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); } // lazily, whatever is still open there
+    } unmount{disk};
+    std::filesystem::current_path(disk);
+    // Ballast, to free again once the disk is full.
+    test::writeFile("ballast", std::string(64 * 1024, 'B'));
+
+    const std::multiset<std::string> stored = fillUntilAWriteFails(5000);
+    EXPECT_TRUE(kit.shown.empty() || kit.shown[0].text.starts_with("database or disk is full Query : "))
+        << kit.shown[0].text;
+    expectFullDiskOutcome(kit, disk + "/" + kFile, stored, [] { std::filesystem::remove("ballast"); });
+    resetMyDatabaseForTests();
+    std::filesystem::current_path(dir.path());
+}
+
+// The operating system's file-size limit: every write past it fails as on a full disk. Available
+// to every process, so this runs wherever mounting is not permitted.
+TEST_F(DiskFull, AtTheFileSizeLimitTheWriteFailsAndTheFileKeepsEveryEarlierRecord) {
+    ASSERT_TRUE(insertAssociate("FIRST"));
+    const std::string path = dir.file(kFile);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+    rlimit small = old;
+    small.rlim_cur = std::filesystem::file_size(path) + 48 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::multiset<std::string> stored = fillUntilAWriteFails(5000);
+    stored.insert("FIRST");
+    auto lift = [&] {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    };
+    expectFullDiskOutcome(kit, path, stored, lift);
+    lift(); // also when the outcome stopped short of making room
+}
+
+// --- The process killed in the middle of writing --------------------------------------------------
+
+// What a writer reports after each write that returned success.
+struct Report {
+    char op;          // 'I' inserted an associate named after seq, 'U' set the first one's Phone to seq, 'F' failed
+    long long seq;
+};
+
+// The writer: inserts associates and changes the first one, through the record operations,
+// reporting each success; runs until it is killed.
+[[noreturn]] void writeUntilKilled(int out, long long seq) {
+    if (!MYDATABASE()) {
+        Report r{'F', 0};
+        (void)!write(out, &r, sizeof r);
+        _exit(1);
+    }
+    for (;; ++seq) {
+        Report r{'I', seq};
+        if (seq % 2 == 0) {
+            r.op = MYDB_OPERATION("Read", "Associate", "Matricula=1") ? 'U' : 'F';
+            MYDB_FIELDVALUE("Associate", "Phone", Value{std::to_string(seq)});
+            if (r.op == 'U' && !MYDB_OPERATION("Update", "Associate", "Matricula=1"))
+                r.op = 'F';
+        } else if (!insertAssociate("W" + std::to_string(seq))) {
+            r.op = 'F';
+        }
+        (void)!write(out, &r, sizeof r);
+        if (r.op == 'F')
+            _exit(1);
+    }
+}
+
+using Killed = AppDbTest;
+
+TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
+    ASSERT_TRUE(insertAssociate("W0"));
+    resetMyDatabaseForTests();
+    const std::string path = dir.file(kFile);
+    std::mt19937 random(20261215);
+    std::set<long long> inserted{0};
+    long long lastUpdate = -1;
+    long long seq = 1;
+    int rounds = 0;
+    for (; rounds < 24; ++rounds) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            writeUntilKilled(fds[1], seq);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        Report r{};
+        while (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+            ASSERT_NE(r.op, 'F') << "a write failed in round " << rounds;
+            if (r.op == 'I')
+                inserted.insert(r.seq);
+            else
+                lastUpdate = r.seq;
+            seq = r.seq + 1;
+        }
+        close(fds[0]);
+        seq += 1; // the write in flight may have landed: never reuse its name
+
+        // The restart: the program opens the file again.
+        ASSERT_NE(MYDATABASE(), nullptr);
+        ASSERT_EQ(test::integrityOf(path), "ok") << "round " << rounds;
+        std::optional<RowList> rows = MYDB_SELECT("Associate", "Name,Phone", "", "Matricula");
+        ASSERT_TRUE(rows);
+        std::set<long long> found;
+        for (size_t i = 0; i < rows->size(); ++i)
+            found.insert(std::stoll(std::string(rows->textView(i, 0)).substr(1)));
+        for (long long s : inserted)
+            ASSERT_TRUE(found.count(s)) << "the reported insert W" << s << " is missing after round " << rounds;
+        // The first associate's phone is the last reported change, or one made just before the kill.
+        if (lastUpdate >= 0) {
+            ASSERT_FALSE(rows->textView(0, 1).empty());
+            EXPECT_GE(std::stoll(std::string(rows->textView(0, 1))), lastUpdate) << "round " << rounds;
+        }
+        resetMyDatabaseForTests();
+    }
+    EXPECT_GT(inserted.size(), static_cast<size_t>(rounds)) << "too few writes to say anything";
+    EXPECT_TRUE(kit.shown.empty());
 }
 
 } // namespace
