@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -21,21 +22,22 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace reg {
 
 namespace {
 
 constexpr size_t kMemoryLimit = size_t{32} << 20;
-constexpr int kHookEvery = 1000;     // instructions between two calls of the count hook
-constexpr long kHooksPerCall = 5000; // so about five million instructions per call
+constexpr int kHookEvery = 1000;        // instructions between two calls of the count hook
+constexpr double kStepsPerCall = 5.0e6; // instructions, and steps of work done in C, per call
 constexpr int kMaxNesting = 64;      // deepest list that crosses from Lua to the program
 constexpr const char* kErrorTitle = "Expression Error";
 
 struct Engine {
     lua_State* L = nullptr;
     size_t nUsed = 0;                         // bytes the state holds
-    long nHooks = 0;                          // count-hook calls of the running call
+    double nSteps = 0;                        // instructions and C steps of the running call
     int depth = 0;                            // calls of texts in progress (a function may run a text)
     std::deque<Callable> functions;           // registered functions, by slot
     std::map<std::string, lua_Integer> slots; // slot of each registered name
@@ -179,37 +181,176 @@ Value toValue(lua_State* L, int idx, int depth = 0) {
 // Raises on every call past the budget, not just the first: after the first raise the hook fires
 // on each instruction, so a pcall in the text cannot swallow the error and carry on for good.
 void countHook(lua_State* L, lua_Debug*) {
-    if (++engine().nHooks <= kHooksPerCall)
+    Engine& e = engine();
+    e.nSteps += kHookEvery;
+    if (e.nSteps <= kStepsPerCall)
         return;
     lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
     lua_pushliteral(L, "instruction limit reached");
     lua_error(L);
 }
 
-// A fresh instruction budget for one call of a text; a text run from inside a registered function
-// gets its own, and the outer call's is given back when it ends.
+// Counts work that a library function is about to do in C, where the count hook cannot see it,
+// against the running call's budget. Raises with `refusal`, before the work is done, when the
+// work would take the call past its budget. Called only from functions that Lua calls.
+void charge(lua_State* L, double steps, const char* refusal) {
+    Engine& e = engine();
+    if (e.nSteps + steps > kStepsPerCall)
+        luaL_error(L, "%s", refusal);
+    e.nSteps += steps;
+}
+
+// A fresh budget for one call of a text; a text run from inside a registered function gets its
+// own, and the outer call's is given back when it ends.
 class Budget {
 public:
-    explicit Budget(Engine& e) : e_(e), nSaved_(e.nHooks) {
-        e_.nHooks = 0;
+    explicit Budget(Engine& e) : e_(e), nSaved_(e.nSteps) {
+        e_.nSteps = 0;
         ++e_.depth;
         lua_sethook(e_.L, countHook, LUA_MASKCOUNT, kHookEvery);
     }
     ~Budget() {
-        e_.nHooks = nSaved_;
+        e_.nSteps = nSaved_;
         if (--e_.depth > 0)
-            lua_sethook(e_.L, countHook, LUA_MASKCOUNT, nSaved_ > kHooksPerCall ? 1 : kHookEvery);
+            lua_sethook(e_.L, countHook, LUA_MASKCOUNT, nSaved_ > kStepsPerCall ? 1 : kHookEvery);
         else
             lua_sethook(e_.L, nullptr, 0, 0);
     }
     Budget(const Budget&) = delete;
     Budget& operator=(const Budget&) = delete;
-    bool exceeded() const { return e_.nHooks > kHooksPerCall; }
+    bool exceeded() const { return e_.nSteps > kStepsPerCall; }
 
 private:
     Engine& e_;
-    long nSaved_;
+    double nSaved_;
 };
+
+// --- Lua's string patterns, bounded ---------------------------------------------------------------
+//
+// Lua matches its patterns in C by backtracking, where the count hook never runs: a pattern such as
+// ".-.-.-.-.-b" against thirty letters takes hours in one call. So the four functions that match
+// work out, before they start, the most steps the match can take, charge that against the call's
+// budget, and refuse the pattern when it does not fit.
+
+// One item of a pattern, for the estimate.
+struct PatternItem {
+    enum Kind { Single, Repeated, Optional, Fixed, Scan } kind;
+    double cost; // steps to test one character (Single, Repeated, Optional), or of the item (Fixed)
+};
+
+// The end of the character class that starts at p[i], as Lua's matcher reads it.
+size_t classEnd(const char* p, size_t lp, size_t i) {
+    if (p[i] == '%')
+        return std::min(i + 2, lp);
+    if (p[i] != '[')
+        return i + 1;
+    ++i;
+    if (i < lp && p[i] == '^')
+        ++i;
+    do { // the first character of a set, even "]", belongs to it
+        if (i >= lp)
+            return lp;
+        if (p[i++] == '%' && i < lp)
+            ++i;
+    } while (i < lp && p[i] != ']');
+    return std::min(i + 1, lp);
+}
+
+// The most steps that matching pattern p (its anchor already taken off) can take at one starting
+// position of a text of n bytes. Each character class tests one character; a repeated item (*, +,
+// -) tries the rest of the pattern at each of up to n + 1 lengths, an optional one (?) twice; a
+// balance (%b) and a back reference (%1) scan up to n bytes. It overestimates, never under.
+double patternCost(const char* p, size_t lp, double n) {
+    std::vector<PatternItem> items;
+    for (size_t i = 0; i < lp;) {
+        const char c = p[i];
+        if (c == '(' || c == ')' || (c == '$' && i + 1 == lp)) {
+            items.push_back({PatternItem::Fixed, 1});
+            i += (c == '(' && i + 1 < lp && p[i + 1] == ')') ? 2 : 1;
+            continue;
+        }
+        if (c == '%' && i + 1 < lp && (p[i + 1] == 'b' || (p[i + 1] >= '0' && p[i + 1] <= '9'))) {
+            items.push_back({PatternItem::Scan, n + 1});
+            i += p[i + 1] == 'b' ? 4 : 2;
+            continue;
+        }
+        if (c == '%' && i + 1 < lp && p[i + 1] == 'f') {
+            const size_t end = i + 2 < lp ? classEnd(p, lp, i + 2) : lp;
+            items.push_back({PatternItem::Fixed, static_cast<double>(end - i)});
+            i = end;
+            continue;
+        }
+        const size_t end = classEnd(p, lp, i);
+        const double test = static_cast<double>(end - i);
+        i = end;
+        PatternItem::Kind kind = PatternItem::Single;
+        if (i < lp && (p[i] == '*' || p[i] == '+' || p[i] == '-'))
+            kind = PatternItem::Repeated;
+        else if (i < lp && p[i] == '?')
+            kind = PatternItem::Optional;
+        if (kind != PatternItem::Single)
+            ++i;
+        items.push_back({kind, test});
+    }
+    double rest = 1; // the end of the pattern
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        switch (it->kind) {
+        case PatternItem::Single:
+        case PatternItem::Fixed:
+            rest += it->cost;
+            break;
+        case PatternItem::Repeated:
+            rest = (n + 1) * (it->cost + rest);
+            break;
+        case PatternItem::Optional:
+            rest = it->cost + 2 * rest;
+            break;
+        case PatternItem::Scan:
+            rest += n + 1;
+            break;
+        }
+    }
+    return rest;
+}
+
+// The most steps of string.find, match, gmatch or gsub with these arguments; 0 when the arguments
+// are not texts (the function itself then refuses them).
+enum class PatternUse { Find, Match, Gmatch, Gsub };
+double patternCallCost(lua_State* L, PatternUse use) {
+    size_t n = 0, lp = 0;
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2))
+        return 0;
+    lua_tolstring(L, 1, &n);
+    const char* p = lua_tolstring(L, 2, &lp);
+    const double len = static_cast<double>(n);
+    if (use == PatternUse::Find && lua_toboolean(L, 4)) // a plain search compares at each position
+        return (len + 1) * (static_cast<double>(lp) + 1);
+    // gmatch takes no anchor: there "^" is an ordinary character.
+    const bool anchored = use != PatternUse::Gmatch && lp > 0 && p[0] == '^';
+    const double starts = anchored ? 1 : len + 1;
+    return starts * patternCost(p + anchored, lp - anchored, len);
+}
+
+// Calls the library's own function, held as upvalue 1, with the arguments as given.
+int callOriginal(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+template <PatternUse use> int boundedPattern(lua_State* L) {
+    charge(L, patternCallCost(L, use), "pattern too complex for this text");
+    return callOriginal(L);
+}
+
+// Puts `bounded` in the place of the library function `name` of the table on top, with the
+// original as its upvalue.
+void wrapLibraryFunction(lua_State* L, const char* name, lua_CFunction bounded) {
+    lua_getfield(L, -1, name);
+    lua_pushcclosure(L, bounded, 1);
+    lua_setfield(L, -2, name);
+}
 
 // Everything a registered function's call does apart from raising: the C++ objects live and die
 // in here, so that the longjmp of lua_error in the caller skips no destructor. True with the
@@ -279,10 +420,15 @@ int setUpTrampoline(lua_State* L) {
         luaL_requiref(L, name, open, 0);
         lua_setfield(L, -2, name);
     }
-    // Gone from the shared string table itself, so that ("").dump is gone as well.
+    // Changed in the shared string table itself, so that the methods of texts change as well:
+    // ("").dump is gone, and (""):find is bounded.
     lua_getfield(L, -1, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
+    wrapLibraryFunction(L, "find", boundedPattern<PatternUse::Find>);
+    wrapLibraryFunction(L, "match", boundedPattern<PatternUse::Match>);
+    wrapLibraryFunction(L, "gmatch", boundedPattern<PatternUse::Gmatch>);
+    wrapLibraryFunction(L, "gsub", boundedPattern<PatternUse::Gsub>);
     lua_pop(L, 1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kLibsKey);
 

@@ -509,5 +509,63 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
+
+// --- Expression texts written to hang -------------------------------------------------------------
+
+class Hostile : public ::testing::Test {
+protected:
+    // Runs an action text that must compile; gives its answer and the error it showed ("" for none).
+    std::pair<Value, std::string> run(const std::string& text) {
+        std::string error;
+        auto fn = exprCompileAction(text, error);
+        EXPECT_TRUE(fn) << text << ": " << error;
+        kit.shown.clear();
+        Value answer = fn ? (*fn)({}) : Value{};
+        EXPECT_LE(kit.shown.size(), 1u);
+        return {answer, kit.shown.empty() ? "" : kit.shown[0].text};
+    }
+    test::FakeKit kit;
+};
+
+TEST_F(Hostile, PatternsThatWouldBacktrackForHoursAreRefusedAtOnce) {
+    // Each of these runs for hours without a bound: backtracking in C, out of the hook's reach.
+    const char* cases[] = {
+        R"(string.find(("a"):rep(30), ".-.-.-.-.-b"))",
+        R"((("a"):rep(30)):match(".-.-.-.-.-b"))",
+        R"(for w in (("a"):rep(40)):gmatch("a*a*a*a*a*b") do end)",
+        R"(string.gsub(("a"):rep(40), "a*a*a*a*a*a*a*b", "x"))",
+        R"(string.find(("a"):rep(60), "a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?b"))",
+        R"(string.find(("("):rep(3000), "%b()%b()%b()%b()x"))",
+        R"(local s = ("a"):rep(5000000) return string.find(s, s:sub(2) .. "b", 1, true))",
+        // Many small matches add up: each is charged to the same budget.
+        R"(local s = ("a"):rep(200) for i = 1, 1e6 do s:find("a-b") end)",
+    };
+    for (const char* text : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        auto [answer, error] = run(text);
+        EXPECT_EQ(answer, Value{}) << text;
+        EXPECT_NE(error.find("pattern too complex for this text"), std::string::npos) << text << ": " << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << text;
+    }
+    // The patterns a rule really uses still work, on texts as long as a field's.
+    const struct {
+        const char* text;
+        Value answer;
+    } fine[] = {
+        {R"(not string.find(ALLTRIM("  ANA "), ' ', 1, true))", Value{true}},
+        {R"(("12/03/2024"):match("^(%d%d)/(%d%d)/(%d%d%d%d)$"))", Value{"12"}},
+        {R"((("  a  b   c "):gsub("%s+", " ")))", Value{" a b c "}},
+        {R"(select(2, ("maria@example.org"):gsub("[%w%.]+@[%w%.]+", "")))", Value{1}},
+        {R"((function() local n = 0 for w in ("um dois tres"):gmatch("%a+") do n = n + 1 end return n end)())",
+         Value{3}},
+        {R"lua(string.find(("x"):rep(40) .. "(ok)", "%b()"))lua", Value{41}},
+    };
+    for (const auto& c : fine) {
+        auto [answer, error] = run(c.text);
+        EXPECT_EQ(answer, c.answer) << c.text;
+        EXPECT_EQ(error, "") << c.text;
+    }
+}
+
 } // namespace
 } // namespace reg
