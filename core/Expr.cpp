@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +30,11 @@ namespace reg {
 namespace {
 
 constexpr size_t kMemoryLimit = size_t{32} << 20;
-constexpr int kHookEvery = 1000;        // instructions between two calls of the count hook
+constexpr int kHookEvery = 100;         // instructions between two calls of the count hook
 constexpr double kStepsPerCall = 5.0e6; // instructions, and steps of work done in C, per call
+// A call's time, for the work the step count cannot see: instructions whose cost grows with their
+// operands, such as comparing or joining texts of many megabytes.
+constexpr std::chrono::milliseconds kTimePerCall{2000};
 constexpr int kMaxNesting = 64;      // deepest list that crosses from Lua to the program
 constexpr const char* kErrorTitle = "Expression Error";
 
@@ -38,6 +42,8 @@ struct Engine {
     lua_State* L = nullptr;
     size_t nUsed = 0;                         // bytes the state holds
     double nSteps = 0;                        // instructions and C steps of the running call
+    std::chrono::steady_clock::time_point deadline{}; // of the running call
+    const char* cOver = nullptr;              // the limit the running call went past, if any
     int depth = 0;                            // calls of texts in progress (a function may run a text)
     std::deque<Callable> functions;           // registered functions, by slot
     std::map<std::string, lua_Integer> slots; // slot of each registered name
@@ -183,10 +189,16 @@ Value toValue(lua_State* L, int idx, int depth = 0) {
 void countHook(lua_State* L, lua_Debug*) {
     Engine& e = engine();
     e.nSteps += kHookEvery;
-    if (e.nSteps <= kStepsPerCall)
-        return;
+    if (!e.cOver) {
+        if (e.nSteps > kStepsPerCall)
+            e.cOver = "instruction limit reached";
+        else if (std::chrono::steady_clock::now() > e.deadline)
+            e.cOver = "time limit reached";
+        else
+            return;
+    }
     lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-    lua_pushliteral(L, "instruction limit reached");
+    lua_pushstring(L, e.cOver);
     lua_error(L);
 }
 
@@ -204,25 +216,33 @@ void charge(lua_State* L, double steps, const char* refusal) {
 // own, and the outer call's is given back when it ends.
 class Budget {
 public:
-    explicit Budget(Engine& e) : e_(e), nSaved_(e.nSteps) {
+    explicit Budget(Engine& e) : e_(e), nSaved_(e.nSteps), savedDeadline_(e.deadline), cSavedOver_(e.cOver) {
+        const auto deadline = std::chrono::steady_clock::now() + kTimePerCall;
+        e_.deadline = e_.depth > 0 ? std::min(deadline, savedDeadline_) : deadline;
         e_.nSteps = 0;
+        e_.cOver = nullptr;
         ++e_.depth;
         lua_sethook(e_.L, countHook, LUA_MASKCOUNT, kHookEvery);
     }
     ~Budget() {
         e_.nSteps = nSaved_;
+        e_.deadline = savedDeadline_;
+        e_.cOver = cSavedOver_;
         if (--e_.depth > 0)
-            lua_sethook(e_.L, countHook, LUA_MASKCOUNT, nSaved_ > kStepsPerCall ? 1 : kHookEvery);
+            lua_sethook(e_.L, countHook, LUA_MASKCOUNT, cSavedOver_ ? 1 : kHookEvery);
         else
             lua_sethook(e_.L, nullptr, 0, 0);
     }
     Budget(const Budget&) = delete;
     Budget& operator=(const Budget&) = delete;
-    bool exceeded() const { return e_.nSteps > kStepsPerCall; }
+    // The limit this call went past, or nullptr.
+    const char* over() const { return e_.cOver; }
 
 private:
     Engine& e_;
     double nSaved_;
+    std::chrono::steady_clock::time_point savedDeadline_;
+    const char* cSavedOver_;
 };
 
 // --- Lua's string patterns, bounded ---------------------------------------------------------------
@@ -344,6 +364,32 @@ template <PatternUse use> int boundedPattern(lua_State* L) {
     return callOriginal(L);
 }
 
+// string.rep of an empty text with an empty separator does nothing n times, for any n asked, in C:
+// its answer is given at once.
+int boundedRep(lua_State* L) {
+    size_t l = 1, lsep = 0;
+    if (lua_type(L, 1) == LUA_TSTRING)
+        lua_tolstring(L, 1, &l);
+    if (lua_type(L, 3) == LUA_TSTRING)
+        lua_tolstring(L, 3, &lsep);
+    int isInteger = 0;
+    lua_tointegerx(L, 2, &isInteger); // as the original reads it: 1e15 is an integer too
+    if (l + lsep == 0 && isInteger) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    return callOriginal(L);
+}
+
+// table.move(a1, f, e, t) moves e - f + 1 elements in C, nils included; the count is charged first.
+int boundedMove(lua_State* L) {
+    int firstOk = 0, lastOk = 0;
+    const lua_Integer first = lua_tointegerx(L, 2, &firstOk), last = lua_tointegerx(L, 3, &lastOk);
+    if (firstOk && lastOk)
+        charge(L, std::max(static_cast<double>(last) - static_cast<double>(first) + 1, 0.0), "too many elements to move");
+    return callOriginal(L);
+}
+
 // Puts `bounded` in the place of the library function `name` of the table on top, with the
 // original as its upvalue.
 void wrapLibraryFunction(lua_State* L, const char* name, lua_CFunction bounded) {
@@ -429,6 +475,10 @@ int setUpTrampoline(lua_State* L) {
     wrapLibraryFunction(L, "match", boundedPattern<PatternUse::Match>);
     wrapLibraryFunction(L, "gmatch", boundedPattern<PatternUse::Gmatch>);
     wrapLibraryFunction(L, "gsub", boundedPattern<PatternUse::Gsub>);
+    wrapLibraryFunction(L, "rep", boundedRep);
+    lua_pop(L, 1);
+    lua_getfield(L, -1, LUA_TABLIBNAME);
+    wrapLibraryFunction(L, "move", boundedMove);
     lua_pop(L, 1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kLibsKey);
 
@@ -547,16 +597,17 @@ Value runChunk(int ref, const List& args) {
     Engine& e = engine();
     TopGuard guard(e.L);
     Run run{ref, &args};
-    bool ok, exceeded;
+    bool ok;
+    const char* over;
     {
         Budget budget(e);
         ok = protect<runTrampoline>(e.L, &run, 1);
-        exceeded = budget.exceeded();
+        over = budget.over();
     }
     // A text whose pcall caught the limit's error in a tail call may still end normally: it failed all the same.
-    if (ok && !exceeded)
+    if (ok && !over)
         return toValue(e.L, -1);
-    std::string error = ok ? "instruction limit reached" : errorText(e.L, -1);
+    std::string error = ok ? over : errorText(e.L, -1);
     lua_settop(e.L, -2); // the error object may be large; let it go before the dialog
     msgStop(error, kErrorTitle);
     return {};

@@ -567,5 +567,33 @@ TEST_F(Hostile, PatternsThatWouldBacktrackForHoursAreRefusedAtOnce) {
     }
 }
 
+
+TEST_F(Hostile, LoopsInsideLibraryFunctionsAndSlowInstructionsEndInTime) {
+    const struct {
+        const char* text;
+        const char* error; // "" when the text is answered at once
+        Value answer;
+    } cases[] = {
+        {"string.rep('', math.maxinteger)", "", Value{""}},
+        {"('').rep('', 1e15, '')", "", Value{""}},
+        {"table.move({}, 1, 1e12, 1)", "too many elements to move", Value{}},
+        {"table.move({}, -math.maxinteger, math.maxinteger, 1, {})", "too many elements to move", Value{}},
+        // Each comparison of two texts of many megabytes is one instruction.
+        {"local a, b = ('x'):rep(7e6), ('x'):rep(7e6 - 1) .. 'x' while a == b do end", "time limit reached",
+         Value{}},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        auto [answer, error] = run(c.text);
+        EXPECT_EQ(answer, c.answer) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+        EXPECT_EQ(error.empty(), std::string(c.error).empty()) << c.text << ": " << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.text;
+    }
+    // Moving a few elements still works.
+    const Value moved = run("table.move({1, 2, 3}, 1, 3, 2)").first;
+    EXPECT_EQ(moved, Value(List{Value{1}, Value{1}, Value{2}, Value{3}}));
+}
+
 } // namespace
 } // namespace reg
