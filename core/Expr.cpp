@@ -35,18 +35,20 @@ constexpr double kStepsPerCall = 5.0e6; // instructions, and steps of work done 
 // A call's time, for the work the step count cannot see: instructions whose cost grows with their
 // operands, such as comparing or joining texts of many megabytes.
 constexpr std::chrono::milliseconds kTimePerCall{2000};
-constexpr int kMaxNesting = 64;      // deepest list that crosses from Lua to the program
+constexpr int kMaxNesting = 64;                // deepest list that crosses from Lua to the program
+constexpr size_t kValueCost = 256;             // what one value counts for against kMaxConverted
+constexpr size_t kMaxConverted = kMemoryLimit; // the most a result or argument list becomes
 constexpr const char* kErrorTitle = "Expression Error";
 
 struct Engine {
     lua_State* L = nullptr;
-    size_t nUsed = 0;                         // bytes the state holds
-    double nSteps = 0;                        // instructions and C steps of the running call
+    size_t nUsed = 0;                                 // bytes the state holds
+    double nSteps = 0;                                // instructions and C steps of the running call
     std::chrono::steady_clock::time_point deadline{}; // of the running call
-    const char* cOver = nullptr;              // the limit the running call went past, if any
-    int depth = 0;                            // calls of texts in progress (a function may run a text)
-    std::deque<Callable> functions;           // registered functions, by slot
-    std::map<std::string, lua_Integer> slots; // slot of each registered name
+    const char* cOver = nullptr;                      // the limit the running call went past, if any
+    int depth = 0;                                    // calls of texts in progress (a function may run a text)
+    std::deque<Callable> functions;                   // registered functions, by slot
+    std::map<std::string, lua_Integer> slots;         // slot of each registered name
 };
 
 // Registry keys: the table of safe functions every text sees, the pristine libraries a text gets
@@ -151,12 +153,21 @@ int pushTextTrampoline(lua_State* L) {
 
 // The program value of the Lua value at idx, with only calls that never raise. A table gives the
 // list of its sequence part (raw, so no metamethod runs); a function, or a list nested deeper than
-// kMaxNesting (a table may hold itself), gives none.
-Value toValue(lua_State* L, int idx, int depth = 0) {
+// kMaxNesting (a table may hold itself), gives none. A table may also hold the same table or text
+// many times over, which the state stores once but the program value would hold in full: `left`
+// is what the conversion may still build (kValueCost per value, and a text's bytes), and past it
+// texts and tables give none.
+Value toValue(lua_State* L, int idx, int depth, size_t& left) {
+    left -= std::min(left, kValueCost);
     switch (lua_type(L, idx)) {
     case LUA_TSTRING: {
         size_t n = 0;
         const char* s = lua_tolstring(L, idx, &n);
+        if (n > left) {
+            left = 0;
+            return {};
+        }
+        left -= n;
         return Value{std::string(s, n)};
     }
     case LUA_TNUMBER:
@@ -166,15 +177,15 @@ Value toValue(lua_State* L, int idx, int depth = 0) {
     case LUA_TBOOLEAN:
         return Value{lua_toboolean(L, idx) != 0};
     case LUA_TTABLE: {
-        if (depth >= kMaxNesting || !lua_checkstack(L, 1))
+        if (depth >= kMaxNesting || left == 0 || !lua_checkstack(L, 1))
             return {};
         idx = lua_absindex(L, idx);
         TopGuard guard(L);
         List l;
         lua_Unsigned n = lua_rawlen(L, idx);
-        for (lua_Unsigned i = 1; i <= n; ++i) {
+        for (lua_Unsigned i = 1; i <= n && left > 0; ++i) {
             lua_rawgeti(L, idx, static_cast<lua_Integer>(i));
-            l.push_back(toValue(L, -1, depth + 1));
+            l.push_back(toValue(L, -1, depth + 1, left));
             lua_pop(L, 1);
         }
         return Value{std::move(l)};
@@ -182,6 +193,11 @@ Value toValue(lua_State* L, int idx, int depth = 0) {
     default:
         return {};
     }
+}
+
+Value toValue(lua_State* L, int idx) {
+    size_t left = kMaxConverted;
+    return toValue(L, idx, 0, left);
 }
 
 // Raises on every call past the budget, not just the first: after the first raise the hook fires
@@ -386,7 +402,8 @@ int boundedMove(lua_State* L) {
     int firstOk = 0, lastOk = 0;
     const lua_Integer first = lua_tointegerx(L, 2, &firstOk), last = lua_tointegerx(L, 3, &lastOk);
     if (firstOk && lastOk)
-        charge(L, std::max(static_cast<double>(last) - static_cast<double>(first) + 1, 0.0), "too many elements to move");
+        charge(L, std::max(static_cast<double>(last) - static_cast<double>(first) + 1, 0.0),
+               "too many elements to move");
     return callOriginal(L);
 }
 
@@ -407,8 +424,9 @@ bool callFunctionBody(lua_State* L) {
         // A copy, so that a function re-registering its own name while it runs stays alive.
         Callable fn = e.functions.at(static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(1))));
         List args;
+        size_t left = kMaxConverted;
         for (int i = 1, n = lua_gettop(L); i <= n; ++i)
-            args.push_back(toValue(L, i));
+            args.push_back(toValue(L, i, 0, left));
         Value result = fn(args);
         return protect<pushValueTrampoline>(L, &result, 1);
     } catch (const std::exception& ex) {

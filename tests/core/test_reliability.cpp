@@ -14,10 +14,10 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -147,7 +147,6 @@ TEST_F(Moved, ADeletedOrReplacedFileIsToldOnTheNextOperationAndNothingIsWritten)
         }
     }
 }
-
 
 // --- A read-only file or folder -------------------------------------------------------------------
 
@@ -422,7 +421,7 @@ TEST_F(DiskFull, AtTheFileSizeLimitTheWriteFailsAndTheFileKeepsEveryEarlierRecor
 
 // What a writer reports after each write that returned success.
 struct Report {
-    char op;          // 'I' inserted an associate named after seq, 'U' set the first one's Phone to seq, 'F' failed
+    char op; // 'I' inserted an associate named after seq, 'U' set the first one's Phone to seq, 'F' failed
     long long seq;
 };
 
@@ -509,7 +508,6 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
-
 // --- Expression texts written to hang -------------------------------------------------------------
 
 class Hostile : public ::testing::Test {
@@ -567,7 +565,6 @@ TEST_F(Hostile, PatternsThatWouldBacktrackForHoursAreRefusedAtOnce) {
     }
 }
 
-
 TEST_F(Hostile, LoopsInsideLibraryFunctionsAndSlowInstructionsEndInTime) {
     const struct {
         const char* text;
@@ -579,8 +576,7 @@ TEST_F(Hostile, LoopsInsideLibraryFunctionsAndSlowInstructionsEndInTime) {
         {"table.move({}, 1, 1e12, 1)", "too many elements to move", Value{}},
         {"table.move({}, -math.maxinteger, math.maxinteger, 1, {})", "too many elements to move", Value{}},
         // Each comparison of two texts of many megabytes is one instruction.
-        {"local a, b = ('x'):rep(7e6), ('x'):rep(7e6 - 1) .. 'x' while a == b do end", "time limit reached",
-         Value{}},
+        {"local a, b = ('x'):rep(7e6), ('x'):rep(7e6 - 1) .. 'x' while a == b do end", "time limit reached", Value{}},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -593,6 +589,27 @@ TEST_F(Hostile, LoopsInsideLibraryFunctionsAndSlowInstructionsEndInTime) {
     // Moving a few elements still works.
     const Value moved = run("table.move({1, 2, 3}, 1, 3, 2)").first;
     EXPECT_EQ(moved, Value(List{Value{1}, Value{1}, Value{2}, Value{3}}));
+}
+
+TEST_F(Hostile, AResultHoldingTheSameTableOrTextManyTimesIsCutShort) {
+    // Small in the state, but 2^64 values, or a hundred gigabytes, once written out in full.
+    const char* cases[] = {
+        "local t = {} t[1] = t t[2] = t return t",
+        "local s, t = ('x'):rep(1e6), {} for i = 1, 1e5 do t[i] = s end return t",
+        "local t = {} t[1] = t t[2] = t return ALLTRIM(t, t, t)",
+    };
+    for (const char* text : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        auto [answer, error] = run(text);
+        EXPECT_TRUE(answer.isList()) << text;
+        EXPECT_EQ(error, "") << text;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << text;
+    }
+    // A list of sensible size crosses whole.
+    const Value whole = run("local t = {} for i = 1, 1000 do t[i] = {i, tostring(i)} end return t").first;
+    ASSERT_TRUE(whole.isList());
+    ASSERT_EQ(whole.list().size(), 1000u);
+    EXPECT_EQ(whole.list()[999], Value(List{Value{1000}, Value{"1000"}}));
 }
 
 } // namespace
