@@ -369,12 +369,15 @@ std::string C2SQL(const Value& v) {
         double d = v.num();
         if (!std::isfinite(d))
             return "''";
-        char buf[64];
+        // Room for the longest plain form of a double: 1.8e308 has 309 digits, and the smallest
+        // fraction 4.9e-324 has 323 zeros after its point before its own 17 digits.
+        char buf[400];
         std::to_chars_result r;
         if (d == std::floor(d) && std::fabs(d) < 9.0e15)
             r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
         else
             r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        assert(r.ec == std::errc{});
         return std::string(buf, r.ptr);
     }
     if (v.isDate()) {
