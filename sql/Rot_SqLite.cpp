@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -115,14 +116,36 @@ Number numberFromText(std::string_view s) {
         ++i;
     size_t intDigits = i - digitsStart;
     int scale = 0;
+    int significantDecimals = 0; // without trailing zeros
     if (i < s.size() && s[i] == '.') {
         size_t fracStart = ++i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9')
             ++i;
         scale = static_cast<int>(i - fracStart);
+        size_t end = i;
+        while (end > fracStart && s[end - 1] == '0')
+            --end;
+        significantDecimals = static_cast<int>(end - fracStart);
     }
     if (intDigits == 0 && scale == 0)
         return Number{0, 0};
+    // SQLite writes a real number below 1e-4, or from 1e15 on, with an exponent ("1.0e-05",
+    // "1.0e+20"): read without it, 0.00001 would come back as 1. Only that form is read (a point,
+    // then e and a signed exponent), so any other text still gives the number at its start. The
+    // scale is then the decimals the number has written out in full.
+    const bool hasPoint = scale > 0 || (i > 0 && s[i - 1] == '.');
+    if (hasPoint && i + 2 < s.size() && s[i] == 'e' && (s[i + 1] == '-' || s[i + 1] == '+')) {
+        const bool negative = s[i + 1] == '-';
+        size_t j = i + 2;
+        const size_t expStart = j;
+        int exponent = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            exponent = std::min(exponent * 10 + (s[j++] - '0'), 100000);
+        if (j > expStart) {
+            scale = std::clamp(significantDecimals + (negative ? exponent : -exponent), 0, 127);
+            i = j;
+        }
+    }
     std::string_view num = s.substr(start, i - start);
     if (!num.empty() && num.front() == '+')
         num.remove_prefix(1);

@@ -100,8 +100,10 @@ using SqlObserver = std::function<void(const std::string&)>;
 SqlObserver setSqlObserver(SqlObserver observer);
 
 // The number written at the start of a text as a program number: leading blanks skipped, an
-// optional sign, digits, an optional point and digits; the scale is the count of digits after
-// the point. 0 when there is none.
+// optional sign, digits, an optional point and digits, and an exponent only as SQLite writes one
+// for a very small or very large real number ("1.0e-05": after a point, e and a signed exponent);
+// the scale is the count of digits after the point (with an exponent, of decimals once written
+// out in full). 0 when there is none.
 Number numberFromText(std::string_view s);
 
 // The date of a 'YYYY-MM-DD...' text (anything after the day ignored); the empty date otherwise.

@@ -508,6 +508,43 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
+// --- Input at and beyond its limits ---------------------------------------------------------------
+
+using Input = AppDbTest;
+
+TEST_F(Input, NumbersComeBackAsStoredToFifteenSignificantDigits) {
+    ASSERT_NE(MYDATABASE(), nullptr);
+    exec("CREATE TABLE Numbers (k integer, n decimal)");
+    const struct {
+        double stored;
+        double read; // a double holds 15 significant decimal digits for sure, and SQLite writes no more
+    } cases[] = {
+        {0, 0},
+        {2.5, 2.5},
+        {-0.125, -0.125},
+        {0.1, 0.1},
+        {0.00001, 0.00001},
+        {-1.5e-7, -1.5e-7},
+        {12345678901234.5, 12345678901234.5},
+        {1e300, 1e300},
+        {-4.9e-324, -4.9e-324},
+        {1e20, 1e20},
+        {-9.87654321e25, -9.87654321e25},
+        {4.9e-300, 4.9e-300},
+        {9007199254740992.0, 9007199254740992.0},
+        {1.0 / 3, 0.333333333333333},
+        {2.0 / 3 * 1e-10, 6.66666666666667e-11},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        exec("INSERT INTO Numbers VALUES (" + std::to_string(++k) + ", " + C2SQL(Value{c.stored}) + ")");
+        std::optional<RowList> rows = query("SELECT n FROM Numbers WHERE k=" + std::to_string(k));
+        ASSERT_TRUE(rows && rows->size() == 1);
+        EXPECT_EQ(rows->value(0, 0).num(), c.read) << C2SQL(Value{c.stored});
+    }
+    EXPECT_TRUE(kit.shown.empty());
+}
+
 // --- Expression texts written to hang -------------------------------------------------------------
 
 class Hostile : public ::testing::Test {
