@@ -294,23 +294,23 @@ Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const 
 // --- Statements ------------------------------------------------------------------------------
 
 std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns, const std::string& condition,
-                                   const std::string& ordering) {
+                                   const std::string& ordering, const RowProgress& progress) {
     std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + table;
     if (!condition.empty())
         q += " WHERE " + condition;
     if (!ordering.empty())
         q += " ORDER BY " + ordering;
-    return MYDB_EXECQUERY(q);
+    return MYDB_EXECQUERY(q, progress);
 }
 
-std::optional<RowList> MYDB_EXECQUERY(const std::string& query) {
+std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgress& progress) {
     DSQLite* d = MYDATABASE();
     sqlite3* db = d ? d->oDb_.get() : nullptr;
     std::string q = query;
     if (!q.ends_with(";"))
         q += ";";
     MISCSQL(db, "begin transaction");
-    std::optional<RowList> rows = SQL(db, q);
+    std::optional<RowList> rows = SQL(db, q, progress);
     MISCSQL(db, "commit transaction");
     return rows;
 }

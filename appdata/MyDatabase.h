@@ -40,9 +40,11 @@ Value MYDB_FIELDVALUE(FieldList& fields, const std::string& field, const Value& 
 // SELECT columns ("" for *) FROM table [WHERE condition] [ORDER BY ordering], through
 // MYDB_EXECQUERY. None after an SQL error.
 std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns = "",
-                                   const std::string& condition = "", const std::string& ordering = "");
-// Runs a query inside its own transaction; a closing ";" is added when missing.
-std::optional<RowList> MYDB_EXECQUERY(const std::string& query);
+                                   const std::string& condition = "", const std::string& ordering = "",
+                                   const RowProgress& progress = {});
+// Runs a query inside its own transaction; a closing ";" is added when missing. `progress` is
+// handed to SQL.
+std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgress& progress = {});
 // The number of rows of the table; none when the query failed (after its message), so that a
 // caller can tell a failure from an empty table.
 std::optional<size_t> MYDB_COUNT(const std::string& table);

@@ -316,7 +316,7 @@ bool MISCSQL(sqlite3* db, const std::string& statement) {
     return true;
 }
 
-std::optional<RowList> SQL(sqlite3* db, const std::string& query) {
+std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress) {
     RowList rows;
     if (!db) {
         msgStop(kNoConnection);
@@ -364,6 +364,8 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query) {
             }
         }
         rows.endRow();
+        if (progress && rows.size() % kProgressRows == 0)
+            progress(rows.size());
     }
     if (rc != SQLITE_DONE) {
         showSqlError(db, query);

@@ -84,10 +84,16 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create = false);
 // "Error in Connection Database!" without a connection.
 bool MISCSQL(sqlite3* db, const std::string& statement);
 
+// Told the number of rows a query has read so far.
+using RowProgress = std::function<void(size_t rowsRead)>;
+// How many rows a query reads between two calls of its progress callback.
+constexpr size_t kProgressRows = 16384;
+
 // Runs one query and gives its rows typed by the declared column types (possibly none). None,
 // after a stop message as MISCSQL's, when SQLite reports an error; an empty list after
-// "Error in Connection Database!" without a connection.
-std::optional<RowList> SQL(sqlite3* db, const std::string& query);
+// "Error in Connection Database!" without a connection. `progress`, when given, is called after
+// every kProgressRows rows read; it must not use the connection.
+std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress = {});
 
 // The SQL literal of a value: texts quoted with apostrophes doubled (blank texts as ''),
 // numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,

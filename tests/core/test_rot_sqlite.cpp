@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace reg {
 namespace {
@@ -116,6 +118,28 @@ TEST_F(SqlTest, AFailingStatementShowsSqliteMessageAndTheStatement) {
     EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : DELETE FROM X", ""}));
     // The connection stays usable.
     EXPECT_TRUE(MISCSQL(db.get(), "create table t (i integer)"));
+}
+
+TEST_F(SqlTest, ProgressIsToldEveryFewThousandRowsAndTheRowsAreTheSame) {
+    const size_t total = 2 * kProgressRows + 5;
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (n integer, c char(10), d date)"));
+    ASSERT_TRUE(MISCSQL(db.get(), "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < " +
+                                      std::to_string(total) +
+                                      ") INSERT INTO t SELECT n, 'r' || n, date('2000-01-01', '+' || n || ' days') "
+                                      "FROM k"));
+    const std::string query = "SELECT n, c, d FROM t ORDER BY c";
+    std::vector<size_t> told;
+    auto withProgress = SQL(db.get(), query, [&](size_t read) { told.push_back(read); });
+    auto without = SQL(db.get(), query);
+    ASSERT_TRUE(withProgress && without);
+    EXPECT_EQ(told, (std::vector<size_t>{kProgressRows, 2 * kProgressRows}));
+    ASSERT_EQ(withProgress->size(), total);
+    ASSERT_EQ(without->size(), total);
+    size_t differing = 0;
+    for (size_t r = 0; r < total; ++r)
+        differing += withProgress->row(r) != without->row(r);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(kit.shown.empty());
 }
 
 TEST(SqlWithoutConnection, ShowsTheConnectionMessage) {

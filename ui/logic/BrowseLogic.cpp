@@ -228,8 +228,8 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
     return true;
 }
 
-RowList queryRows(const BrowseState& s) {
-    return MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY).value_or(RowList{});
+RowList queryRows(const BrowseState& s, const RowProgress& progress) {
+    return MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY, progress).value_or(RowList{});
 }
 
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {

@@ -76,8 +76,9 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
                 double desktopHeight);
 
 // The browse columns of every qualifying row, in the ordering column's order: what a load puts
-// into `_ARETURN_SQL`. After an SQL error (already shown) the list is empty.
-RowList queryRows(const BrowseState& s);
+// into `_ARETURN_SQL`. After an SQL error (already shown) the list is empty. `progress` is told
+// the rows read as the query goes.
+RowList queryRows(const BrowseState& s, const RowProgress& progress = {});
 
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.
