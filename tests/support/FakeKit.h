@@ -19,18 +19,14 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-class FakeKit : public Kit {
-public:
-    FakeKit() { previous_ = setKit(this); }
-    ~FakeKit() override { setKit(previous_); }
-    FakeKit(const FakeKit&) = delete;
-    FakeKit& operator=(const FakeKit&) = delete;
-
-    void message(MessageKind kind, const std::string& text, const std::string& title) override {
+// What a test kit records of the user's side: message boxes, questions and their scripted
+// answers, and the calls that would end the program.
+struct Recorder {
+    void record(MessageKind kind, const std::string& text, const std::string& title) {
         shown.push_back({kind, text, title});
     }
     // Answers the next scripted answer; an unscripted question is recorded and answered No.
-    bool question(const std::string& text, const std::string& title) override {
+    bool answer(const std::string& text, const std::string& title) {
         questions.push_back({MessageKind::Plain, text, title});
         if (answers.empty()) {
             ++unscriptedQuestions;
@@ -40,6 +36,25 @@ public:
         answers.pop_front();
         return a;
     }
+
+    std::vector<Shown> shown;
+    std::vector<Shown> questions;
+    std::deque<bool> answers;
+    int unscriptedQuestions = 0;
+    int endings = 0;
+};
+
+class FakeKit : public Kit, public Recorder {
+public:
+    FakeKit() { previous_ = setKit(this); }
+    ~FakeKit() override { setKit(previous_); }
+    FakeKit(const FakeKit&) = delete;
+    FakeKit& operator=(const FakeKit&) = delete;
+
+    void message(MessageKind kind, const std::string& text, const std::string& title) override {
+        record(kind, text, title);
+    }
+    bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
     void endProgram() override { ++endings; }
 
     Value controlValue(const std::string& window, const std::string& control) override {
@@ -52,11 +67,6 @@ public:
     void setFocus(const std::string& window, const std::string& control) override { focus = {window, control}; }
     void releaseWindow(const std::string& window) override { released.push_back(window); }
 
-    std::vector<Shown> shown;
-    std::vector<Shown> questions;
-    std::deque<bool> answers;
-    int unscriptedQuestions = 0;
-    int endings = 0;
     std::map<std::pair<std::string, std::string>, Value> controls;
     std::pair<std::string, std::string> focus;
     std::vector<std::string> released;

@@ -5,12 +5,9 @@
 #include "kit/QtKit.h"
 #include "support/FakeKit.h"
 
-#include <deque>
-#include <vector>
-
 namespace reg::test {
 
-class QtTestKit : public QtKit {
+class QtTestKit : public QtKit, public Recorder {
 public:
     QtTestKit() { previous_ = setKit(this); }
     ~QtTestKit() override { setKit(previous_); }
@@ -18,22 +15,10 @@ public:
     QtTestKit& operator=(const QtTestKit&) = delete;
 
     void message(MessageKind kind, const std::string& text, const std::string& title) override {
-        shown.push_back({kind, text, title});
+        record(kind, text, title);
     }
-    bool question(const std::string& text, const std::string& title) override {
-        questions.push_back({MessageKind::Plain, text, title});
-        if (answers.empty())
-            return false;
-        bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
+    bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
     void endProgram() override { ++endings; }
-
-    std::vector<Shown> shown;
-    std::vector<Shown> questions;
-    std::deque<bool> answers;
-    int endings = 0;
 
 private:
     Kit* previous_ = nullptr;
