@@ -10,14 +10,17 @@
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
 #include "ui/Rot_Form.h"
+#include "util/Rotinas.h"
 
 #include <QAbstractTableModel>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -100,6 +103,44 @@ protected:
 
 private:
     std::function<void()> enter_;
+};
+
+// The progress of a load that takes long: after half a second, the rows read so far are shown in
+// the status bar of the browse, or of the window the user sees while the browse is not yet shown,
+// and the windows are painted again; input waits until the load is over. The status bar is
+// given back when the load ends.
+class LoadProgress {
+public:
+    explicit LoadProgress(QWidget* browse) : browse_(browse) { clock_.start(); }
+    ~LoadProgress() {
+        if (bar_)
+            bar_->clearMessage();
+    }
+    LoadProgress(const LoadProgress&) = delete;
+    LoadProgress& operator=(const LoadProgress&) = delete;
+
+    void rowsRead(std::size_t rows) {
+        const qint64 now = clock_.elapsed();
+        if (now < kQuietMs || now - shownAt_ < kRepaintMs)
+            return;
+        shownAt_ = now;
+        if (!bar_) {
+            QWidget* seen = browse_->isVisible() ? browse_ : QApplication::activeWindow();
+            if (seen)
+                bar_ = seen->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        }
+        if (bar_)
+            bar_->showMessage(qs(" Reading the rows: " + ZNTRIM(Number{static_cast<double>(rows), 0}) + " read"));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    static constexpr qint64 kQuietMs = 500;
+    static constexpr qint64 kRepaintMs = 100;
+    QWidget* browse_;
+    QPointer<QStatusBar> bar_;
+    QElapsedTimer clock_;
+    qint64 shownAt_ = -kRepaintMs;
 };
 
 } // namespace
@@ -239,7 +280,11 @@ void BrowseWindow::build() {
 }
 
 void BrowseWindow::MONTAGRID() {
-    model_->replaceRows(queryRows(state_));
+    {
+        LoadProgress progress(window_);
+        RowList rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
+        model_->replaceRows(std::move(rows));
+    }
     if (state_._ARETURN_SQL.empty())
         return;
     selectRow(1);

@@ -46,7 +46,8 @@ public:
     // "Search" (exact words; any other does nothing).
     void OPER_TABLE(const std::string& operation);
     // Loads the rows again and resets the grid: row 1 selected and the focus on the grid when
-    // there are rows, nothing selected otherwise.
+    // there are rows, nothing selected otherwise. A load past half a second shows the rows read so
+    // far in a status bar and keeps the windows painted; input waits until it is over.
     void MONTAGRID();
 
     // The selected row, from 1; 0 when none is.
