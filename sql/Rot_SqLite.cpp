@@ -134,8 +134,9 @@ Number numberFromText(std::string_view s) {
     // then e and a signed exponent), so any other text still gives the number at its start. The
     // scale is then the decimals the number has written out in full.
     const bool hasPoint = scale > 0 || (i > 0 && s[i - 1] == '.');
+    bool negative = false; // exponent
     if (hasPoint && i + 2 < s.size() && s[i] == 'e' && (s[i + 1] == '-' || s[i + 1] == '+')) {
-        const bool negative = s[i + 1] == '-';
+        negative = s[i + 1] == '-';
         size_t j = i + 2;
         const size_t expStart = j;
         int exponent = 0;
@@ -150,7 +151,13 @@ Number numberFromText(std::string_view s) {
     if (!num.empty() && num.front() == '+')
         num.remove_prefix(1);
     double v = 0;
-    std::from_chars(num.data(), num.data() + num.size(), v);
+    if (std::from_chars(num.data(), num.data() + num.size(), v).ec == std::errc::result_out_of_range) {
+        // SQLite writes the largest doubles rounded to 15 digits, past the largest double
+        // ("1.79769313486232e+308"): that is the largest double, not nothing.
+        v = negative ? 0.0 : std::numeric_limits<double>::max();
+        if (num.front() == '-')
+            v = -v;
+    }
     return Number{v, std::min(scale, 127)};
 }
 
