@@ -6,3 +6,4 @@ bash scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j2
+bash fuzz/replay.sh

@@ -1,0 +1,63 @@
+// Fuzz target: the browse search. Given a search text and the values of the ordering column, the
+// pattern builder and matcher never fail, never run past their match limit and time budget, and a
+// row they find begins with the part of the search text before its first "%".
+#include "ui/logic/BrowseLogic.h"
+#include "util/Rotinas.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace reg;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "search broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+// The input: the search text, then the column's values, one per line.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t firstBreak = input.find('\n');
+    const std::string_view text = input.substr(0, firstBreak);
+    std::vector<std::string> values;
+    for (size_t at = firstBreak; at != std::string_view::npos && at < input.size();) {
+        const size_t next = input.find('\n', at + 1);
+        values.emplace_back(input.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+        at = next;
+    }
+    // The browse loads its rows in the order of the search column.
+    std::sort(values.begin(), values.end());
+
+    BrowseState s;
+    s._CORDERBY = "Name";
+    s._AGRIDFIELDS.push_back({"Name", Value{}, Value{}});
+    s._ARETURN_SQL.addColumn(ColumnKind::Text);
+    for (const std::string& v : values) {
+        s._ARETURN_SQL.appendText(0, v);
+        s._ARETURN_SQL.endRow();
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<size_t> row = searchRow(s, text);
+    check(std::chrono::steady_clock::now() - start < std::chrono::seconds(5), "the search ran past its budget");
+    if (!row)
+        return 0;
+    check(*row >= 1 && *row <= values.size(), "a row outside the list");
+    const std::string key = ZUPPER(trimView(text));
+    const std::string_view prefix = trimView(std::string_view(key).substr(0, key.find('%')));
+    const std::string value = ZUPPER(trimView(values[*row - 1]));
+    check(std::string_view(value).starts_with(prefix), "the row found does not begin with the search text");
+    return 0;
+}
