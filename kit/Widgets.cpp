@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace reg {
@@ -30,10 +31,30 @@ QString inputMaskOf(const QString& picture) {
     return mask;
 }
 
-QValidator::State CaseValidator::validate(QString& input, int&) const {
-    const std::string text = ss(input);
-    input = qs(lower_ ? ZLOWER(text) : ZUPPER(text));
+namespace {
+
+// Characters, not UTF-16 units: the second half of a surrogate pair adds nothing.
+qsizetype charCount(const QString& s) {
+    qsizetype n = 0;
+    for (QChar c : s)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+QValidator::State TextValidator::validate(QString& input, int&) const {
+    if (case_ != Case::Keep) {
+        const std::string text = ss(input);
+        input = qs(case_ == Case::Lower ? ZLOWER(text) : ZUPPER(text));
+    }
+    if (nMaxChars_ > 0 && charCount(input) > nMaxChars_)
+        return Invalid;
     return Acceptable;
+}
+
+int TextValidator::limitFor(int maxChars, const QString& text) {
+    return std::max(maxChars, static_cast<int>(charCount(text)));
 }
 
 // --- NumericEdit -----------------------------------------------------------------------------

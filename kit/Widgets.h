@@ -19,16 +19,26 @@ class Date;
 // The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
 QString inputMaskOf(const QString& picture);
 
-// Turns letters into capitals (or small letters) as they are typed or pasted, accented ones
-// included.
-class CaseValidator : public QValidator {
+// What a text box takes as it is typed or pasted: at most `maxChars` characters (0: no limit),
+// counted as characters, where QLineEdit::maxLength counts UTF-16 units and so takes half as many
+// emoji. With a case, letters become capitals or small letters as they come, accented ones
+// included. A box shows a longer text whole (see limitFor), and keeps its limit to that length.
+class TextValidator : public QValidator {
     Q_OBJECT
 public:
-    CaseValidator(bool lower, QObject* parent) : QValidator(parent), lower_(lower) {}
+    enum class Case { Keep, Upper, Lower };
+    TextValidator(int maxChars, Case letterCase, QObject* parent)
+        : QValidator(parent), nMaxChars_(maxChars), case_(letterCase) {}
     State validate(QString& input, int& pos) const override;
+    // The limit in characters of a box of `maxChars` that shows `text`: a text stored longer (by
+    // an earlier version, or another program) is kept whole rather than cut on the next save.
+    static int limitFor(int maxChars, const QString& text);
+    // The maxLength, in UTF-16 units, that lets a box hold `maxChars` characters of any kind.
+    static int unitsFor(int maxChars) { return 2 * maxChars; }
 
 private:
-    bool lower_;
+    int nMaxChars_;
+    Case case_;
 };
 
 class NumericEdit : public QLineEdit {

@@ -56,7 +56,9 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, con
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(at);
-    box->setMaxLength(10);
+    // Ten characters, as the user form takes them: an emoji counts as one.
+    box->setMaxLength(TextValidator::unitsFor(10));
+    box->setValidator(new TextValidator(10, TextValidator::Case::Keep, box));
     if (masked)
         box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(style);
@@ -118,7 +120,7 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     image(w, "IMG_TOP", {0, 71, 158, 226}, "keys01");
     label(w, "LBL_USUARIO", {190, 90, 200, 24}, QStringLiteral("Login (User Name)"), blackText)->setFont(verdana(9));
     QLineEdit* name = textBox(w, "Txt_Login", {190, 110, 180, 24}, false, whiteBox);
-    name->setValidator(new CaseValidator(false, name));
+    name->setValidator(new TextValidator(10, TextValidator::Case::Upper, name));
     label(w, "LBL_SENHA", {190, 150, 100, 24}, QStringLiteral("Password"), blackText)->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02", "Confirms Login", CONFIRM_LOGIN);

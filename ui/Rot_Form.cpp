@@ -162,18 +162,24 @@ void RecordForm::build() {
                 control = label;
             } else if (e.cControl == "T" || e.cControl == "M") {
                 auto* box = new QLineEdit(page);
+                const QString text = e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue));
                 if (e.cControl == "T" && !e.cPicture.empty()) {
                     box->setInputMask(inputMaskOf(qs(e.cPicture)));
                 } else if (e.cControl == "T") {
-                    box->setMaxLength(e.nMaxLen);
+                    // The length limit counts characters (an emoji is one), and keeps a longer
+                    // stored text whole rather than cut it on the next save.
+                    const int limit = TextValidator::limitFor(e.nMaxLen, text);
+                    box->setMaxLength(TextValidator::unitsFor(limit));
                     if (e.lPassword)
                         box->setEchoMode(QLineEdit::Password);
-                    if (e.lLower || e.lUpper)
-                        box->setValidator(new CaseValidator(e.lLower, box));
+                    const auto letterCase = e.lLower   ? TextValidator::Case::Lower
+                                            : e.lUpper ? TextValidator::Case::Upper
+                                                       : TextValidator::Case::Keep;
+                    box->setValidator(new TextValidator(limit, letterCase, box));
                 } else {
                     box->setMaxLength(255);
                 }
-                box->setText(e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue)));
+                box->setText(text);
                 if (e.cControl == "T" && !e.cPicture.empty() && e.xValue.isText())
                     box->setText(qs(e.xValue.text()));
                 box->setReadOnly(e.lReadOnly);

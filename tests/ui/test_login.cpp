@@ -190,8 +190,8 @@ private slots:
         auto* name = child<QLineEdit>(w, "Txt_Login");
         auto* password = child<QLineEdit>(w, "Txt_Pswd");
         QVERIFY(name->text().isEmpty() && password->text().isEmpty());
-        QCOMPARE(name->maxLength(), 10);
-        QCOMPARE(password->maxLength(), 10);
+        QCOMPARE(name->maxLength(), 20); // room for 10 characters of two UTF-16 units
+        QCOMPARE(password->maxLength(), 20);
         QCOMPARE(name->echoMode(), QLineEdit::Normal);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
 
@@ -335,7 +335,7 @@ private slots:
         checkVerdana(w, {"LBL_INFO"}, 10);
         checkVerdana(w, {"BTNEX_OK"}, 9);
         auto* password = child<QLineEdit>(w, "Txt_Pswd");
-        QCOMPARE(password->maxLength(), 10);
+        QCOMPARE(password->maxLength(), 20);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         auto* ok = child<QPushButton>(w, "BTNEX_OK");
         QCOMPARE(ok->text(), QStringLiteral("Ok"));

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(f, "Name")->text(), QStringLiteral("MARIA DA SILVA"));
         QCOMPARE(child<QLineEdit>(f, "Name")->toolTip(),
                  QStringLiteral("Full Name - Enter the text with a maximum length of 40"));
-        QCOMPARE(child<QLineEdit>(f, "Name")->maxLength(), 40);
+        QCOMPARE(child<QLineEdit>(f, "Name")->maxLength(), 80); // room for 40 characters of two UTF-16 units
         QCOMPARE(child<DateBox>(f, "Birth")->toolTip(),
                  QStringLiteral("Birth - Check the box and Enter the date or Clear to blank date"));
         QCOMPARE(child<QLabel>(f, "Name_LBL")->text(), QStringLiteral("Full Name"));
