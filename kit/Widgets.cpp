@@ -125,8 +125,29 @@ DateBox::DateBox(bool allowBlank, QWidget* parent) : QWidget(parent) {
     editor_->setDate(kBlank);
     row->addWidget(editor_, 1);
     setFocusProxy(editor_);
-    connect(editor_, &QDateEdit::dateChanged, this, [this] { emit valueChanged(); });
+    connect(editor_, &QDateEdit::dateChanged, this, [this](QDate shown) {
+        keepTypedDay(shown);
+        emit valueChanged();
+    });
     showBlank(true);
+}
+
+// A date is typed a section at a time, and on the way it may name a day that does not exist (29
+// February of the year shown before the new one is typed); the editor then cuts it to the month's
+// last day and keeps that, so 29/02/2024 typed over 15/12/2026 came out as 28/02/2024. The day
+// typed last (or set) is put back as soon as the month and year have it.
+void DateBox::keepTypedDay(const QDate& shown) {
+    if (puttingBack_ || !shown.isValid() || shown == kBlank)
+        return;
+    if (editor_->currentSection() == QDateTimeEdit::DaySection) {
+        nTypedDay_ = shown.day();
+        return;
+    }
+    if (nTypedDay_ > shown.day() && QDate::isValid(shown.year(), shown.month(), nTypedDay_)) {
+        puttingBack_ = true;
+        editor_->setDate(QDate(shown.year(), shown.month(), nTypedDay_));
+        puttingBack_ = false;
+    }
 }
 
 void DateBox::showBlank(bool blank) {
@@ -161,6 +182,7 @@ void DateBox::setDate(Date d) {
             check_->setChecked(true);
         }
         editor_->setEnabled(!readOnly_);
+        nTypedDay_ = d.day();
         editor_->setDate(QDate(d.year(), d.month(), d.day()));
     }
     emit valueChanged();

@@ -73,10 +73,13 @@ signals:
 
 private:
     void showBlank(bool blank);
+    void keepTypedDay(const QDate& shown);
 
     QCheckBox* check_ = nullptr;
     QDateEdit* editor_ = nullptr;
     bool readOnly_ = false;
+    int nTypedDay_ = 0; // the day last typed or set, put back when the month allows it again
+    bool puttingBack_ = false;
 };
 
 } // namespace reg
