@@ -547,6 +547,72 @@ TEST_F(Input, NumbersComeBackAsStoredToFifteenSignificantDigits) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
+// Keys written into conditions: each record is found, changed and deleted as itself, and a key
+// that reads as SQL matches no other row.
+TEST_F(Input, TextsAndDatesGoThroughTheRecordOperationsUnchanged) {
+    // A table keyed by a text, like the users', without the password hashing that is not tested here.
+    DSQLite* d = MYDATABASE();
+    d->_Table("Keyed", "Keyed by a text");
+    d->_Field("Keyed", {.cName = "Code", .cType = "C", .nLen = 40, .lNotNull = true, .lPrimaryKey = true});
+    d->_Field("Keyed", {.cName = "Note", .cType = "C", .nLen = 40});
+    TABLE_CHECK(*d->_GetTable("Keyed"));
+    TABLE_CREATE(d->oDb_.get(), *d->_GetTable("Keyed"));
+    const std::vector<std::string> keys = {
+        "O'NEIL",
+        "' OR '1'='1",
+        "A;DELETE FROM Keyed",
+        "%",
+        "_",
+        "\"Q\"",
+        "ação",
+        "Кириллица",
+        "漢字",
+        "😀👩‍⚕️",
+        "X' --",
+        std::string(40, 'K'),
+        std::string(41, 'L'),
+        " lead",
+        "trail ",
+    };
+    for (const std::string& key : keys) {
+        MYDB_FIELDVALUE("Keyed", "Code", Value{key});
+        MYDB_FIELDVALUE("Keyed", "Note", Value{key});
+        ASSERT_TRUE(MYDB_OPERATION("Insert", "Keyed")) << key;
+    }
+    for (const std::string& key : keys) {
+        MYDB_FIELDVALUE("Keyed", "Code", Value{key});
+        const std::string where = MYDB_MOUNTWHERE("Keyed");
+        EXPECT_EQ(query("SELECT Code FROM Keyed WHERE " + where)->size(), 1u) << where;
+        MYDB_FIELDVALUE("Keyed", "Note", Value{""});
+        ASSERT_TRUE(MYDB_OPERATION("Read", "Keyed", where)) << where;
+        EXPECT_EQ(MYDB_FIELDVALUE("Keyed", "Code"), Value{key});
+        EXPECT_EQ(MYDB_FIELDVALUE("Keyed", "Note"), Value{key});
+        MYDB_FIELDVALUE("Keyed", "Note", Value{"changed " + key});
+        ASSERT_TRUE(MYDB_OPERATION("Update", "Keyed", where)) << where;
+    }
+    std::optional<RowList> rows = query("SELECT Code, Note FROM Keyed");
+    ASSERT_EQ(rows->size(), keys.size());
+    for (size_t r = 0; r < rows->size(); ++r)
+        EXPECT_EQ("changed " + std::string(rows->textView(r, 0)), rows->textView(r, 1));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        MYDB_FIELDVALUE("Keyed", "Code", Value{keys[i]});
+        ASSERT_TRUE(MYDB_OPERATION("Delete", "Keyed")) << keys[i];
+        EXPECT_EQ(MYDB_COUNT("Keyed"), keys.size() - 1 - i) << keys[i];
+    }
+
+    int n = 0;
+    for (Date birth : {Date::fromYmd(2024, 2, 29), Date::fromYmd(1900, 1, 1), Date::fromYmd(1900, 2, 28),
+                       Date::fromYmd(1, 1, 1), Date::fromYmd(9999, 12, 31)}) {
+        fillAssociate("BORN " + std::to_string(++n));
+        MYDB_FIELDVALUE("Associate", "Birth", Value{birth});
+        ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+        MYDB_OPERATION("Start", "Associate");
+        ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Matricula=" + std::to_string(n)));
+        EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Birth"), Value{birth}) << dateToText(birth);
+    }
+    EXPECT_TRUE(kit.shown.empty());
+}
+
 // --- Expression texts written to hang -------------------------------------------------------------
 
 class Hostile : public ::testing::Test {
