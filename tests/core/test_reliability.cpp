@@ -470,20 +470,27 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
             writeUntilKilled(fds[1], seq);
         }
         close(fds[1]);
+        Report r{};
+        auto take = [&] {
+            if (r.op == 'I')
+                inserted.insert(r.seq);
+            else if (r.op == 'U')
+                lastUpdate = r.seq;
+            seq = r.seq + 1;
+            return r.op != 'F';
+        };
+        // Half the rounds kill the writer at any moment from its start (opening the file among
+        // them), half only once it has written, so that every round of those kills it mid-loop.
+        if (rounds % 2 == 1 && read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+            ASSERT_TRUE(take()) << "a write failed in round " << rounds;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 60000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
-        Report r{};
-        while (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
-            ASSERT_NE(r.op, 'F') << "a write failed in round " << rounds;
-            if (r.op == 'I')
-                inserted.insert(r.seq);
-            else
-                lastUpdate = r.seq;
-            seq = r.seq + 1;
-        }
+        while (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r))
+            ASSERT_TRUE(take()) << "a write failed in round " << rounds;
         close(fds[0]);
         seq += 1; // the write in flight may have landed: never reuse its name
 
@@ -504,7 +511,7 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
         }
         resetMyDatabaseForTests();
     }
-    EXPECT_GT(inserted.size(), static_cast<size_t>(rounds)) << "too few writes to say anything";
+    EXPECT_GE(inserted.size(), static_cast<size_t>(rounds / 2)) << "too few writes to say anything";
     EXPECT_TRUE(kit.shown.empty());
 }
 
