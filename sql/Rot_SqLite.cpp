@@ -5,13 +5,18 @@
 #include "core/Kit.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 namespace reg {
 
@@ -181,6 +186,56 @@ Date dateFromIso(std::string_view s) {
 
 // --- RowList ---------------------------------------------------------------------------------
 
+namespace {
+
+// Blocks from this size on are mappings of their own.
+constexpr size_t kMappedBytes = size_t{1} << 20;
+
+size_t pageRounded(size_t bytes) {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
+    const bool wasMapped = oldBytes >= kMappedBytes;
+    const bool mapped = newBytes >= kMappedBytes;
+    if (wasMapped && mapped) {
+        void* q = mremap(p, pageRounded(oldBytes), pageRounded(newBytes), MREMAP_MAYMOVE);
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+        return q;
+    }
+    if (!wasMapped && !mapped) {
+        if (newBytes == 0) {
+            std::free(p);
+            return nullptr;
+        }
+        void* q = std::realloc(p, newBytes);
+        if (!q)
+            throw std::bad_alloc();
+        return q;
+    }
+    void* q = nullptr;
+    if (mapped) {
+        q = mmap(nullptr, pageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+    } else if (newBytes != 0) {
+        q = std::malloc(newBytes);
+        if (!q)
+            throw std::bad_alloc();
+    }
+    if (p && q)
+        std::memcpy(q, p, std::min(oldBytes, newBytes));
+    if (wasMapped)
+        munmap(p, pageRounded(oldBytes));
+    else
+        std::free(p);
+    return q;
+}
+
 void RowList::addColumn(ColumnKind kind) {
     assert(nRows_ == 0);
     aColumns_.push_back(Column{kind, {}, {}, {}, {}, {}, {}});
@@ -202,7 +257,7 @@ void RowList::appendLogical(size_t col, bool b) {
 
 void RowList::appendText(size_t col, std::string_view s) {
     Column& c = aColumns_[col];
-    c.cText.append(s);
+    c.cText.append(s.data(), s.size());
     // Texts past 4 GiB in one column are beyond any register; assert rather than wrap.
     assert(c.cText.size() <= std::numeric_limits<std::uint32_t>::max());
     c.aEnds.push_back(static_cast<std::uint32_t>(c.cText.size()));
@@ -251,7 +306,7 @@ std::string_view RowList::textView(size_t row, size_t col) const {
     const Column& c = aColumns_[col];
     assert(c.kind == ColumnKind::Text && row < nRows_);
     std::uint32_t begin = row == 0 ? 0 : c.aEnds[row - 1];
-    return std::string_view(c.cText).substr(begin, c.aEnds[row] - begin);
+    return std::string_view(c.cText.data() + begin, c.aEnds[row] - begin);
 }
 
 Value RowList::value(size_t row, size_t col) const {
@@ -378,6 +433,7 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
         showSqlError(db, query);
         return std::nullopt;
     }
+    rows.shrinkToFit(); // a large column gives back its unused room without a copy
     return rows;
 }
 
