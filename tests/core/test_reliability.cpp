@@ -1,7 +1,7 @@
 // Faults created for real against the program's data: a file that is read-only or not a database,
 // a second process holding a write lock, a full disk, a process killed in the middle of writing,
 // a file deleted or replaced under the running program, input at and past its limits, and
-// expression texts written to hang or escape. Each outcome is checked in the file afterwards.
+// expression texts written to hang. Each outcome is checked in the file afterwards.
 #include "appdata/MyDatabase.h"
 #include "core/Expr.h"
 #include "ui/logic/FormLogic.h"
@@ -13,7 +13,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
