@@ -6,4 +6,5 @@ bash scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j2
+bash bench/smoke.sh
 bash fuzz/replay.sh

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench) and measures the associate browse on registers of
+# 10,000, 100,000 and 1,000,000 associates, one process per size, printing every figure and its
+# ratio to the floor. Generated registers are kept in build-bench/data and reused. The whole output
+# is also written to build-bench/results-<date>.txt. Extra arguments go to every benchmark run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREG_BUILD_BENCH=ON -DREG_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --target bench_browse
+stamp=$(date -u +%Y-%m-%dT%H%M%SZ)
+out=build-bench/results-$stamp.txt
+{
+    echo "date:   $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo "cores:  $(nproc)"
+    echo "cpu:    $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+    echo "memory: $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+    for rows in 10000 100000 1000000; do
+        echo
+        echo "=== $rows rows"
+        build-bench/bench/bench_browse --rows=$rows --data=build-bench/data "$@"
+    done
+} 2>&1 | tee "$out"
+echo
+echo "Summary (also in $out):"
+sed -n '/^date:/,/^memory:/p; /^Figures at/,/^  progress messages/p' "$out"

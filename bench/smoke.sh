@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench) and runs each of them once on 10,000 rows: a
+# proof that they work, not a timing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREG_BUILD_BENCH=ON -DREG_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --target bench_browse
+build-bench/bench/bench_browse --rows=10000 --data=build-bench/data --smoke
