@@ -157,6 +157,7 @@ QToolBar* MainWindow::addBar(const char* name) {
     bar->setObjectName(QString::fromLatin1(name));
     bar->setMovable(true); // a band with a gripper
     bar->setFloatable(false);
+    bar->setAllowedAreas(Qt::TopToolBarArea); // dragged by its gripper it stays in the top band
     bar->setIconSize(QSize(69, 69));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 #include "appdata/SchemaActions.h"
 #include "core/Expr.h"
 #include "core/Kit.h"
+#include "util/Rotinas.h"
 
 #include <memory>
 
@@ -59,7 +60,10 @@ void registerSchema(DSQLite& d) {
     const Callable emptyDate = [](const List&) { return Value{Date{}}; };
     const Callable currentDate = [](const List&) { return Value{today()}; };
     const Callable ageAction = [](const List&) { return Value{CALCULAIDADE()}; };
-    const Callable confirmation = [](const List& args) { return Value{!args.empty() && CHECK_PASSWORD(args[0])}; };
+    // A rule may answer with its reason instead of false; the form shows it under its message.
+    const Callable confirmation = [](const List& args) {
+        return !args.empty() && CHECK_PASSWORD(args[0]) ? Value{true} : Value{"The two passwords differ."};
+    };
 
     d._Table("Associate", "Register of Members", {"Registration", "Address", "Phone", "Activities"});
     const char* a = "Associate";
@@ -194,7 +198,8 @@ void registerSchema(DSQLite& d) {
                       .lPrimaryKey = true,
                       .lUpper = true,
                       .cLabel = "User Name",
-                      .bValid = "not string.find(ALLTRIM(tostring(value)), ' ', 1, true)",
+                      .bValid = "not string.find(ALLTRIM(tostring(value)), ' ', 1, true) "
+                                "or 'It has a blank inside: a user name is one word.'",
                       .lInGrid = true});
     d._Field("User", {.cName = "Password",
                       .cType = "C",
@@ -350,6 +355,40 @@ std::string MYDB_MOUNTWHERE(const std::string& table) {
         }
     }
     return where;
+}
+
+std::vector<std::string> uniqueColumnsOf(const std::string& table) {
+    std::vector<std::string> columns;
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table) + ") AS il, pragma_index_info(il.name) AS ii " +
+        "WHERE il.\"unique\" = 1 AND il.origin <> 'pk' GROUP BY il.name HAVING count(*) = 1");
+    if (rows)
+        for (size_t r = 0; r < rows->size(); ++r)
+            columns.push_back(SQL2STRING(rows->value(r, 0)));
+    return columns;
+}
+
+std::string recordHolding(const std::string& table, const std::string& column, const Value& value,
+                          const std::string& excluding) {
+    TableDesc* t = MYDB_GETTABLE(table);
+    if (!t)
+        return "";
+    std::vector<std::string> keys = t->aPrimaryKey;
+    if (keys.empty())
+        keys = {"rowid"};
+    std::string select;
+    for (const std::string& k : keys)
+        select += (select.empty() ? "" : ", ") + k;
+    std::string where = column + "=" + C2SQL(value);
+    if (!excluding.empty())
+        where += " AND NOT (" + excluding + ")";
+    const std::optional<RowList> rows = MYDB_SELECT(table, select, where);
+    if (!rows || rows->empty())
+        return "";
+    std::string holder;
+    for (size_t k = 0; k < keys.size(); ++k)
+        holder += (k ? ", " : "") + keys[k] + " " + SQL2STRING(rows->value(0, k));
+    return holder;
 }
 
 bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {

@@ -56,6 +56,14 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition = "
 // The condition identifying the record in the table's buffer: its key fields (every stored
 // field when the table has no key), each as name=literal, joined by " and "; "" when none.
 std::string MYDB_MOUNTWHERE(const std::string& table);
+// The columns of the table that each make up a unique index or constraint of the file on their
+// own (the table's own key excluded); empty after an SQL error.
+std::vector<std::string> uniqueColumnsOf(const std::string& table);
+// The record that already holds `value` in `column`, other than the rows of `excluding` (a
+// condition; "" excludes nothing), named by its key: "Matricula 12". "" when there is none, or
+// when the query failed (after its message).
+std::string recordHolding(const std::string& table, const std::string& column, const Value& value,
+                          const std::string& excluding);
 // The record operations: "Start" (defaults into the buffer; none counts as "Start"), "Read"
 // (the first row of the condition into the buffer), "Insert", "Update" (the buffer written
 // back to the row of the condition), "Delete". Any other word does nothing and gives true.

@@ -32,6 +32,9 @@ public:
     virtual Value controlValue(const std::string& window, const std::string& control) = 0;
     // Sets the "Value" of a control; nothing when there is no such control.
     virtual void setControlValue(const std::string& window, const std::string& control, const Value& value) = 0;
+    // Why the text the user left in a control is no value of its kind (a date that does not
+    // exist), in words for the user; "" when it reads as a value (or there is no such control).
+    virtual std::string entryError(const std::string& /*window*/, const std::string& /*control*/) { return ""; }
     // Gives the control the focus (a text box then has its whole text selected).
     virtual void setFocus(const std::string& window, const std::string& control) = 0;
     // Closes and discards the window; for the main window this ends the program.

@@ -153,6 +153,40 @@ Date textToDate(std::string_view text) {
     return Date::fromYmd(year, month, day);
 }
 
+DateEntry readDateEntry(std::string_view typed) {
+    std::string_view parts[3];
+    size_t count = 0, start = 0;
+    for (size_t i = 0; i <= typed.size(); ++i) {
+        if (i < typed.size() && typed[i] != '/')
+            continue;
+        if (count == 3)
+            return {DateEntry::Kind::Invalid, {}};
+        parts[count++] = trimView(typed.substr(start, i - start));
+        start = i + 1;
+    }
+    if (parts[0].empty() && parts[1].empty() && parts[2].empty())
+        return {}; // nothing typed: "", "  /  /    "
+    int numbers[3] = {};
+    for (size_t k = 0; k < 3; ++k) {
+        const std::string_view p = parts[k];
+        const size_t most = k < 2 ? 2 : 4;
+        if (count != 3 || p.empty() || p.size() > most || (k == 2 && p.size() != 2 && p.size() != 4))
+            return {DateEntry::Kind::Invalid, {}};
+        for (char c : p) {
+            if (c < '0' || c > '9')
+                return {DateEntry::Kind::Invalid, {}};
+            numbers[k] = numbers[k] * 10 + (c - '0');
+        }
+    }
+    int year = numbers[2];
+    if (parts[2].size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    const Date d = year >= 1 ? Date::fromYmd(year, numbers[1], numbers[0]) : Date{};
+    if (d.isEmpty())
+        return {DateEntry::Kind::Invalid, {}};
+    return {DateEntry::Kind::Valid, d};
+}
+
 namespace {
 Date gTodayOverride;
 }

@@ -129,6 +129,17 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string dateToText(Date d);
 Date textToDate(std::string_view s);
 
+// What a date box holds as typed: "dd/mm/yyyy" with blanks where nothing was typed yet (a day or
+// month of one digit, and a two-digit year in 1950-2049, are read too). Blank: no digit at all,
+// the empty date. Invalid: anything else that names no existing day (30/02/1950, a year cut
+// short), which the box must neither store nor turn into some other date.
+struct DateEntry {
+    enum class Kind { Blank, Valid, Invalid };
+    Kind kind = Kind::Blank;
+    Date date{};
+};
+DateEntry readDateEntry(std::string_view typed);
+
 // Today, from the one clock of the program; tests may fix it.
 Date today();
 void setTodayForTests(Date d); // the empty date returns to the system clock

@@ -1,6 +1,7 @@
 // Modal windows of the program.
 #include "kit/ModalWindow.h"
 
+#include "kit/Navigation.h"
 #include "kit/QtKit.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,13 @@ void ModalWindow::setFixedClientSize(int width, int height) {
 void ModalWindow::addHotKey(const QKeySequence& key, std::function<void()> action) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { action(); });
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] {
+        // A key pressed while a list is open is meant for the list: Escape closes it, never the
+        // window with everything typed in it. (The list has closed by the time we are called.)
+        if (keyWasForAPopup())
+            return;
+        action();
+    });
 }
 
 void ModalWindow::centreOnScreen() {

@@ -2,19 +2,25 @@
 #include "kit/Navigation.h"
 
 #include <QAbstractSpinBox>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace reg {
 
 namespace {
 
 unsigned gFocusRequests = 0;
+bool gKeyForPopup = false;
 
 QHash<QWidget*, std::function<void()>>& enterActions() {
     static QHash<QWidget*, std::function<void()>> actions;
@@ -29,21 +35,44 @@ QWidget* navigableControl(QObject* receiver) {
         return nullptr;
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
         return spin;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+        qobject_cast<QCheckBox*>(w))
         return w;
+    return nullptr;
+}
+
+// The tab page holding `w` when only that page being in the background hides it, else nullptr:
+// Enter goes on from the last control of one page to the first of the next, as on paper.
+QWidget* backgroundPageOf(QWidget* w, QTabWidget** tabs) {
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* owner = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (!owner)
+            continue;
+        if (!owner->isVisible() || !w->isVisibleTo(page) || owner->indexOf(page) < 0)
+            return nullptr;
+        *tabs = owner;
+        return page;
+    }
     return nullptr;
 }
 
 QWidget* nextInTabOrder(QWidget* from) {
     QWidget* window = from->window();
     for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (w->window() != window || !w->isVisible() || !w->isEnabled())
+        if (w->window() != window || !w->isEnabled())
+            continue;
+        QTabWidget* tabs = nullptr;
+        QWidget* page = w->isVisible() ? nullptr : backgroundPageOf(w, &tabs);
+        if (!w->isVisible() && !page)
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy())
             continue;
         // The inner line edit of a box is reached through the box itself.
         if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
+        if (page)
+            tabs->setCurrentWidget(page);
         return w;
     }
     return nullptr;
@@ -55,12 +84,28 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        // Every key press is first offered as a shortcut, to the focus and then up its parents;
+        // the open list closes on that offer, before a hot key could tell that the key was the
+        // list's. The key stays the list's until it is released.
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget())
+            gKeyForPopup = true;
+        else if (event->type() == QEvent::KeyRelease)
+            gKeyForPopup = false;
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        // Enter presses the button that has the focus, whatever kind of button it is: Space
+        // alone would leave a clerk who moved onto "Save" with Enter stuck there.
+        if (auto* button = qobject_cast<QAbstractButton*>(receiver);
+            button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
+            if (!button->isEnabled() || !button->hasFocus())
+                return false;
+            button->click();
+            return true;
+        }
         QWidget* control = navigableControl(receiver);
         if (!control)
             return false;
@@ -101,6 +146,10 @@ void installProgramSettings() {
                                            "border: 1px solid rgb(90, 130, 180); border-radius: 8px; "
                                            "padding: 4px; }"));
     }
+}
+
+bool keyWasForAPopup() {
+    return gKeyForPopup;
 }
 
 void noteFocusRequest() {

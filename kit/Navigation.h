@@ -1,8 +1,8 @@
-// Program-wide keyboard and tooltip settings: Enter in a text box, numeric box, date box or
-// combo box runs the control's own Enter action, if any, and then moves the focus to the next
-// control in tab order (for text boxes only when the action did not move the focus itself); a
-// button reached that way becomes the default button, so a further Enter presses it. Tooltips
-// are balloon-like on a light blue (193, 224, 255).
+// Program-wide keyboard and tooltip settings: Enter in a text box, numeric box, date box, combo
+// box or check box runs the control's own Enter action, if any, and then moves the focus to the
+// next control in tab order (for text boxes only when the action did not move the focus itself);
+// Enter on a button that has the focus presses it. Tooltips are balloon-like on a light blue
+// (193, 224, 255).
 #pragma once
 
 #include <functional>
@@ -13,6 +13,10 @@ namespace reg {
 
 // Switches the Enter navigation and the tooltip style on for every window of the program.
 void installProgramSettings();
+
+// True while the key being handled was pressed with a popup (an open list) showing: such a key
+// is the popup's, and no window's hot key.
+bool keyWasForAPopup();
 
 // The control's own Enter action (for example: search, unlock).
 void setEnterAction(QWidget* control, std::function<void()> action);

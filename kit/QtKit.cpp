@@ -1,6 +1,7 @@
 // The kit on Qt: controls by name, their values, message boxes, releasing windows.
 #include "kit/QtKit.h"
 
+#include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
 #include "kit/Widgets.h"
@@ -108,6 +109,35 @@ QWidget* activeWindowForMessages() {
     return QApplication::activeWindow();
 }
 
+namespace {
+
+// A box never wider than the screen: a line longer than kLongLine characters (an SQL statement)
+// is shown cut short, and the whole text is behind the box's "Show Details" button.
+constexpr qsizetype kLongLine = 100;
+constexpr qsizetype kMostLines = 20;
+
+void fillMessageBox(QMessageBox& box, const std::string& text, const std::string& title) {
+    // A box without a title of its own shows the program's name, not the program file's.
+    box.setWindowTitle(qs(title.empty() ? _NAMESYSTEM_ : title));
+    const QString whole = qs(text);
+    QStringList lines = whole.split(u'\n');
+    bool shortened = lines.size() > kMostLines;
+    if (shortened)
+        lines = lines.mid(0, kMostLines);
+    for (QString& line : lines) {
+        if (line.size() > kLongLine) {
+            line = line.left(kLongLine - 1) + QChar(0x2026);
+            shortened = true;
+        }
+    }
+    box.setText(lines.join(u'\n'));
+    if (shortened)
+        box.setDetailedText(whole);
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
+} // namespace
+
 void QtKit::message(MessageKind kind, const std::string& text, const std::string& title) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
@@ -124,16 +154,16 @@ void QtKit::message(MessageKind kind, const std::string& text, const std::string
         icon = QMessageBox::NoIcon;
         break;
     }
-    QMessageBox box(icon, qs(title), qs(text), QMessageBox::Ok, activeWindowForMessages());
-    box.setWindowModality(Qt::ApplicationModal);
+    QMessageBox box(icon, QString(), QString(), QMessageBox::Ok, activeWindowForMessages());
+    fillMessageBox(box, text, title);
     box.exec();
 }
 
 bool QtKit::question(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::Question, qs(title), qs(text), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No,
                     activeWindowForMessages());
+    fillMessageBox(box, text, title);
     box.setDefaultButton(QMessageBox::Yes);
-    box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -153,13 +183,20 @@ void QtKit::setControlValue(const std::string& window, const std::string& contro
     writeValue(findControl(window, control), value);
 }
 
+std::string QtKit::entryError(const std::string& window, const std::string& control) {
+    if (auto* d = qobject_cast<DateBox*>(findControl(window, control)))
+        return ss(d->entryError());
+    return "";
+}
+
 void QtKit::setFocus(const std::string& window, const std::string& control) {
     QWidget* c = findControl(window, control);
     if (!c)
         return;
     noteFocusRequest();
     c->setFocus(Qt::OtherFocusReason);
-    if (auto* e = qobject_cast<QLineEdit*>(c))
+    // A date box takes the focus in its text, which is selected too, ready to be typed over.
+    if (auto* e = qobject_cast<QLineEdit*>(c->focusProxy() ? c->focusProxy() : c))
         e->selectAll();
 }
 

@@ -41,6 +41,7 @@ public:
     void endProgram() override;
     Value controlValue(const std::string& window, const std::string& control) override;
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override;
+    std::string entryError(const std::string& window, const std::string& control) override;
     void setFocus(const std::string& window, const std::string& control) override;
     void releaseWindow(const std::string& window) override;
 };

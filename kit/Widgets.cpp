@@ -6,8 +6,7 @@
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
-#include <QDate>
-#include <QDateEdit>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 
@@ -15,6 +14,16 @@
 #include <cmath>
 
 namespace reg {
+
+void setOwnStyle(QWidget* widget, const QString& declarations) {
+    // The nearest Qt class: a selector matches it and every kind derived from it.
+    const QMetaObject* kind = widget->metaObject();
+    while (kind->superClass() && QByteArray(kind->className()).contains("::"))
+        kind = kind->superClass();
+    widget->setStyleSheet(declarations.isEmpty() ? QString()
+                                                 : QString::fromLatin1(kind->className()) + QStringLiteral(" { ") +
+                                                       declarations + QStringLiteral(" }"));
+}
 
 QString inputMaskOf(const QString& picture) {
     // Characters that mean something to Qt's masks must be escaped to stay fixed.
@@ -101,8 +110,8 @@ void NumericEdit::setNumber(const Number& n) {
 // --- DateBox ---------------------------------------------------------------------------------
 
 namespace {
-// The date edit shows no date at its minimum, which no register ever holds.
-const QDate kBlank(100, 1, 1);
+// Each "0" of a Qt mask is one optional digit; a slash typed where the mask has one is taken as it.
+const QString kDateMask = QStringLiteral("00/00/0000");
 } // namespace
 
 DateBox::DateBox(bool allowBlank, QWidget* parent) : QWidget(parent) {
@@ -111,85 +120,73 @@ DateBox::DateBox(bool allowBlank, QWidget* parent) : QWidget(parent) {
     row->setSpacing(2);
     if (allowBlank) {
         check_ = new QCheckBox(this);
+        check_->setFocusPolicy(Qt::NoFocus); // Tab and Enter go to the date itself
         row->addWidget(check_);
-        connect(check_, &QCheckBox::toggled, this, [this](bool on) {
-            showBlank(!on);
-            emit valueChanged();
-        });
+        connect(check_, &QCheckBox::toggled, this, &DateBox::checkToggled);
     }
-    editor_ = new QDateEdit(this);
-    editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    editor_->setCalendarPopup(true);
-    editor_->setMinimumDate(kBlank);
-    editor_->setSpecialValueText(QStringLiteral(" "));
-    editor_->setDate(kBlank);
+    editor_ = new QLineEdit(this);
+    editor_->setInputMask(kDateMask);
     row->addWidget(editor_, 1);
     setFocusProxy(editor_);
-    connect(editor_, &QDateEdit::dateChanged, this, [this](QDate shown) {
-        keepTypedDay(shown);
-        emit valueChanged();
-    });
-    showBlank(true);
+    editor_->installEventFilter(this);
+    connect(editor_, &QLineEdit::textChanged, this, &DateBox::textEdited);
+    textEdited();
 }
 
-// A date is typed a section at a time, and on the way it may name a day that does not exist (29
-// February of the year shown before the new one is typed); the editor then cuts it to the month's
-// last day and keeps that, so 29/02/2024 typed over 15/12/2026 came out as 28/02/2024. The day
-// typed last (or set) is put back as soon as the month and year have it.
-void DateBox::keepTypedDay(const QDate& shown) {
-    if (puttingBack_ || !shown.isValid() || shown == kBlank)
-        return;
-    if (editor_->currentSection() == QDateTimeEdit::DaySection) {
-        nTypedDay_ = shown.day();
-        return;
-    }
-    if (nTypedDay_ > shown.day() && QDate::isValid(shown.year(), shown.month(), nTypedDay_)) {
-        puttingBack_ = true;
-        editor_->setDate(QDate(shown.year(), shown.month(), nTypedDay_));
-        puttingBack_ = false;
-    }
-}
-
-void DateBox::showBlank(bool blank) {
-    QSignalBlocker quiet(editor_);
-    if (blank) {
-        editor_->setDate(kBlank);
-    } else if (editor_->date() == kBlank) {
-        editor_->setDate(QDate::currentDate());
-    }
+void DateBox::textEdited() {
+    const DateEntry entry = readDateEntry(ss(editor_->displayText()));
     if (check_) {
-        QSignalBlocker quietCheck(check_);
-        check_->setChecked(!blank);
-        editor_->setEnabled(!blank && !readOnly_);
+        QSignalBlocker quiet(check_);
+        check_->setChecked(entry.kind != DateEntry::Kind::Blank);
     }
-}
-
-Date DateBox::date() const {
-    if (check_ && !check_->isChecked())
-        return Date{};
-    QDate d = editor_->date();
-    if (!d.isValid() || d == kBlank)
-        return Date{};
-    return Date::fromYmd(d.year(), d.month(), d.day());
-}
-
-void DateBox::setDate(Date d) {
-    if (d.isEmpty()) {
-        showBlank(true);
-    } else {
-        if (check_) {
-            QSignalBlocker quietCheck(check_);
-            check_->setChecked(true);
-        }
-        editor_->setEnabled(!readOnly_);
-        nTypedDay_ = d.day();
-        editor_->setDate(QDate(d.year(), d.month(), d.day()));
-    }
+    // Marked, never altered: a date that does not exist shows in red until it is corrected.
+    const bool complete = !editor_->displayText().contains(u' ');
+    setOwnStyle(editor_, entry.kind == DateEntry::Kind::Invalid && complete ? QStringLiteral("color: rgb(200, 0, 0);")
+                                                                            : QString());
     emit valueChanged();
 }
 
+void DateBox::checkToggled(bool on) {
+    if (!on) {
+        cLastText_ = editor_->text();
+        editor_->clear();
+    } else if (readDateEntry(ss(editor_->displayText())).kind == DateEntry::Kind::Blank) {
+        const QString earlier = cLastText_;
+        editor_->setText(readDateEntry(ss(earlier)).kind == DateEntry::Kind::Blank ? qs(dateToText(today())) : earlier);
+        editor_->selectAll();
+    }
+    // Either way the typing goes on in the date itself.
+    if (editor_->isVisible())
+        editor_->setFocus(Qt::OtherFocusReason);
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && check_ && event->type() == QEvent::KeyPress && !editor_->isReadOnly()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            check_->toggle();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+Date DateBox::date() const {
+    const DateEntry entry = readDateEntry(ss(editor_->displayText()));
+    return entry.kind == DateEntry::Kind::Valid ? entry.date : Date{};
+}
+
+QString DateBox::entryError() const {
+    return readDateEntry(ss(editor_->displayText())).kind == DateEntry::Kind::Invalid
+               ? QStringLiteral("It is not a valid date: type it as day/month/year, for example 15/11/1950.")
+               : QString();
+}
+
+void DateBox::setDate(Date d) {
+    editor_->setText(d.isEmpty() ? QString() : qs(dateToText(d)));
+}
+
 void DateBox::setReadOnly(bool readOnly) {
-    readOnly_ = readOnly;
     editor_->setReadOnly(readOnly);
     if (check_)
         check_->setEnabled(!readOnly);

@@ -16,6 +16,11 @@ namespace reg {
 struct Number;
 class Date;
 
+// Colours and the like for the widget itself: `declarations` ("color: ...; background-color:
+// ...") apply to the widget's own kind only, so that its tooltip keeps the program's style
+// instead of taking the box's colours.
+void setOwnStyle(QWidget* widget, const QString& declarations);
+
 // The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
 QString inputMaskOf(const QString& picture);
 
@@ -57,29 +62,38 @@ private:
     bool hasPicture_ = false;
 };
 
+// A date typed as "dd/mm/yyyy", the slashes fixed in place: typing "15/11/1950" or "15111950"
+// gives the same date, and what is typed is never turned into some other date. A text that names
+// no day (30/02/1950, a year cut short) is kept as typed, marked in red, and reads as no date at
+// all (see entryError), so that validation refuses it. When blank dates are allowed a check box
+// at its left tells whether a date is given: typing a digit ticks it, clearing the text unticks
+// it, and Space in the box (or a click on the check box) turns it on or off.
 class DateBox : public QWidget {
     Q_OBJECT
 public:
     DateBox(bool allowBlank, QWidget* parent = nullptr);
-    // The date shown; the empty date when the check box is cleared (or no date is shown).
+    // The date shown; the empty date when the box is blank or holds no valid date.
     Date date() const;
     void setDate(Date d);
+    // "" when the box is blank or holds a date; otherwise why its text is no date.
+    QString entryError() const;
     void setReadOnly(bool readOnly);
-    QDateEdit* editor() const { return editor_; }
+    QLineEdit* editor() const { return editor_; }
     QCheckBox* checkBox() const { return check_; }
 
 signals:
     void valueChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void showBlank(bool blank);
-    void keepTypedDay(const QDate& shown);
+    void textEdited();
+    void checkToggled(bool on);
 
     QCheckBox* check_ = nullptr;
-    QDateEdit* editor_ = nullptr;
-    bool readOnly_ = false;
-    int nTypedDay_ = 0; // the day last typed or set, put back when the month allows it again
-    bool puttingBack_ = false;
+    QLineEdit* editor_ = nullptr;
+    QString cLastText_; // what a box turned off showed, put back when it is turned on again
 };
 
 } // namespace reg

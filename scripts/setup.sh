@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2 fontconfig
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick openbox xdotool sqlite3 x11-utils
 )
 
 missing=()

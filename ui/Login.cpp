@@ -39,7 +39,7 @@ QLabel* label(QWidget* parent, const char* name, QRect at, const QString& text, 
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(at);
     l->setAlignment(align | Qt::AlignTop);
-    l->setStyleSheet(style);
+    setOwnStyle(l, style);
     return l;
 }
 
@@ -61,7 +61,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, con
     box->setValidator(new TextValidator(10, TextValidator::Case::Keep, box));
     if (masked)
         box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(style);
+    setOwnStyle(box, style);
     return box;
 }
 

@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -139,6 +138,10 @@ void RecordForm::build() {
     const QFont controlFont(QStringLiteral("Arial"), 9, QFont::Bold);
     const QString inputColours = QStringLiteral("background-color: %1; color: %2;");
     QWidget* previous = nullptr;
+    // On "Update" a password left blank keeps the stored one; the boxes say so.
+    const bool keepsPassword = std::any_of(layout_.begin(), layout_.end(), [&](const LayoutEntry& e) {
+        return keepsStoredPassword(e, t->aFields, cOperation_, Value{""});
+    });
 
     for (int n = 1; n <= nPages_; ++n) {
         auto* page = new QWidget(tab);
@@ -158,7 +161,7 @@ void RecordForm::build() {
                 auto* label = new QLabel(page);
                 const bool value = e.lVirtual; // a virtual field's control shows its value
                 label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(e.cLabel));
-                label->setStyleSheet(QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
+                setOwnStyle(label, QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
                 control = label;
             } else if (e.cControl == "T" || e.cControl == "M") {
                 auto* box = new QLineEdit(page);
@@ -172,6 +175,8 @@ void RecordForm::build() {
                     box->setMaxLength(TextValidator::unitsFor(limit));
                     if (e.lPassword)
                         box->setEchoMode(QLineEdit::Password);
+                    if (e.lPassword && keepsPassword)
+                        box->setPlaceholderText(QStringLiteral("Leave blank to keep the password"));
                     const auto letterCase = e.lLower   ? TextValidator::Case::Lower
                                             : e.lUpper ? TextValidator::Case::Upper
                                                        : TextValidator::Case::Keep;
@@ -184,7 +189,7 @@ void RecordForm::build() {
                     box->setText(qs(e.xValue.text()));
                 box->setReadOnly(e.lReadOnly);
                 const bool red = e.cControl == "M";
-                box->setStyleSheet(inputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
+                setOwnStyle(box, inputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
                 box->setToolTip(qs(prefix + (e.cControl == "M" ? std::string("Enter the text")
                                                                : "Enter the text with a maximum length of " +
                                                                      ZNTRIM(Number{double(e.nMaxLen), 0}))));
@@ -200,7 +205,7 @@ void RecordForm::build() {
                 if (e.xValue.isNumber())
                     box->setNumber(e.xValue.number());
                 box->setReadOnly(e.lReadOnly);
-                box->setStyleSheet(inputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
+                setOwnStyle(box, inputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
                 box->setToolTip(qs(prefix + "Informe o Valor"));
                 box->setProperty("regMask", mask);
                 control = box;
@@ -220,7 +225,7 @@ void RecordForm::build() {
                     check->setText(qs(e.cName));
                 check->setChecked(e.xValue.isTrue());
                 check->setEnabled(!e.lReadOnly);
-                check->setStyleSheet(QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
+                setOwnStyle(check, QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
                 check->setToolTip(qs(prefix + "Check or Uncheck"));
                 control = check;
             } else if (e.cControl == "C") {

@@ -74,6 +74,33 @@ TEST(Dates, TextFormIsDayMonthFourDigitYear) {
     EXPECT_EQ(dateToText(Date{}), "  /  /    ");
 }
 
+// The text of a date box as the user left it, blanks where nothing was typed.
+TEST(Dates, TypedEntryIsBlankValidOrInvalidNeverAnotherDay) {
+    using K = DateEntry::Kind;
+    struct Case {
+        const char* typed;
+        K kind;
+        int y, m, d;
+    } cases[] = {
+        {"15/11/1950", K::Valid, 1950, 11, 15},   {"5 /3 /1950", K::Valid, 1950, 3, 5},
+        {"15/11/50  ", K::Valid, 1950, 11, 15},   {"01/01/49  ", K::Valid, 2049, 1, 1},
+        {"29/02/2024", K::Valid, 2024, 2, 29},    {"01/01/0001", K::Valid, 1, 1, 1},
+        {"  /  /    ", K::Blank, 0, 0, 0},        {"", K::Blank, 0, 0, 0},
+        {"30/02/1950", K::Invalid, 0, 0, 0},      {"31/04/2024", K::Invalid, 0, 0, 0},
+        {"29/02/2023", K::Invalid, 0, 0, 0},      {"00/01/2024", K::Invalid, 0, 0, 0},
+        {"15/13/1950", K::Invalid, 0, 0, 0},      {"15/11/195 ", K::Invalid, 0, 0, 0},
+        {"15/11/1   ", K::Invalid, 0, 0, 0},      {"15/  /1950", K::Invalid, 0, 0, 0},
+        {"  /  /1950", K::Invalid, 0, 0, 0},      {"01/01/0000", K::Invalid, 0, 0, 0},
+        {"1 5/11/1950", K::Invalid, 0, 0, 0},     {"15/11/1950/", K::Invalid, 0, 0, 0},
+        {"15-11-1950", K::Invalid, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DateEntry e = readDateEntry(c.typed);
+        EXPECT_EQ(e.kind, c.kind) << c.typed;
+        EXPECT_EQ(e.date, c.y ? Date::fromYmd(c.y, c.m, c.d) : Date{}) << c.typed;
+    }
+}
+
 TEST(Dates, TodayCanBeFixed) {
     setTodayForTests(Date::fromYmd(2026, 12, 15));
     EXPECT_EQ(today(), Date::fromYmd(2026, 12, 15));

@@ -64,10 +64,15 @@ public:
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override {
         controls[{window, control}] = value;
     }
+    std::string entryError(const std::string& window, const std::string& control) override {
+        auto it = entryErrors.find({window, control});
+        return it == entryErrors.end() ? std::string() : it->second;
+    }
     void setFocus(const std::string& window, const std::string& control) override { focus = {window, control}; }
     void releaseWindow(const std::string& window) override { released.push_back(window); }
 
     std::map<std::pair<std::string, std::string>, Value> controls;
+    std::map<std::pair<std::string, std::string>, std::string> entryErrors;
     std::pair<std::string, std::string> focus;
     std::vector<std::string> released;
 

@@ -72,9 +72,9 @@ private slots:
             QVERIFY2(k.controlValue("Win_Test", c.control) == c.read, c.control);
         }
         QCOMPARE(money->text(), QStringLiteral("12.50"));
-        QCOMPARE(date->editor()->text(), QStringLiteral(" ")); // the empty date shows no date
+        QCOMPARE(date->editor()->displayText(), QStringLiteral("  /  /    ")); // the empty date shows no date
         k.setControlValue("Win_Test", "Date", Value{Date::fromYmd(1900, 3, 1)});
-        QCOMPARE(date->editor()->text(), QStringLiteral("01/03/1900"));
+        QCOMPARE(date->editor()->displayText(), QStringLiteral("01/03/1900"));
         QVERIFY(k.controlValue("Win_Test", "Nothing").isNone());
         QVERIFY(k.controlValue("Win_Nowhere", "Text").isNone());
 

@@ -268,7 +268,7 @@ private slots:
             open(f);
             type(child<QLineEdit>(f, "Name"), QStringLiteral("BORN %1").arg(++matricula));
             completeAssociate(f);
-            QDateEdit* editor = child<DateBox>(f, "Birth")->editor();
+            QLineEdit* editor = child<DateBox>(f, "Birth")->editor();
             editor->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(editor, QString::fromStdString(dateToText(d)).remove(u'/'));
             QVERIFY2(child<DateBox>(f, "Birth")->date() == d,
@@ -291,7 +291,8 @@ private slots:
         child<DateBox>(f, "Birth")->setDate(Date{});
         save(f);
         QCOMPARE(kit->shown.size(), size_t(1));
-        QCOMPARE(kit->shown[0].text, std::string("The field  'Birth' is invalid!"));
+        QCOMPARE(kit->shown[0].text,
+                 std::string("The field  'Birth' is invalid!\nIt must be filled in: it cannot be left empty."));
         QCOMPARE(kit->shown[0].title, std::string("Validation"));
         QVERIFY(f.window()->isVisible());
         QCOMPARE(*MYDB_COUNT("Associate"), size_t(3));

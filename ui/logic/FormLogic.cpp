@@ -4,8 +4,10 @@
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "ui/logic/Widths.h"
+#include "util/Rotinas.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace reg {
 
@@ -140,25 +142,79 @@ bool isExaminedEntry(const LayoutEntry& entry) {
            entry.cControl == "D" || entry.cControl == "L" || entry.cControl == "C";
 }
 
-bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& /*operation*/, const std::string& table) {
+bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, const std::string& operation,
+                        const Value& value) {
+    if (operation != "Update" || !entry.lPassword || entry.lVirtual || !isEmpty(value))
+        return false;
+    for (const FieldDesc& f : fields)
+        if (f.cName == entry.cName)
+            return !isEmpty(f.xValue);
+    return false;
+}
+
+namespace {
+
+// Why a field's rule refused a value, in the clerk's words: the rule's own words when it gave
+// them, else what can be told from the field and the value.
+std::string reasonOf(const Value& verdict, const FieldDesc& f, const Value& value) {
+    if (verdict.isText() && !isBlankText(verdict.text()))
+        return verdict.text();
+    if (isEmpty(value) && f.lNotNull)
+        return "It must be filled in: it cannot be left empty.";
+    if (value.isText() && f.nLen > 0 && f.cPicture.empty() && charCount(value.text()) > f.nLen)
+        return "It is longer than " + ZNTRIM(Number{double(f.nLen), 0}) + " characters.";
+    return "The value given does not meet the rule of this field.";
+}
+
+// A value that another record already holds in a column that must be unique: why it is refused,
+// or "". On "Update" the record in work (as it was read) does not count.
+std::string takenBy(const std::string& table, const std::string& operation, const FieldDesc& f, const Value& value,
+                    const std::vector<std::string>& uniqueColumns) {
+    if (f.lPrimaryKey || isEmpty(value))
+        return "";
+    if (std::none_of(uniqueColumns.begin(), uniqueColumns.end(),
+                     [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); }))
+        return "";
+    const std::string holder =
+        recordHolding(table, f.cName, value, operation == "Update" ? MYDB_MOUNTWHERE(table) : std::string());
+    if (holder.empty())
+        return "";
+    return "\"" + SQL2STRING(value) + "\" is already registered, in the record with " + holder + ".";
+}
+
+} // namespace
+
+bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table) {
+    std::optional<std::vector<std::string>> uniqueColumns; // asked of the file once, when needed
     for (const LayoutEntry& e : layout) {
         if (!isExaminedEntry(e))
             continue;
         Value value = kit().controlValue(kWindow, e.cControlName);
         FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
-        if (!f)
+        if (!f || keepsStoredPassword(e, fields, operation, value))
             continue;
+        // What was typed comes first: text that is no value of its kind (a date that does not
+        // exist) is never handed to the rule as some other value.
         std::string reason = "is invalid!";
-        bool failed = !f->bValid.call({value}).isTrue();
-        if (!failed && f->lPrimaryKey && !(value == f->xValue)) {
+        std::string why = kit().entryError(kWindow, e.cControlName);
+        if (why.empty()) {
+            const Value verdict = f->bValid.call({value});
+            if (!verdict.isTrue())
+                why = reasonOf(verdict, *f, value);
+        }
+        if (why.empty() && f->lPrimaryKey && !(value == f->xValue)) {
             std::optional<RowList> rows = MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value));
             // A failing key query has shown its message; the key then counts as free.
-            failed = rows && !rows->empty();
-            if (failed)
-                reason += "\nKey field already exists!";
+            if (rows && !rows->empty())
+                why = "Key field already exists!";
         }
-        if (failed) {
-            msgBox("The field  '" + e.cLabel + "' " + reason, "Validation");
+        if (why.empty() && (operation == "Insert" || operation == "Update")) {
+            if (!uniqueColumns)
+                uniqueColumns = uniqueColumnsOf(table);
+            why = takenBy(table, operation, *f, value, *uniqueColumns);
+        }
+        if (!why.empty()) {
+            msgBox("The field  '" + e.cLabel + "' " + reason + "\n" + why, "Validation");
             kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});
             kit().setFocus(kWindow, e.cControlName);
             return false;
@@ -185,8 +241,10 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
         for (const LayoutEntry& e : layout) {
             if (!isExaminedEntry(e))
                 continue;
-            if (FieldDesc* f = MYDB_TABFIELD(fields, e.cName))
-                f->xValue = kit().controlValue(kWindow, e.cControlName);
+            const Value value = kit().controlValue(kWindow, e.cControlName);
+            FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
+            if (f && !keepsStoredPassword(e, fields, operation, value))
+                f->xValue = value;
         }
     }
 

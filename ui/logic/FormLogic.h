@@ -64,10 +64,17 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
 // has one (display-only fields and caption labels are not).
 bool isExaminedEntry(const LayoutEntry& entry);
 
-// Checks each examined control in order against its field's rule, and a changed key against the
-// table; at the first failure shows "The field  '<caption>' is invalid!" (with a second line
-// "Key field already exists!" for a taken key), titled "Validation", selects the field's page
-// and gives its control the focus. True when every field passed.
+// True for a password box left empty on "Update" while the record has a stored password: the
+// stored one is kept, neither checked nor overwritten.
+bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, const std::string& operation,
+                         const Value& value);
+
+// Checks each examined control in order: that its text reads as a value of its kind (the kit's
+// entryError), its field's rule, a changed key against the table, and a value that another record
+// already holds in a unique column. At the first failure shows "The field  '<caption>' is
+// invalid!" and, on a second line, why ("Key field already exists!" for a taken key), titled
+// "Validation", selects the field's page and gives its control the focus. True when every field
+// passed.
 bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table);
 
 // Validates ("Insert", "Update"), copies the controls into the buffer and writes (or deletes)

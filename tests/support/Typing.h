@@ -1,0 +1,58 @@
+// The user's hands for screen tests: keys go to whatever has the focus at that moment (the open
+// list of a combo box when one is open), as on a real keyboard, and clicks are mouse events.
+// What a test enters goes through these, never through setting a control's value.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace reg::test {
+
+// The widget a key pressed now reaches: the focused widget of an open popup, else the focus.
+inline QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = keyTarget();
+    if (!target)
+        qFatal("a key was pressed with nothing focused");
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Types a text, one key press per character (an emoji is one), into whatever has the focus.
+inline void typeText(const QString& text) {
+    for (char32_t c : text.toUcs4()) {
+        QWidget* target = keyTarget();
+        if (!target)
+            qFatal("typing with nothing focused");
+        if (c < 0x80 && c != U' ') {
+            QTest::keyClick(target, static_cast<char>(c));
+        } else {
+            const QString one = QString::fromUcs4(&c, 1);
+            const int key = c == U' ' ? int(Qt::Key_Space) : 0;
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, one);
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, one);
+            QApplication::sendEvent(target, &up);
+        }
+    }
+}
+
+inline void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// The name of what has the focus, or of the named control it lies inside (a date box's text).
+inline QString focusName() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return QString();
+}
+
+} // namespace reg::test
