@@ -151,6 +151,7 @@ protected:
     std::string save(const Layout& l, const std::string& table, const std::string& op) {
         return SAVEDATA(l, *MYDB_TABSTRUCT(table), table, op);
     }
+    static constexpr const char* kEmpty = "\nIt must be filled in: it cannot be left empty.";
     static Shown invalid(const std::string& caption, const std::string& more = "") {
         return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!" + more, "Validation"};
     }
@@ -166,11 +167,13 @@ TEST_F(FormLogic, UserFormRefusesBadNamesAndMismatchedConfirmation) {
         Shown message;
         const char* focus;
     } cases[] = {
-        {"empty name", "", "secret", "secret", invalid("User Name"), "Login"},
-        {"blank inside", "ANA MARIA", "secret", "secret", invalid("User Name"), "Login"},
+        {"empty name", "", "secret", "secret", invalid("User Name", kEmpty), "Login"},
+        {"blank inside", "ANA MARIA", "secret", "secret",
+         invalid("User Name", "\nIt has a blank inside: a user name is one word."), "Login"},
         {"taken name", "JOHN", "secret", "secret", invalid("User Name", "\nKey field already exists!"), "Login"},
-        {"trailing blank in confirmation", "ANA", "secret", "secret ", invalid("Confirm Password"), "Confirm_Password"},
-        {"empty password", "ANA", "", "", invalid("Access Password"), "Password"},
+        {"trailing blank in confirmation", "ANA", "secret", "secret ",
+         invalid("Confirm Password", "\nThe two passwords differ."), "Confirm_Password"},
+        {"empty password", "ANA", "", "", invalid("Access Password", kEmpty), "Password"},
     };
     addUser("JOHN");
     for (const auto& c : cases) {
@@ -191,7 +194,7 @@ TEST_F(FormLogic, AnAssociateWithoutNameReportsItsCaptionAndPage) {
     MYDB_OPERATION("Start", "Associate");
     Layout l = open("Associate", "Insert");
     EXPECT_EQ(save(l, "Associate", "Insert"), "");
-    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Full Name")});
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Full Name", kEmpty)});
     EXPECT_EQ(kit.controlValue("Win_Edit", "Win_Tab"), Value{1});
     // A field of page 2 that fails selects page 2.
     type("Name", Value{"ANA"});
@@ -201,9 +204,18 @@ TEST_F(FormLogic, AnAssociateWithoutNameReportsItsCaptionAndPage) {
     type("Cpf", Value{"2"});
     kit.shown.clear();
     EXPECT_EQ(save(l, "Associate", "Insert"), "");
-    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Address")});
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Address", kEmpty)});
     EXPECT_EQ(kit.controlValue("Win_Edit", "Win_Tab"), Value{2});
     EXPECT_EQ(kit.focus.second, "Res_Address");
+
+    // Text that the box cannot read as a value of its kind is refused with the box's reason
+    // before the rule sees it, even where the rule would take what the box gives.
+    kit.entryErrors[{"Win_Edit", "Birth"}] = "It is not a valid date.";
+    kit.shown.clear();
+    EXPECT_EQ(save(l, "Associate", "Insert"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Birth", "\nIt is not a valid date.")});
+    EXPECT_EQ(kit.focus.second, "Birth");
+    EXPECT_EQ(MYDB_COUNT("Associate"), 0u);
 }
 
 TEST_F(FormLogic, AnUpdateThatChangesNothingWritesTheWholeRecord) {
@@ -244,15 +256,17 @@ TEST_F(FormLogic, DeleteAsksAndOnlyYesDeletes) {
 }
 
 TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
-    // Two associates; renaming the second to the first's name fails at the unique index.
+    // Two associates; the file refuses one name for the second (validation cannot foresee it).
     for (const char* name : {"ANA", "BIA"}) {
         MYDB_OPERATION("Start", "Associate");
         MYDB_FIELDVALUE("Associate", "Name", Value{name});
         ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
     }
     ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Name='BIA'"));
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Associate WHEN NEW.Name = 'ANA X' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Layout l = open("Associate", "Update");
-    type("Name", Value{"ANA"});
+    type("Name", Value{"ANA X"});
     type("Gender", Value{1});
     type("Birth", Value{Date::fromYmd(1950, 1, 1)});
     type("RG", Value{"1"});
@@ -263,7 +277,7 @@ TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_TRUE(kit.shown[1].text.starts_with("Failed Recording Registry:"));
     EXPECT_TRUE(kit.released.empty()); // the form stays open with the input
-    EXPECT_EQ(kit.controlValue("Win_Edit", "Name"), Value{"ANA"});
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Name"), Value{"ANA X"});
 
     type("Name", Value{"BEATRIZ"});
     EXPECT_EQ(save(l, "Associate", "Update"), "Update");

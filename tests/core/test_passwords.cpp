@@ -134,12 +134,12 @@ protected:
     Value shown(const char* control) { return kit.controlValue("Win_Edit", control); }
     void type(const char* control, const char* text) { kit.setControlValue("Win_Edit", control, Value{text}); }
     std::string save(const Layout& l) { return SAVEDATA(l, *MYDB_TABSTRUCT("User"), "User", "Update"); }
-    static Shown invalid(const std::string& caption) {
-        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!", "Validation"};
+    static Shown passwordsDiffer(const std::string& caption) {
+        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!\nThe two passwords differ.", "Validation"};
     }
 };
 
-TEST_F(UserForm, AChangeOpensWithEmptyPasswordsAndNeedsThePasswordTwice) {
+TEST_F(UserForm, AChangeOpensWithEmptyPasswordsThatKeepTheStoredOneOrTakeANewOneTwice) {
     setUser("ANA", Value{"secret"}, Value{"secret"}); // the confirmation stays in the buffer
     ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
     const std::string hash = stored("ANA");
@@ -150,13 +150,16 @@ TEST_F(UserForm, AChangeOpensWithEmptyPasswordsAndNeedsThePasswordTwice) {
     EXPECT_EQ(shown("Password"), Value{""});
     EXPECT_EQ(shown("Confirm_Password"), Value{""});
 
-    // Saved as opened, or with the password typed once, the change is refused.
-    EXPECT_EQ(save(l), "");
-    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Access Password")});
+    // Saved as opened, the stored password stays as it was.
+    EXPECT_EQ(save(l), "Update");
+    EXPECT_TRUE(kit.shown.empty());
+    EXPECT_EQ(stored("ANA"), hash);
+
+    // Typed once, the change is refused; typed twice, it is the new password.
+    ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
     type("Password", "newpass");
-    kit.shown.clear();
     EXPECT_EQ(save(l), "");
-    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Confirm Password")});
+    EXPECT_EQ(kit.shown, std::vector<Shown>{passwordsDiffer("Confirm Password")});
     EXPECT_EQ(stored("ANA"), hash);
 
     type("Confirm_Password", "newpass");

@@ -43,16 +43,24 @@ inline void typeText(const QString& text) {
     }
 }
 
-inline void click(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 // The name of what has the focus, or of the named control it lies inside (a date box's text).
 inline QString focusName() {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (!w->objectName().isEmpty())
             return w->objectName();
     return QString();
+}
+
+// Presses Enter until the named control has the focus (Enter moves on as on paper, from one tab
+// page to the next); false when it never comes.
+inline bool enterUntil(const char* name) {
+    for (int i = 0; i < 60 && focusName() != QLatin1String(name); ++i)
+        press(Qt::Key_Return);
+    return focusName() == QLatin1String(name);
+}
+
+inline void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
 }
 
 } // namespace reg::test

@@ -12,10 +12,10 @@
 #include "kit/Widgets.h"
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +31,9 @@
 #include <filesystem>
 
 using namespace reg;
+using reg::test::enterUntil;
+using reg::test::press;
+using reg::test::typeText;
 
 namespace {
 
@@ -178,21 +181,33 @@ private slots:
             {"Win_Grid", [&] { click("BTN_Inclui"); }},
             {"Win_Edit",
              [&] {
-                 typeInto("Name", "MARIA DA SILVA");
-                 control<QComboBox>("Gender")->setCurrentIndex(1);
-                 control<DateBox>("Birth")->setDate(Date::fromYmd(1950, 5, 20));
+                 // From the form as it opens, by the keyboard alone.
+                 typeText("MARIA DA SILVA");
+                 check(enterUntil("Gender"), "Enter reaches Gender");
+                 press(Qt::Key_Down);
+                 press(Qt::Key_Down);
+                 check(enterUntil("Birth"), "Enter reaches Birth");
+                 typeText("20/05/1950");
                  check(control<QLabel>("Age")->text() == "76 years", "the age follows the birth date");
-                 typeInto("RG", "1234567");
-                 typeInto("Cpf", "98765432100");
-                 page(2);
-                 control<QComboBox>("Res_Backyard")->setCurrentIndex(2);
-                 typeInto("Res_Address", "Rua das Flores");
-                 typeInto("Res_Number", "42");
-                 typeInto("Res_District", "Centro");
-                 page(3);
-                 typeInto("Tel_DDD", "21");
-                 typeInto("Phone", "55551234");
-                 typeInto("Email", "maria@example.org");
+                 check(enterUntil("RG"), "Enter reaches RG");
+                 typeText("1234567");
+                 check(enterUntil("Cpf"), "Enter reaches CPF");
+                 typeText("98765432100");
+                 check(enterUntil("Res_Backyard"), "Enter goes on to the address page");
+                 press(Qt::Key_Down);
+                 press(Qt::Key_Down);
+                 check(enterUntil("Res_Address"), "Enter reaches Address");
+                 typeText("Rua das Flores");
+                 check(enterUntil("Res_Number"), "Enter reaches Number");
+                 typeText("42");
+                 check(enterUntil("Res_District"), "Enter reaches District");
+                 typeText("Centro");
+                 check(enterUntil("Tel_DDD"), "Enter goes on to the phone page");
+                 typeText("21");
+                 check(enterUntil("Phone"), "Enter reaches Phone");
+                 typeText("55551234");
+                 check(enterUntil("Email"), "Enter reaches Email");
+                 typeText("maria@example.org");
                  page(1);
                  shot("program-form");
                  click("Btn_Save");

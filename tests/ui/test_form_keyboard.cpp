@@ -39,13 +39,6 @@ void open(RecordForm& f) {
     QCoreApplication::processEvents();
 }
 
-// Presses Enter until the named control has the focus; false when it never comes.
-bool enterUntil(const char* name) {
-    for (int i = 0; i < 40 && focusName() != QLatin1String(name); ++i)
-        press(Qt::Key_Return);
-    return focusName() == QLatin1String(name);
-}
-
 // From the focus in Birth (or before it), the other required fields, by Enter and typing.
 bool typeTheRestOfAnAssociate() {
     return enterUntil("RG") && (typeText(QStringLiteral("12345")), enterUntil("Cpf")) &&

@@ -11,10 +11,10 @@
 #include "support/Faults.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -62,14 +62,21 @@ void save(RecordForm& f) {
     QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
 }
 
-// Fills the required fields of a new associate other than its name.
+// Fills the required fields of a new associate other than its name, from the keyboard: Enter
+// from the name to each field, as a clerk goes through the form.
 void completeAssociate(RecordForm& f) {
-    child<QComboBox>(f, "Gender")->setCurrentIndex(0);
-    child<DateBox>(f, "Birth")->setDate(Date::fromYmd(1950, 1, 2));
-    type(child<QLineEdit>(f, "RG"), QStringLiteral("123"));
-    type(child<QLineEdit>(f, "Cpf"), QStringLiteral("456"));
-    type(child<QLineEdit>(f, "Res_Address"), QStringLiteral("RUA DA PAZ"));
-    type(child<QLineEdit>(f, "Res_District"), QStringLiteral("CENTRO"));
+    child<QLineEdit>(f, "Name")->setFocus(Qt::TabFocusReason);
+    const auto fill = [](const char* field, const char* text) {
+        QVERIFY2(test::enterUntil(field), field);
+        test::typeText(QString::fromLatin1(text));
+    };
+    QVERIFY(test::enterUntil("Gender"));
+    test::press(Qt::Key_Down);
+    fill("Birth", "02011950");
+    fill("RG", "123");
+    fill("Cpf", "456");
+    fill("Res_Address", "RUA DA PAZ");
+    fill("Res_District", "CENTRO");
 }
 
 std::string nameOf(int matricula) {
@@ -269,7 +276,8 @@ private slots:
             type(child<QLineEdit>(f, "Name"), QStringLiteral("BORN %1").arg(++matricula));
             completeAssociate(f);
             QLineEdit* editor = child<DateBox>(f, "Birth")->editor();
-            editor->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(editor, Qt::LeftButton);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier); // typed over what is there
             QTest::keyClicks(editor, QString::fromStdString(dateToText(d)).remove(u'/'));
             QVERIFY2(child<DateBox>(f, "Birth")->date() == d,
                      (dateToText(d) + " typed, " + dateToText(child<DateBox>(f, "Birth")->date()) + " shown").c_str());
@@ -288,7 +296,8 @@ private slots:
         open(f);
         type(child<QLineEdit>(f, "Name"), QStringLiteral("NO BIRTH"));
         completeAssociate(f);
-        child<DateBox>(f, "Birth")->setDate(Date{});
+        QTest::mouseClick(child<DateBox>(f, "Birth")->editor(), Qt::LeftButton);
+        test::press(Qt::Key_Space); // the box's check box off: no date
         save(f);
         QCOMPARE(kit->shown.size(), size_t(1));
         QCOMPARE(kit->shown[0].text,

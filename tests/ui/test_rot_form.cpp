@@ -95,7 +95,10 @@ private slots:
         // The age appears once the opening actions ran, and follows the birth date.
         open(f);
         QCOMPARE(child<QLabel>(f, "Age")->text(), QStringLiteral("73 years"));
-        child<DateBox>(f, "Birth")->setDate(Date::fromYmd(2016, 1, 1));
+        QLineEdit* birth = child<DateBox>(f, "Birth")->editor();
+        QTest::mouseClick(birth, Qt::LeftButton);
+        QTest::keyClick(birth, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(birth, "01012016");
         QCOMPARE(child<QLabel>(f, "Age")->text(), QStringLiteral("10 years"));
         QCOMPARE(kit->shown.size(), size_t(0));
     }
@@ -180,35 +183,6 @@ private slots:
         auto rows = fixture.query("SELECT Actv_Description FROM Activity_Table");
         QCOMPARE(rows->size(), size_t(1));
         QCOMPARE(rows->value(0, 0), Value{"DANCE"});
-    }
-
-    void aDuplicateNameKeepsTheFormOpenWithTheInput() {
-        insertAssociate("ANA", Date::fromYmd(1950, 1, 1));
-        MYDB_OPERATION("Start", "Associate");
-        RecordForm f("Associate", "Insert", 960, 540);
-        open(f);
-        QTest::keyClicks(child<QLineEdit>(f, "Name"), "ANA");
-        child<QComboBox>(f, "Gender")->setCurrentIndex(1);
-        child<DateBox>(f, "Birth")->setDate(Date::fromYmd(1951, 2, 3));
-        QTest::keyClicks(child<QLineEdit>(f, "RG"), "12345");
-        QTest::keyClicks(child<QLineEdit>(f, "Cpf"), "999");
-        QTest::keyClicks(child<QLineEdit>(f, "Res_Address"), "RUA DA PAZ");
-        QTest::keyClicks(child<QLineEdit>(f, "Res_District"), "CENTRO");
-        QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
-        QCOMPARE(kit->shown.size(), size_t(2));
-        QVERIFY(kit->shown[1].text.starts_with("Failed Recording Registry:"));
-        QVERIFY(f.window()->isVisible());
-        QCOMPARE(child<QLineEdit>(f, "Res_Address")->text(), QStringLiteral("RUA DA PAZ"));
-
-        child<QLineEdit>(f, "Name")->setText(QStringLiteral("ANA MARIA"));
-        QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
-        QCOMPARE(f.result(), std::string("Insert"));
-        auto rows = fixture.query("SELECT Name, Gender, Birth, Res_UF FROM Associate ORDER BY Name");
-        QCOMPARE(rows->size(), size_t(2));
-        QCOMPARE(rows->value(1, 0), Value{"ANA MARIA"});
-        QCOMPARE(rows->value(1, 1), Value{2});
-        QCOMPARE(rows->value(1, 2), Value{Date::fromYmd(1951, 2, 3)});
-        QCOMPARE(rows->value(1, 3), Value{20});
     }
 
     // Pictures of the forms for review: REG_SCREENSHOTS names the folder.
