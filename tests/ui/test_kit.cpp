@@ -1,5 +1,6 @@
 // The kit on Qt: controls found by window and control name, the "Value" of each kind of
 // control read and set, releasing a window, and the Enter navigation.
+#include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
 #include "kit/QtKit.h"
@@ -8,12 +9,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace reg;
 
@@ -122,6 +126,45 @@ private slots:
         second->setFocus();
         QTest::keyClick(second, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    // The real boxes: looked at while they are up, then closed with the mouse as a user would.
+    void aMessageBoxHasAProgramTitleAndNeverOutgrowsTheScreen() {
+        createProgramValues();
+        const std::string statement =
+            "INSERT INTO Associate (Name,Gender,Birth,BloodType,RG,Cpf,Active,Reg_Date,Res_Backyard,Res_Address,"
+            "Res_Number,Res_Complement,Res_District,Res_City,Res_UF,Res_Cep,Tel_DDD,Phone,Cel_DDD,Celular) VALUES ('" +
+            std::string(300, 'A') + "')";
+        struct Case {
+            const char* name;
+            std::string text, title;
+            QString shownTitle;
+            bool details;
+        } cases[] = {
+            {"no title", "Select a record", "", QString::fromStdString(_NAMESYSTEM_), false},
+            {"own title", "Select a record", "Attention", QStringLiteral("Attention"), false},
+            {"an SQL statement", "Failed Recording Registry:\nTable Associate\n" + statement, "",
+             QString::fromStdString(_NAMESYSTEM_), true},
+        };
+        QtKit k;
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        for (const auto& c : cases) {
+            QString title, detailed;
+            int width = 0;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                title = box->windowTitle();
+                detailed = box->detailedText();
+                width = box->frameGeometry().width();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            k.message(MessageKind::Stop, c.text, c.title);
+            QVERIFY2(title == c.shownTitle, c.name);
+            QVERIFY2(width > 0 && width <= screenWidth, qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(width)));
+            QVERIFY2(detailed == (c.details ? QString::fromStdString(c.text) : QString()), c.name);
+        }
     }
 
     void escapeDoesNothingUnlessBound() {
