@@ -12,6 +12,7 @@
 #include "kit/Widgets.h"
 #include "util/Rotinas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -277,6 +278,21 @@ void RecordForm::build() {
         }
     }
     tab->setCurrentIndex(0);
+    // Ctrl+Tab turns the page, but the focus would stay on the page left behind, where typing
+    // goes on unseen: it moves to the new page's first control.
+    QObject::connect(tab, &QTabWidget::currentChanged, tab, [tab] {
+        QWidget* page = tab->currentWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (!page || !focus || !tab->isAncestorOf(focus) || page->isAncestorOf(focus))
+            return;
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy() &&
+                (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
 }
 

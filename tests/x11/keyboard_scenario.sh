@@ -1,0 +1,607 @@
+#!/usr/bin/env bash
+# The whole program driven from the keyboard alone on a real X server, as a person at the
+# desk would: first user, login, the associates browse (two inserts over every page, a search,
+# a change, a delete), lock and unlock, and the exit. Keys go to whatever window and control
+# hold the focus; windows are waited for by their titles, and the database file is read back
+# with sqlite3 after each write.
+#
+# Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
+# Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
+# Needs Xvfb, openbox, xdotool, sqlite3 and ImageMagick's import.
+
+set -u
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PROGRAM SCREENSHOT_FOLDER" >&2
+    exit 2
+fi
+for tool in Xvfb openbox xdotool sqlite3 import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
+        exit 1
+    fi
+done
+program=$(realpath "$1")
+if [[ ! -x $program ]]; then
+    echo "FAIL setup: $1 is not an executable program"
+    exit 1
+fi
+mkdir -p "$2"
+shots=$(realpath "$2")
+rm -f "$shots"/keyboard-*.png
+
+# A slow machine gets 40 ms between keys; the whole run stops waiting after this many seconds,
+# so that a stuck window turns the remaining steps into failures instead of a hang.
+KEY_DELAY=40
+deadline=$((SECONDS + 170))
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyboard-scenario.XXXXXX")
+mkdir -p "$work/run" "$work/runtime"
+chmod 700 "$work/runtime"
+db="$work/run/KAVET_Idosos.Sqlite"
+xvfb_pid="" wm_pid="" app_pid="" watchdog_pid=""
+
+cleanup() {
+    local pid
+    for pid in "$watchdog_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    done
+    for pid in "$watchdog_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n $pid ]] && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'echo "FAIL time-limit: the scenario was stopped after $SECONDS s"; exit 124' TERM
+trap 'exit 130' INT HUP
+
+# The waits keep to the deadline; this is for a command that hangs all the same.
+(
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep 200 &
+    sleeper=$!
+    wait "$sleeper" && kill -TERM $$
+) >/dev/null 2>&1 &
+watchdog_pid=$!
+
+# --- the X server, the window manager and the program ----------------------------------------
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+    echo "FAIL setup: Xvfb did not start: $(tail -3 "$work/xvfb.log")"
+    exit 1
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+# The program refuses a second copy through a lock under the runtime folder: this run's own.
+export XDG_RUNTIME_DIR="$work/runtime"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# Only a running window manager answers for the desktop; without one nothing gets the focus.
+for _ in $(seq 100); do
+    xdotool get_desktop >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+(cd "$work/run" && exec "$program" >"$work/program.log" 2>&1) &
+app_pid=$!
+
+# --- helpers ---------------------------------------------------------------------------------
+
+MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
+ACCESS='^Register of Associates - version 1\.0$' # the login and the lock window
+USERS='^Table Users$'
+MEMBERS='^Register of Members$' # the associates browse, and its record form over it
+QUESTION='^Attention$'
+
+PASSWORD='Pw-2024x'
+failures=0
+shot_no=0
+step_error=""
+
+key() { xdotool key --delay "$KEY_DELAY" "$@"; sleep 0.25; }
+type_text() { xdotool type --delay "$KEY_DELAY" -- "$1"; sleep 0.25; }
+
+shot() {
+    shot_no=$((shot_no + 1))
+    import -window root "$(printf '%s/keyboard-%02d-%s.png' "$shots" "$shot_no" "$1")" 2>/dev/null
+}
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+active_title() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# An ended child stays a zombie until it is waited for, and a zombie still answers kill -0.
+program_running() {
+    local state
+    state=$(ps -o stat= -p "$app_pid" 2>/dev/null)
+    [[ -n $state && $state != Z* ]]
+}
+
+# What the screen shows, for a failure's message.
+screen_state() {
+    if ! program_running; then
+        echo "the program has ended"
+        return
+    fi
+    local titles
+    titles=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+        printf "'%s' " "$(xdotool getwindowname "$w" 2>/dev/null)"
+    done)
+    echo "active window '$(active_title)', visible: ${titles:-none}"
+}
+
+# Waits until exactly `count` visible windows have a title matching `pattern` and the active
+# window is one of them (count 0: until none is left), for at most `limit` seconds.
+wait_for() {
+    local pattern=$1 count=$2 limit=${3:-10}
+    local end=$((SECONDS + limit))
+    ((end > deadline)) && end=$deadline
+    while ((SECONDS <= end)); do
+        if [[ $(visible "$pattern") -eq $count ]]; then
+            if ((count == 0)) || [[ $(active_title) =~ $pattern ]]; then
+                sleep 0.4 # the toolkit takes the focus a moment after the window manager gives it
+                return 0
+            fi
+        fi
+        program_running || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# Enter on the focused button, which should press it; `pattern count` is what the screen shows
+# once it has. If Enter does nothing, the step fails, and Space presses the button so that the
+# steps after it can still be tried.
+press_enter_on_button() {
+    local what=$1 pattern=$2 count=$3
+    key Return
+    wait_for "$pattern" "$count" 4 && return 0
+    fail "Enter on the focused $what button did nothing ($(screen_state))"
+    key space
+    wait_for "$pattern" "$count" 4 && return 0
+    fail "Space did not press it either"
+    return 1
+}
+
+fail() { step_error+="${step_error:+; }$1"; }
+
+verdict() {
+    local name=$1 error=$2
+    if [[ -z $error ]]; then
+        echo "PASS $name"
+    else
+        echo "FAIL $name: $error"
+        failures=$((failures + 1))
+    fi
+}
+
+report() {
+    shot "$1"
+    verdict "$1" "$step_error"
+    step_error=""
+}
+
+sql() { sqlite3 -batch -separator '|' "$db" "$1" 2>&1; }
+
+# The stored row against the expected one, column by column, naming the columns that differ.
+check_row() {
+    local columns=$1 where=$2 expected=$3
+    local found
+    found=$(sql "SELECT $columns FROM Associate WHERE $where")
+    [[ $found == "$expected" ]] && return 0
+    local -a names want got
+    IFS=',' read -r -a names <<<"$columns"
+    IFS='|' read -r -a want <<<"$expected"
+    IFS='|' read -r -a got <<<"$found"
+    local i diff=""
+    for i in "${!names[@]}"; do
+        [[ ${want[i]-} != "${got[i]-}" ]] && diff+=" ${names[i]}='${got[i]-}' (expected '${want[i]-}');"
+    done
+    if [[ -z $found ]]; then
+        fail "no row WHERE $where in the file"
+    else
+        fail "stored row WHERE $where differs:${diff:- $found}"
+    fi
+}
+
+# Dismisses a message box, and cancels a record form, left up by a failed step, so that the
+# next step finds the browse.
+clear_messages() {
+    local title
+    for _ in 1 2 3; do
+        title=$(active_title)
+        case $title in
+        Attention | Validation | Search | "Delete - Register of Members" | "Data Dictionary") key Return ;;
+        *) break ;;
+        esac
+    done
+    if [[ $(visible "$MEMBERS") -eq 2 ]]; then
+        key Escape
+        wait_for "$MEMBERS" 1 3
+    fi
+}
+
+COLUMNS_ALL='Name,Gender,Birth,BloodType,RG,Cpf,Active,Reg_Date,Res_Backyard,Res_Address,Res_Number,Res_Complement,Res_District,Res_City,Res_UF,Res_Cep,Tel_DDD,Phone,Cel_DDD,Celular,Num_Voip,Op_Voip,Email'
+
+# --- the steps -------------------------------------------------------------------------------
+
+# 1. An empty file: the program offers the first user's registration.
+if ! wait_for "$QUESTION" 1 30; then
+    fail "the question about registering the first user did not come ($(screen_state))"
+else
+    key Return
+    if ! wait_for "$USERS" 1; then
+        fail "Enter (Yes) on the question did not open 'Table Users' ($(screen_state))"
+    else
+        type_text "admin"
+        key Return
+        type_text "$PASSWORD"
+        key Return
+        type_text "$PASSWORD"
+        key Return # onto Save
+        press_enter_on_button Save "$ACCESS" 1
+        users=$(sql "SELECT Login FROM User")
+        stored=$(sql "SELECT Password FROM User WHERE Login='ADMIN'")
+        if [[ $users != "ADMIN" ]]; then
+            fail "expected one user ADMIN (typed in small letters) in the file, found '${users//$'\n'/,}'"
+        elif [[ -z $stored || $stored == "$PASSWORD" ]]; then
+            fail "the password is stored as '$stored', not as a hash"
+        fi
+    fi
+fi
+report register-user
+
+# 2. Login with the new user; Enter moves from box to box and presses Ok.
+if ! wait_for "$ACCESS" 1; then
+    fail "no login window ($(screen_state))"
+else
+    type_text "admin"
+    key Return
+    type_text "$PASSWORD"
+    key Return # onto Ok
+    press_enter_on_button Ok "$MAIN" 1
+    [[ $(visible "$ACCESS") -eq 0 ]] || fail "the login window is still open ($(screen_state))"
+fi
+report login
+
+# 3. The first toolbar button (Associates) holds the focus once the login closes.
+if wait_for "$MAIN" 1 5; then
+    press_enter_on_button Associates "$MEMBERS" 1
+else
+    fail "the main window is not the active one ($(screen_state))"
+fi
+report open-associates
+
+# Opens the record form for an insert from the grid's context menu (the browse's toolbar
+# takes no focus), then fills the three pages. Arguments are the values to type and the
+# arrow keys that choose each list's item.
+open_from_menu() {
+    local downs=$1
+    key Menu
+    sleep 0.4
+    # shellcheck disable=SC2046
+    key $(printf 'Down %.0s' $(seq "$downs")) Return
+}
+
+# 4. The first associate: every field of every page typed.
+insert_first() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    open_from_menu 1
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Menu key, Down, Enter on the grid did not open the insert form ($(screen_state))"
+        return
+    fi
+    # Registration: the combos start with no gender and "Uninformed" blood type.
+    type_text "Maria Aparecida da Silva"
+    key Return
+    key Down Down # Female
+    key Return
+    type_text "15/11/1950"
+    key Return
+    key Down Down Down # AB+
+    key Return
+    type_text "MG-12.345.678"
+    key Return
+    type_text "12345678909"
+    key Return # onto Active, which stays checked
+    key Tab    # a check box is left with Tab
+    type_text "01/03/2024"
+    shot insert-first-registration
+    key ctrl+Tab
+    # Address: City, UF and Cep come with defaults, typed over.
+    key Down Down # Avenue
+    key Return
+    type_text "Rua das Flores"
+    key Return
+    type_text "123-A"
+    key Return
+    type_text "Apto 4"
+    key Return
+    type_text "Centro"
+    key Return
+    key ctrl+a
+    type_text "Belo Horizonte"
+    key Return
+    key Up Up Up Up Up Up Up Up # from RJ-Rio de Janeiro up to MG-Minas Gerais
+    key Return
+    key ctrl+a
+    type_text "30110012"
+    shot insert-first-address
+    key ctrl+Tab
+    # Phone
+    type_text "31"
+    key Return
+    type_text "32221234"
+    key Return
+    type_text "31"
+    key Return
+    type_text "987654321"
+    key Return
+    type_text "5550001"
+    key Return
+    type_text "VoipCom"
+    key Return
+    type_text "maria.silva@example.com"
+    shot insert-first-phone
+    key Return # onto Save
+    press_enter_on_button Save "$MEMBERS" 1
+    check_row "$COLUMNS_ALL" "Name='Maria Aparecida da Silva'" \
+        "Maria Aparecida da Silva|2|1950-11-15|4|MG-12.345.678|12345678909|1|2024-03-01|3|Rua das Flores|123-A|Apto 4|Centro|Belo Horizonte|12|30110012|31|32221234|31|987654321|5550001|VoipCom|maria.silva@example.com"
+    local n
+    n=$(sql "SELECT count(*) FROM Associate")
+    [[ $n == 1 ]] || fail "expected 1 associate in the file, found $n"
+}
+insert_first
+clear_messages
+report insert-first
+
+# 5. The second associate; the lists are opened with Alt+Down, and Esc in an open list closes
+# the list alone.
+insert_second() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    open_from_menu 1
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Menu key, Down, Enter on the grid did not open the insert form ($(screen_state))"
+        return
+    fi
+    type_text "Joao Pereira Lima"
+    key Return
+    key alt+Down
+    sleep 0.3
+    key Escape
+    # Any further key would land on the browse if Esc had closed the form.
+    if [[ $(visible "$MEMBERS") -ne 2 ]]; then
+        fail "Esc in the open Gender list closed the form ($(screen_state))"
+        return
+    fi
+    key Down # Male
+    key Return
+    type_text "03/07/1948"
+    key Return
+    key alt+Down
+    sleep 0.3
+    key Down Down Down Down Down Down Down Return # O+, picked in the open list
+    key Return
+    type_text "12.345.678-9"
+    key Return
+    type_text "98765432100"
+    key Return
+    key space # not active
+    key Tab
+    type_text "10/01/2025"
+    shot insert-second-registration
+    key ctrl+Tab
+    key Down Down Down Down Down Down # Road
+    key Return
+    type_text "Estrada Velha"
+    key Return
+    type_text "45"
+    key Return
+    type_text "Casa 2"
+    key Return
+    type_text "Jardim America"
+    key Return
+    key ctrl+a
+    type_text "Contagem"
+    key Return
+    key Down Down Down Down Down Down Down # from RJ-Rio de Janeiro down to SP-Sao Paulo
+    key Return
+    key ctrl+a
+    type_text "01310100"
+    shot insert-second-address
+    key ctrl+Tab
+    type_text "11"
+    key Return
+    type_text "33334444"
+    key Return
+    type_text "11"
+    key Return
+    type_text "912345678"
+    key Return
+    type_text "5550002"
+    key Return
+    type_text "FoneNet"
+    key Return
+    type_text "joao.lima@example.org"
+    shot insert-second-phone
+    key Return
+    press_enter_on_button Save "$MEMBERS" 1
+    check_row "$COLUMNS_ALL" "Name='Joao Pereira Lima'" \
+        "Joao Pereira Lima|1|1948-07-03|8|12.345.678-9|98765432100|0|2025-01-10|7|Estrada Velha|45|Casa 2|Jardim America|Contagem|27|01310100|11|33334444|11|912345678|5550002|FoneNet|joao.lima@example.org"
+    local n
+    n=$(sql "SELECT count(*) FROM Associate")
+    [[ $n == 2 ]] || fail "expected 2 associates in the file, found $n"
+}
+insert_second
+clear_messages
+report insert-second
+
+MARIA_CHANGED="Maria Aparecida da Silva|2|1950-11-15|4|MG-12.345.678|12345678909|1|2024-03-01|3|Rua das Flores|123-A|Apto 4|Centro|Belo Horizonte|12|30110012|31|32221234|31|988887777|5550001|VoipCom|maria.silva@example.com"
+JOAO="Joao Pereira Lima|1|1948-07-03|8|12.345.678-9|98765432100|0|2025-01-10|7|Estrada Velha|45|Casa 2|Jardim America|Contagem|27|01310100|11|33334444|11|912345678|5550002|FoneNet|joao.lima@example.org"
+
+# 6 and 7. The first associate searched for (in small letters, by a prefix), then changed. The
+# grid is ordered by name, so the reload after the second insert selects Joao: the change lands
+# on Maria only if the search found her, and that is how the search is judged.
+search_first() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    key Tab # from the grid to the search box
+    type_text "maria aparecida"
+    key Return
+    sleep 0.5
+    if [[ $(visible '^Search$') -ne 0 ]]; then
+        fail "the search answered 'Search not found'"
+        key Return
+    fi
+}
+
+change_first() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    key Return # on the grid's selected row
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Enter on the grid did not open the change form ($(screen_state))"
+        return
+    fi
+    # The Phone page's boxes lead to Save with Enter alone.
+    key ctrl+Tab ctrl+Tab
+    key Return Return Return # DDD Phone, Phone, DDD Celular: on to the mobile number
+    key ctrl+a
+    type_text "988887777"
+    key Return Return Return # Voip number, Voip operator, on to E-mail
+    key Return               # onto Save
+    shot change-first-form
+    press_enter_on_button Save "$MEMBERS" 1
+    check_row "$COLUMNS_ALL" "Name='Maria Aparecida da Silva'" "$MARIA_CHANGED"
+    check_row "$COLUMNS_ALL" "Name='Joao Pereira Lima'" "$JOAO"
+}
+
+search_first
+search_error=$step_error
+step_error=""
+shot search-first
+change_first
+clear_messages
+shot change-first
+if [[ -z $search_error && $(sql "SELECT Celular FROM Associate WHERE Name='Joao Pereira Lima'") == "988887777" ]]; then
+    search_error="Enter on the grid after the search changed Joao, not Maria: the search did not select her"
+fi
+verdict search-first "$search_error"
+verdict change-first "$step_error"
+step_error=""
+
+# 8. The second associate found the same way, and deleted from the grid's context menu.
+delete_second() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    key Tab # from the grid to the search box
+    key ctrl+a
+    type_text "joao"
+    key Return
+    sleep 0.5
+    if [[ $(visible '^Search$') -ne 0 ]]; then
+        fail "the search for joao answered 'Search not found'"
+        key Return
+        return
+    fi
+    open_from_menu 3 # Insert, Update, Delete
+    if ! wait_for '^Delete - Register of Members$' 1 5; then
+        fail "Menu key, Delete did not ask 'Really DELETE registry?' ($(screen_state))"
+        return
+    fi
+    key Return # Yes
+    if ! wait_for "$MEMBERS" 1 5; then
+        fail "the browse did not come back after the delete ($(screen_state))"
+    fi
+    local left
+    left=$(sql "SELECT Name FROM Associate")
+    [[ $left == "Maria Aparecida da Silva" ]] ||
+        fail "expected only Maria Aparecida da Silva left in the file, found '${left//$'\n'/, }'"
+    check_row "$COLUMNS_ALL" "Name='Maria Aparecida da Silva'" "$MARIA_CHANGED"
+}
+delete_second
+clear_messages
+report delete-second
+
+# 9. Esc leaves the browse.
+if wait_for "$MEMBERS" 1 3; then
+    key Escape
+    wait_for "$MAIN" 1 5 || fail "Esc did not close the browse ($(screen_state))"
+else
+    fail "the browse is not the active window ($(screen_state))"
+fi
+report close-browse
+
+# 10. Block Program is the fourth toolbar button; the focus is back on Associates.
+if wait_for "$MAIN" 1 3; then
+    key Tab Tab Tab
+    press_enter_on_button "Block Program" "$ACCESS" 1
+else
+    fail "the main window is not the active one ($(screen_state))"
+fi
+report lock
+
+# 11. A wrong password is refused and the window stays; the right one unlocks it.
+if wait_for "$ACCESS" 1 3; then
+    type_text "wrong-pw"
+    key Return
+    if wait_for "$QUESTION" 1 5; then
+        key Return
+        wait_for "$ACCESS" 1 5 || fail "the lock window did not come back after the refusal ($(screen_state))"
+    else
+        fail "a wrong password did not bring up a refusal ($(screen_state))"
+    fi
+    # The refusal gives the box back with its text selected: typing replaces it.
+    type_text "$PASSWORD"
+    key Return
+    wait_for "$MAIN" 1 5 || fail "the right password did not unlock the program ($(screen_state))"
+    [[ $(visible "$ACCESS") -eq 0 ]] || fail "the lock window is still open ($(screen_state))"
+else
+    fail "no lock window to unlock ($(screen_state))"
+fi
+report unlock
+
+# 12. Exit is the button after Block Program, which keeps the focus once the lock closes.
+exit_program() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab
+    press_enter_on_button Exit "$QUESTION" 1 || return
+    key Return # Yes
+    local end=$((SECONDS + 10))
+    while program_running && ((SECONDS < end)); do
+        sleep 0.2
+    done
+    if program_running; then
+        fail "the program is still running after Yes to the exit question ($(screen_state))"
+        return
+    fi
+    wait "$app_pid"
+    local code=$?
+    app_pid=""
+    ((code == 0)) || fail "the program ended with exit code $code"
+}
+exit_program
+report exit
+
+((failures == 0))
