@@ -52,7 +52,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'echo "FAIL time-limit: the scenario was stopped after $SECONDS s"; exit 124' TERM
+trap 'echo "FAIL stopped: the scenario was stopped after $SECONDS s (its time limit, or a signal)"; exit 124' TERM
 trap 'exit 130' INT HUP
 
 # The waits keep to the deadline; this is for a command that hangs all the same.
@@ -76,7 +76,8 @@ if [[ ! -s $work/display ]]; then
     echo "FAIL setup: Xvfb did not start: $(tail -3 "$work/xvfb.log")"
     exit 1
 fi
-export DISPLAY=":$(head -1 "$work/display")"
+display=$(head -1 "$work/display")
+export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # The program refuses a second copy through a lock under the runtime folder: this run's own.
@@ -89,6 +90,10 @@ for _ in $(seq 100); do
     xdotool get_desktop >/dev/null 2>&1 && break
     sleep 0.1
 done
+if ! xdotool get_desktop >/dev/null 2>&1; then
+    echo "FAIL setup: openbox did not start: $(tail -3 "$work/openbox.log")"
+    exit 1
+fi
 
 (cd "$work/run" && exec "$program" >"$work/program.log" 2>&1) &
 app_pid=$!
@@ -126,7 +131,7 @@ program_running() {
 # What the screen shows, for a failure's message.
 screen_state() {
     if ! program_running; then
-        echo "the program has ended"
+        echo "the program has ended; its last output: '$(tail -1 "$work/program.log")'"
         return
     fi
     local titles
@@ -165,7 +170,7 @@ press_enter_on_button() {
     fail "Enter on the focused $what button did nothing ($(screen_state))"
     key space
     wait_for "$pattern" "$count" 4 && return 0
-    fail "Space did not press it either"
+    fail "Space did not press it either: the focus is not on it"
     return 1
 }
 
@@ -278,9 +283,8 @@ else
 fi
 report open-associates
 
-# Opens the record form for an insert from the grid's context menu (the browse's toolbar
-# takes no focus), then fills the three pages. Arguments are the values to type and the
-# arrow keys that choose each list's item.
+# Picks an item of the grid's context menu (Insert, Update, Delete, Refresh) by its position,
+# with the Menu key and the arrows: the browse's toolbar buttons take no focus.
 open_from_menu() {
     local downs=$1
     key Menu
@@ -312,8 +316,9 @@ insert_first() {
     type_text "MG-12.345.678"
     key Return
     type_text "12345678909"
-    key Return # onto Active, which stays checked
-    key Tab    # a check box is left with Tab
+    # Tab, not Enter, through the check box: Tab moves on from it whatever Enter does there.
+    key Tab # onto Active, which stays checked
+    key Tab
     type_text "01/03/2024"
     shot insert-first-registration
     key ctrl+Tab
@@ -397,7 +402,7 @@ insert_second() {
     type_text "12.345.678-9"
     key Return
     type_text "98765432100"
-    key Return
+    key Tab
     key space # not active
     key Tab
     type_text "10/01/2025"
@@ -479,8 +484,10 @@ change_first() {
         fail "Enter on the grid did not open the change form ($(screen_state))"
         return
     fi
-    # The Phone page's boxes lead to Save with Enter alone.
-    key ctrl+Tab ctrl+Tab
+    # From Full Name to the Phone page; the second Ctrl+Tab is pressed on the Backyard list.
+    # Its boxes lead to Save with Enter alone.
+    key ctrl+Tab
+    key ctrl+Tab
     key Return Return Return # DDD Phone, Phone, DDD Celular: on to the mobile number
     key ctrl+a
     type_text "988887777"
@@ -508,6 +515,8 @@ step_error=""
 
 # 8. The second associate found the same way, and deleted from the grid's context menu.
 delete_second() {
+    local maria
+    maria=$(sql "SELECT $COLUMNS_ALL FROM Associate WHERE Name='Maria Aparecida da Silva'")
     if ! wait_for "$MEMBERS" 1 3; then
         fail "the browse is not the active window ($(screen_state))"
         return
@@ -535,7 +544,8 @@ delete_second() {
     left=$(sql "SELECT Name FROM Associate")
     [[ $left == "Maria Aparecida da Silva" ]] ||
         fail "expected only Maria Aparecida da Silva left in the file, found '${left//$'\n'/, }'"
-    check_row "$COLUMNS_ALL" "Name='Maria Aparecida da Silva'" "$MARIA_CHANGED"
+    # The record kept is as it was before the delete, whatever the change step left in it.
+    check_row "$COLUMNS_ALL" "Name='Maria Aparecida da Silva'" "$maria"
 }
 delete_second
 clear_messages
@@ -544,7 +554,11 @@ report delete-second
 # 9. Esc leaves the browse.
 if wait_for "$MEMBERS" 1 3; then
     key Escape
-    wait_for "$MAIN" 1 5 || fail "Esc did not close the browse ($(screen_state))"
+    if ! wait_for "$MAIN" 1 4; then
+        fail "Esc did not close the browse ($(screen_state))"
+        key Escape # so that the steps after this one can still be tried
+        wait_for "$MAIN" 1 4 && fail "a second Esc did"
+    fi
 else
     fail "the browse is not the active window ($(screen_state))"
 fi
