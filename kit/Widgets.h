@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QCheckBox;
-class QDateEdit;
 
 namespace reg {
 

@@ -7,6 +7,7 @@
 #include "appdata/Passwords.h"
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
 #include "support/Typing.h"
@@ -31,13 +32,6 @@ template <class T> T* child(RecordForm& f, const char* name) {
     return w;
 }
 
-void open(RecordForm& f) {
-    f.prepare();
-    f.window()->show();
-    f.window()->activateWindow();
-    (void)QTest::qWaitForWindowActive(f.window(), 200);
-    QCoreApplication::processEvents();
-}
 
 // From the focus in Birth (or before it), the other required fields, by Enter and typing.
 bool typeTheRestOfAnAssociate() {
@@ -115,7 +109,7 @@ private slots:
             }
             const size_t count = *MYDB_COUNT("Associate");
             RecordForm f("Associate", change ? "Update" : "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             QVERIFY2(focusName() == "Name", c.name);
             if (!change)
                 typeText(QStringLiteral("CASE %1").arg(matricula + 1));
@@ -157,7 +151,7 @@ private slots:
     void theBlankDateBoxIsReachedTypedAndToggledFromTheKeyboard() {
         MYDB_OPERATION("Start", "Associate");
         RecordForm f("Associate", "Insert", 960, 540);
-        open(f);
+        test::showForm(f);
         typeText(QStringLiteral("JOÃO DA CONCEIÇÃO"));
         QVERIFY(enterUntil("Gender"));
         press(Qt::Key_Down);
@@ -197,7 +191,7 @@ private slots:
     void escapeClosesAnOpenListAndOnlyThenTheForm() {
         MYDB_OPERATION("Start", "Associate");
         RecordForm f("Associate", "Insert", 960, 540);
-        open(f);
+        test::showForm(f);
         typeText(QStringLiteral("ANA"));
         for (const char* list : {"Gender", "BloodType"}) {
             QVERIFY(enterUntil(list));
@@ -217,7 +211,7 @@ private slots:
         {
             MYDB_OPERATION("Start", "Activity_Table");
             RecordForm f("Activity_Table", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             typeText(QStringLiteral("DANCE"));
             press(Qt::Key_Return);
             QCOMPARE(focusName(), QStringLiteral("Btn_Save"));
@@ -230,7 +224,7 @@ private slots:
             // Enter on Cancel cancels.
             MYDB_OPERATION("Start", "Activity_Table");
             RecordForm g("Activity_Table", "Insert", 960, 540);
-            open(g);
+            test::showForm(g);
             typeText(QStringLiteral("SWIM"));
             press(Qt::Key_Return);
             press(Qt::Key_Tab);
@@ -244,7 +238,7 @@ private slots:
     void aTextBoxTooltipKeepsTheProgramsStyle() {
         MYDB_OPERATION("Start", "Activity_Table");
         RecordForm f("Activity_Table", "Insert", 960, 540);
-        open(f);
+        test::showForm(f);
         auto* box = child<QLineEdit>(f, "Actv_Description");
         const QPoint at = box->rect().center();
         QTest::mouseMove(box, at);
@@ -267,7 +261,7 @@ private slots:
         {
             MYDB_OPERATION("Start", "Associate");
             RecordForm f("Associate", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             typeText(QStringLiteral("ANA"));
             QVERIFY(enterUntil("Gender"));
             press(Qt::Key_Down);
@@ -291,14 +285,14 @@ private slots:
         {
             QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=2"));
             RecordForm same("Associate", "Update", 960, 540);
-            open(same);
+            test::showForm(same);
             click(child<QToolButton>(same, "Btn_Save"));
             QCOMPARE(same.result(), std::string("Update"));
         }
         {
             QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=2"));
             RecordForm clash("Associate", "Update", 960, 540);
-            open(clash);
+            test::showForm(clash);
             typeText(QStringLiteral("ANA MARIA"));
             click(child<QToolButton>(clash, "Btn_Save"));
             QCOMPARE(kit->shown.size(), size_t(2));
@@ -313,7 +307,7 @@ private slots:
         QVERIFY(MYDB_OPERATION("Insert", "Activity_Table"));
         MYDB_OPERATION("Start", "Activity_Table");
         RecordForm a("Activity_Table", "Insert", 960, 540);
-        open(a);
+        test::showForm(a);
         typeText(QStringLiteral("DANCE"));
         click(child<QToolButton>(a, "Btn_Save"));
         QCOMPARE(kit->shown.back().text, std::string("The field  'Description of Activity' is invalid!\n\"DANCE\" is "
@@ -338,7 +332,7 @@ private slots:
         };
         for (const auto& c : cases) {
             RecordForm f("User", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             typeText(QString::fromUtf8(c.login));
             QVERIFY(enterUntil("Password"));
             typeText(QString::fromUtf8(c.password));
@@ -367,7 +361,7 @@ private slots:
         {
             QVERIFY(MYDB_OPERATION("Read", "User", "Login='ANA'"));
             RecordForm f("User", "Update", 960, 540);
-            open(f);
+            test::showForm(f);
             QCOMPARE(child<QLineEdit>(f, "Password")->placeholderText(), QStringLiteral("Leave blank to keep the password"));
             QCOMPARE(child<QLineEdit>(f, "Confirm_Password")->placeholderText(),
                      QStringLiteral("Leave blank to keep the password"));
@@ -380,7 +374,7 @@ private slots:
         // Typed in both, the new one is stored; in one only, refused.
         QVERIFY(MYDB_OPERATION("Read", "User", "Login='ANA'"));
         RecordForm one("User", "Update", 960, 540);
-        open(one);
+        test::showForm(one);
         QVERIFY(enterUntil("Password"));
         typeText(QStringLiteral("newpw"));
         click(child<QToolButton>(one, "Btn_Save"));

@@ -9,6 +9,7 @@
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
 #include "support/Faults.h"
+#include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
 #include "support/Typing.h"
@@ -49,14 +50,6 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-// Shows the form without a modal loop and lets its opening action run.
-void open(RecordForm& f) {
-    f.prepare();
-    f.window()->show();
-    f.window()->activateWindow();
-    (void)QTest::qWaitForWindowActive(f.window(), 200);
-    QCoreApplication::processEvents();
-}
 
 void save(RecordForm& f) {
     QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
@@ -194,7 +187,7 @@ private slots:
 
             MYDB_OPERATION("Start", "Activity_Table");
             RecordForm f("Activity_Table", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             type(child<QLineEdit>(f, "Actv_Description"), QStringLiteral("SWIMMING"));
             save(f);
             QCOMPARE(kit->shown.size(), size_t(2));
@@ -235,7 +228,7 @@ private slots:
         for (const auto& c : cases) {
             MYDB_OPERATION("Start", "Associate");
             RecordForm f("Associate", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             type(child<QLineEdit>(f, "Name"), c.typed);
             completeAssociate(f);
             save(f);
@@ -245,7 +238,7 @@ private slots:
             // Read back into a change form, saved unchanged, it stays as it is.
             QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=" + std::to_string(matricula)));
             RecordForm change("Associate", "Update", 960, 540);
-            open(change);
+            test::showForm(change);
             QVERIFY2(child<QLineEdit>(change, "Name")->text() == c.stored, c.name);
             save(change);
             QVERIFY2(change.result() == "Update", c.name);
@@ -257,7 +250,7 @@ private slots:
         QVERIFY(fixture.exec("UPDATE Associate SET Name='" + longer + "' WHERE Matricula=1"));
         QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
         RecordForm change("Associate", "Update", 960, 540);
-        open(change);
+        test::showForm(change);
         QCOMPARE(ss(child<QLineEdit>(change, "Name")->text()), longer);
         save(change);
         QCOMPARE(change.result(), std::string("Update"));
@@ -272,7 +265,7 @@ private slots:
         for (Date d : {Date::fromYmd(2024, 2, 29), Date::fromYmd(1900, 1, 1), Date::fromYmd(1900, 12, 31)}) {
             MYDB_OPERATION("Start", "Associate");
             RecordForm f("Associate", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             type(child<QLineEdit>(f, "Name"), QStringLiteral("BORN %1").arg(++matricula));
             completeAssociate(f);
             QLineEdit* editor = child<DateBox>(f, "Birth")->editor();
@@ -293,7 +286,7 @@ private slots:
         // The empty date in a required date: the field's message, the form open, nothing stored.
         MYDB_OPERATION("Start", "Associate");
         RecordForm f("Associate", "Insert", 960, 540);
-        open(f);
+        test::showForm(f);
         type(child<QLineEdit>(f, "Name"), QStringLiteral("NO BIRTH"));
         completeAssociate(f);
         QTest::mouseClick(child<DateBox>(f, "Birth")->editor(), Qt::LeftButton);

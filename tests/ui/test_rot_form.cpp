@@ -4,13 +4,13 @@
 
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,14 +45,6 @@ private:
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(w, &press);
         }
-    }
-    // Shows the form without a modal loop and lets its opening action run.
-    static void open(RecordForm& f) {
-        f.prepare();
-        f.window()->show();
-        f.window()->activateWindow();
-        (void)QTest::qWaitForWindowActive(f.window(), 200); // a "Delete" form may already be gone
-        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -93,7 +85,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(f, "Res_Cep")->text(), QStringLiteral("55550000"));
 
         // The age appears once the opening actions ran, and follows the birth date.
-        open(f);
+        test::showForm(f);
         QCOMPARE(child<QLabel>(f, "Age")->text(), QStringLiteral("73 years"));
         QLineEdit* birth = child<DateBox>(f, "Birth")->editor();
         QTest::mouseClick(birth, Qt::LeftButton);
@@ -124,7 +116,7 @@ private slots:
         QCOMPARE(child<QCheckBox>(f, "Flag")->text(), QStringLiteral("Tick me"));
         QVERIFY(child<QLineEdit>(f, "Ro")->isReadOnly());
 
-        open(f);
+        test::showForm(f);
         // The first input control has the focus even when it is read-only.
         QCOMPARE(f.window()->focusWidget()->objectName(), QStringLiteral("Ro"));
         type(child<QLineEdit>(f, "Loud"), QStringLiteral("ação"));
@@ -143,7 +135,7 @@ private slots:
         QVERIFY(!child<QCheckBox>(f, "Active")->isEnabled());
         QVERIFY(child<DateBox>(f, "Birth")->editor()->isReadOnly());
         kit->answers = {false};
-        open(f);
+        test::showForm(f);
         QCOMPARE(kit->questions.size(), size_t(1));
         QCOMPARE(kit->questions[0].text, std::string("Really DELETE registry?"));
         QCOMPARE(kit->questions[0].title, std::string("Delete - Register of Members"));
@@ -153,7 +145,7 @@ private slots:
 
         RecordForm yes("Associate", "Delete", 960, 540);
         kit->answers = {true};
-        open(yes);
+        test::showForm(yes);
         QCOMPARE(yes.result(), std::string("Delete"));
         QCOMPARE(*MYDB_COUNT("Associate"), size_t(0));
     }
@@ -162,7 +154,7 @@ private slots:
         for (const char* control : {"Name", "Gender", "Active", "Res_UF"}) {
             MYDB_OPERATION("Start", "Associate");
             RecordForm f("Associate", "Insert", 960, 540);
-            open(f);
+            test::showForm(f);
             QWidget* w = child<QWidget>(f, control);
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Escape);
@@ -174,7 +166,7 @@ private slots:
     void saveStoresAndCloses() {
         MYDB_OPERATION("Start", "Activity_Table");
         RecordForm f("Activity_Table", "Insert", 960, 540);
-        open(f);
+        test::showForm(f);
         QCOMPARE(f.window()->focusWidget()->objectName(), QStringLiteral("Actv_Description"));
         QTest::keyClicks(child<QLineEdit>(f, "Actv_Description"), "DANCE");
         QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
@@ -193,7 +185,7 @@ private slots:
         insertAssociate("MARIA DA SILVA", Date::fromYmd(1953, 8, 2));
         QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
         RecordForm f("Associate", "Update", 960, 540);
-        open(f);
+        test::showForm(f);
         auto* tab = child<QTabWidget>(f, "Win_Tab");
         for (int page = 0; page < tab->count(); ++page) {
             tab->setCurrentIndex(page);
@@ -202,10 +194,10 @@ private slots:
         }
         MYDB_OPERATION("Start", "Activity_Table");
         RecordForm a("Activity_Table", "Insert", 960, 540);
-        open(a);
+        test::showForm(a);
         a.window()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/form-activity.png"));
         RecordForm u("User", "Insert", 960, 540);
-        open(u);
+        test::showForm(u);
         u.window()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/form-user.png"));
     }
 };
