@@ -21,6 +21,7 @@ namespace {
 
 unsigned gFocusRequests = 0;
 bool gKeyForPopup = false;
+quint64 gOfferStamp = 0;
 
 QHash<QWidget*, std::function<void()>>& enterActions() {
     static QHash<QWidget*, std::function<void()>> actions;
@@ -78,6 +79,39 @@ QWidget* nextInTabOrder(QWidget* from) {
     return nullptr;
 }
 
+// The tab widget holding `w`, nearest first, or nullptr.
+QTabWidget* tabsAround(QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p); tabs && tabs->isVisible() && tabs->count() > 1)
+            return tabs;
+    return nullptr;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the page of the tab widget around the focus, whatever control
+// has it: a list box would otherwise take the key as a letter to search for.
+bool turnPage(QObject* receiver, const QKeyEvent* key) {
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
+        step = 1;
+    else if ((key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
+             mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        step = -1;
+    QTabWidget* tabs = step ? tabsAround(qobject_cast<QWidget*>(receiver)) : nullptr;
+    if (!tabs)
+        return false;
+    const int n = tabs->count();
+    int index = tabs->currentIndex();
+    for (int i = 0; i < n; ++i) {
+        index = (index + step + n) % n;
+        if (tabs->isTabEnabled(index))
+            break;
+    }
+    tabs->setCurrentIndex(index);
+    focusFirstControl(tabs->currentWidget());
+    return true;
+}
+
 class EnterNavigation : public QObject {
 public:
     using QObject::QObject;
@@ -87,13 +121,21 @@ protected:
         // Every key press is first offered as a shortcut, to the focus and then up its parents;
         // the open list closes on that offer, before a hot key could tell that the key was the
         // list's. The key stays the list's until it is released.
-        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget())
-            gKeyForPopup = true;
-        else if (event->type() == QEvent::KeyRelease)
+        // The release can be lost when the press closed its window: a press with a new time is
+        // a new key (the offers up the parents share the press's time; 0 is a time unknown).
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto stamp = static_cast<QKeyEvent*>(event)->timestamp();
+            const bool popup = QApplication::activePopupWidget() != nullptr;
+            gKeyForPopup = (stamp != gOfferStamp && stamp != 0) ? popup : (gKeyForPopup || popup);
+            gOfferStamp = stamp;
+        } else if (event->type() == QEvent::KeyRelease) {
             gKeyForPopup = false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (turnPage(receiver, key))
+            return true;
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
@@ -145,6 +187,20 @@ void installProgramSettings() {
                             QStringLiteral("QToolTip { color: black; background-color: rgb(193, 224, 255); "
                                            "border: 1px solid rgb(90, 130, 180); border-radius: 8px; "
                                            "padding: 4px; }"));
+    }
+}
+
+void focusFirstControl(QWidget* page) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!page || (focus && page->isAncestorOf(focus)))
+        return;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            !qobject_cast<QAbstractSpinBox*>(w->parentWidget())) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (core tests without a display, screen tests offscreen).
+# Builds everything and runs every test (core tests without a display, screen tests offscreen,
+# the keyboard scenario of the whole program on Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -6,6 +6,7 @@
 #include "core/Expr.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
+#include "kit/Navigation.h"
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
@@ -278,20 +279,11 @@ void RecordForm::build() {
         }
     }
     tab->setCurrentIndex(0);
-    // Ctrl+Tab turns the page, but the focus would stay on the page left behind, where typing
-    // goes on unseen: it moves to the new page's first control.
+    // A page turned by a click would leave the focus on the page left behind.
     QObject::connect(tab, &QTabWidget::currentChanged, tab, [tab] {
-        QWidget* page = tab->currentWidget();
         QWidget* focus = QApplication::focusWidget();
-        if (!page || !focus || !tab->isAncestorOf(focus) || page->isAncestorOf(focus))
-            return;
-        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy() &&
-                (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-                w->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
+        if (focus && tab->isAncestorOf(focus))
+            focusFirstControl(tab->currentWidget());
     });
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
 }

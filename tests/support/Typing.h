@@ -24,6 +24,24 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, key, modifiers);
 }
 
+// A key as an X server delivers it, with the time of the press; without its release when
+// `released` is false, as when the press closed the window the release was meant for.
+inline void pressAt(Qt::Key key, ulong time, bool released = true) {
+    QWidget* target = keyTarget();
+    if (!target)
+        qFatal("a key was pressed with nothing focused");
+    if (!qt_sendShortcutOverrideEvent(target, time, key, Qt::NoModifier)) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        down.setTimestamp(time);
+        QApplication::sendEvent(target, &down);
+    }
+    if (released && (target = keyTarget())) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        up.setTimestamp(time + 80);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
 // Types a text, one key press per character (an emoji is one), into whatever has the focus.
 inline void typeText(const QString& text) {
     for (char32_t c : text.toUcs4()) {

@@ -202,9 +202,42 @@ private slots:
             QVERIFY2(f.window()->isVisible(), list);
         }
         QCOMPARE(child<QLineEdit>(f, "Name")->text(), QStringLiteral("ANA"));
-        press(Qt::Key_Escape);
+        // A press that closed the list and whose release never came is no reason to keep the
+        // next Escape from the form.
+        press(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        pressAt(Qt::Key_Escape, 1000, false);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(f.window()->isVisible());
+        pressAt(Qt::Key_Escape, 2000);
         QVERIFY(!f.window()->isVisible());
         QCOMPARE(f.result(), std::string(""));
+    }
+
+    void ctrlTabTurnsThePageFromAnyControlAndTheFocusGoesAlong() {
+        MYDB_OPERATION("Start", "Associate");
+        RecordForm f("Associate", "Insert", 960, 540);
+        test::showForm(f);
+        auto* tabs = child<QTabWidget>(f, "Win_Tab");
+        const int n = tabs->count();
+        QVERIFY(n > 2);
+        auto focusOnShownPage = [tabs] { return tabs->currentWidget()->isAncestorOf(QApplication::focusWidget()); };
+        // A list box would take Ctrl+Tab as a letter to search for.
+        for (const char* control : {"Name", "Gender", "Res_Backyard"}) {
+            QVERIFY2(enterUntil(control), control);
+            const int page = tabs->currentIndex();
+            press(Qt::Key_Tab, Qt::ControlModifier);
+            QVERIFY2(tabs->currentIndex() == (page + 1) % n, control);
+            QVERIFY2(focusOnShownPage(), control);
+            press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY2(tabs->currentIndex() == page, control);
+            QVERIFY2(focusOnShownPage(), control);
+        }
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(focusOnShownPage());
+        QCOMPARE(child<QLineEdit>(f, "Name")->text(), QString()); // nothing typed anywhere by the keys
     }
 
     void enterOnTheLastFieldReachesSaveAndEnterPressesIt() {

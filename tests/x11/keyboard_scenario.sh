@@ -7,7 +7,7 @@
 #
 # Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
-# Needs Xvfb, openbox, xdotool, sqlite3 and ImageMagick's import.
+# Needs Xvfb, openbox, xdotool, sqlite3 and ImageMagick's import and compare.
 
 set -u
 
@@ -15,7 +15,7 @@ if [[ $# -ne 2 ]]; then
     echo "usage: $0 PROGRAM SCREENSHOT_FOLDER" >&2
     exit 2
 fi
-for tool in Xvfb openbox xdotool sqlite3 import; do
+for tool in Xvfb openbox xdotool sqlite3 import compare; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
         exit 1
@@ -316,9 +316,8 @@ insert_first() {
     type_text "MG-12.345.678"
     key Return
     type_text "12345678909"
-    # Tab, not Enter, through the check box: Tab moves on from it whatever Enter does there.
-    key Tab # onto Active, which stays checked
-    key Tab
+    key Return # onto Active, which stays checked
+    key Return
     type_text "01/03/2024"
     shot insert-first-registration
     key ctrl+Tab
@@ -593,7 +592,38 @@ else
 fi
 report unlock
 
-# 12. Exit is the button after Block Program, which keeps the focus once the lock closes.
+# 12. A toolbar dragged by its gripper to the foot of the window stays in the top band: the
+# band's pixels are the same before and after. The only mouse step; the focus stays put.
+toolbar_drag() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    local wid X Y WIDTH HEIGHT SCREEN WINDOW
+    wid=$(xdotool search --onlyvisible --name "$MAIN" 2>/dev/null | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local band="${WIDTH}x110+${X}+${Y}"
+    import -window root -crop "$band" "$work/band-before.png" 2>/dev/null
+    xdotool mousemove $((X + 5)) $((Y + 45)) mousedown 1
+    sleep 0.3
+    local i
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((X + 5 + i * WIDTH / 20)) $((Y + 45 + i * (HEIGHT - 90) / 8))
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.8
+    import -window root -crop "$band" "$work/band-after.png" 2>/dev/null
+    local moved
+    moved=$(compare -metric AE "$work/band-before.png" "$work/band-after.png" null: 2>&1)
+    [[ $moved =~ ^[0-9]+$ ]] || fail "could not compare the toolbar band: $moved"
+    ((${moved%%.*} < 200)) || fail "the toolbar band changed in $moved pixels after the drag"
+}
+toolbar_drag
+report toolbar-drag
+
+# 13. Exit is the button after Block Program, which keeps the focus once the lock closes.
 exit_program() {
     if ! wait_for "$MAIN" 1 3; then
         fail "the main window is not the active one ($(screen_state))"
