@@ -32,6 +32,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 namespace reg {
 
@@ -202,11 +204,13 @@ bool ENDPROGAM(const std::string& question) {
     return false;
 }
 
-bool acquireSingleCopyLock(const std::string& programPath) {
-    std::string name = programPath;
+bool acquireSingleCopyLock(const std::string& path) {
+    std::string name = path;
     for (char& c : name)
         if (c == '/')
             c = '_';
+    if (name.size() > 200) // a file name has room for 255 bytes
+        name = "_" + std::to_string(std::hash<std::string>{}(path));
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string lockPath =
         std::string(runtime && *runtime ? runtime : "/tmp") + "/register-of-associates" + name + ".lock";
@@ -220,6 +224,12 @@ bool acquireSingleCopyLock(const std::string& programPath) {
         return false;
     }
     return true;
+}
+
+std::string registerPath() {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(kRegisterFileName, ec);
+    return ec ? std::filesystem::absolute(kRegisterFileName, ec).string() : file.string();
 }
 
 bool screenTooSmall(int width, int height) {
@@ -241,7 +251,8 @@ int MAIN() {
     createProgramValues();
     installProgramSettings();
 
-    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath()))) {
+    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) ||
+        !acquireSingleCopyLock(registerPath())) {
         msgStop("Program Already Running");
         return 0;
     }

@@ -54,9 +54,14 @@ void MY_WIN_EXEC(const std::function<void()>& action);
 // Always false (the close request itself is refused; the release does the closing).
 bool ENDPROGAM(const std::string& question = "Want to End the Program");
 
-// A second copy of the same program file holds no lock: false when one is running already.
-// The lock lasts until the process ends, however it ends.
-bool acquireSingleCopyLock(const std::string& programPath);
+// A lock per file path, held by one process at a time: false when another copy of the program
+// holds it already. The program takes one for its own file and one for its register, so that
+// two copies started from different folders or names on the same register are refused too. The
+// lock lasts until the process ends, however it ends.
+bool acquireSingleCopyLock(const std::string& path);
+
+// The register's full path, with links resolved, as the lock knows it.
+std::string registerPath();
 
 // True for a screen smaller than 1024 × 768 in both directions.
 bool screenTooSmall(int width, int height);

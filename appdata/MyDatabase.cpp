@@ -7,6 +7,7 @@
 #include "core/Kit.h"
 #include "util/Rotinas.h"
 
+#include <map>
 #include <memory>
 
 namespace reg {
@@ -14,6 +15,24 @@ namespace reg {
 namespace {
 
 std::unique_ptr<DSQLite> gDatabase;
+
+// The record last read into a table's buffer, as it was in the file: the condition naming it
+// (its key, as the buffer gives it), each stored field's value, and an SQL expression equal to
+// exactly what the file held (texts by their bytes, so that neither a text read as Latin-1 nor a
+// date with a time of day is compared as something else). An Update writes only the fields that
+// differ from it, and only while the file still holds them as read.
+struct ReadRecord {
+    std::string condition;
+    List values;
+    std::vector<std::string> stored;
+};
+std::map<std::string, ReadRecord> gRead;
+
+const char* const kChangedElsewhere =
+    "This record was changed or removed by someone else since you opened it, so your changes were not saved.\n"
+    "Cancel, open the record again to see it as it is now, and make your changes there.";
+const char* const kRemovedElsewhere =
+    "This record was removed by someone else since you opened it: there was nothing left to delete.";
 
 List texts(std::initializer_list<const char*> items) {
     List l;
@@ -220,11 +239,13 @@ void registerSchema(DSQLite& d) {
 
 } // namespace
 
+const char* const kRegisterFileName = "KAVET_Idosos.Sqlite";
+
 DSQLite* MYDATABASE() {
     if (gDatabase)
         return gDatabase.get();
     exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
-    auto d = std::make_unique<DSQLite>("KAVET_Idosos.Sqlite");
+    auto d = std::make_unique<DSQLite>(kRegisterFileName);
     registerSchema(*d);
     d->_Start();
     if (!d->oDb_)
@@ -235,6 +256,7 @@ DSQLite* MYDATABASE() {
 
 void resetMyDatabaseForTests() {
     gDatabase.reset();
+    gRead.clear();
 }
 
 // --- Lookups ---------------------------------------------------------------------------------
@@ -301,7 +323,7 @@ Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const 
 std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns, const std::string& condition,
                                    const std::string& ordering, const RowProgress& progress) {
     std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + table;
-    if (!condition.empty())
+    if (!isBlankText(condition))
         q += " WHERE " + condition;
     if (!ordering.empty())
         q += " ORDER BY " + ordering;
@@ -314,9 +336,11 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
     std::string q = query;
     if (!q.ends_with(";"))
         q += ";";
-    MISCSQL(db, "begin transaction");
+    // Inside a transaction already open (a caller's own), the query simply joins it.
+    const bool own = db && !inTransaction(db) && MISCSQL(db, "begin transaction");
     std::optional<RowList> rows = SQL(db, q, progress);
-    MISCSQL(db, "commit transaction");
+    if (own)
+        COMMITSQL(db);
     return rows;
 }
 
@@ -392,13 +416,18 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 }
 
 bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
-    std::string where = condition.empty() ? MYDB_MOUNTWHERE(table) : condition;
+    std::string where = isBlankText(condition) ? MYDB_MOUNTWHERE(table) : condition;
     bool ok = false;
     if (where.empty()) {
         where = "Lack WHERE clause";
     } else {
         DSQLite* d = MYDATABASE();
-        ok = MISCSQL(d ? d->oDb_.get() : nullptr, "DELETE FROM " + table + " WHERE " + where);
+        sqlite3* db = d ? d->oDb_.get() : nullptr;
+        ok = MISCSQL(db, "DELETE FROM " + table + " WHERE " + where);
+        if (ok && changedRows(db) == 0) {
+            msgStop(kRemovedElsewhere, "Attention");
+            return false;
+        }
     }
     if (!ok)
         msgStop("Failed Deleting Registration:\nTable " + table + "\n" + where);
@@ -433,7 +462,7 @@ Value defaultOf(const FieldDesc& f) {
 // name, so a file whose columns differ in order or number from the dictionary still loads
 // every field right. A column the file lacks is an SQL error, and nothing is loaded.
 bool readRecord(TableDesc& t, const std::string& condition) {
-    std::string columns;
+    std::string columns, asStored;
     std::vector<FieldDesc*> stored;
     for (FieldDesc& f : t.aFields) {
         if (f.lVirtual)
@@ -441,13 +470,22 @@ bool readRecord(TableDesc& t, const std::string& condition) {
         if (!columns.empty())
             columns += ",";
         columns += f.cName;
+        asStored += ",CASE typeof(" + f.cName + ") WHEN 'text' THEN 'CAST(X''' || hex(" + f.cName +
+                    ") || ''' AS TEXT)' ELSE quote(" + f.cName + ") END";
         stored.push_back(&f);
     }
-    std::optional<RowList> rows = MYDB_SELECT(t.cTable, columns, condition);
+    gRead.erase(t.cTable);
+    std::optional<RowList> rows = MYDB_SELECT(t.cTable, columns + asStored, condition);
     if (!rows || rows->empty())
         return false;
-    for (size_t c = 0; c < stored.size(); ++c)
+    ReadRecord read;
+    for (size_t c = 0; c < stored.size(); ++c) {
         stored[c]->xValue = rows->value(0, c);
+        read.values.push_back(stored[c]->xValue);
+        read.stored.emplace_back(rows->textView(0, stored.size() + c));
+    }
+    read.condition = MYDB_MOUNTWHERE(t.cTable);
+    gRead[t.cTable] = std::move(read);
     return true;
 }
 
@@ -487,16 +525,38 @@ bool MYDB_OPERATION(const std::string& operation, const std::string& table, cons
         return false;
     };
     if (op == "Update") {
-        std::string assignments;
+        // On the record last read, only what changed is written, and only while the file still
+        // holds it as read (in the same statement): a change saved meanwhile by another program
+        // is never overwritten, and a field nobody touched is never rewritten.
+        auto read = gRead.find(table);
+        const ReadRecord* was = read != gRead.end() && read->second.condition == condition ? &read->second : nullptr;
+        std::string assignments, unchanged;
+        size_t k = 0;
         for (const FieldDesc& f : t->aFields) {
             if (f.lVirtual)
                 continue;
+            const size_t i = k++;
+            // A password still stored as typed (an older file) is written, as its hash.
+            const bool inClear = f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) &&
+                                 !isPasswordHash(f.xValue.text());
+            if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
+                continue;
             assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
+            if (was && i < was->stored.size())
+                unchanged += " AND " + f.cName + " IS " + was->stored[i];
         }
         if (assignments.empty())
             return true;
         assignments.pop_back();
-        return write("UPDATE " + table + " SET " + assignments + " WHERE " + condition + ";");
+        const std::string where = unchanged.empty() ? condition : "(" + condition + ")" + unchanged;
+        if (!write("UPDATE " + table + " SET " + assignments + " WHERE " + where + ";"))
+            return false;
+        if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
+            msgStop(kChangedElsewhere, "Attention");
+            return false;
+        }
+        gRead.erase(table); // what the file now holds is no longer what was read
+        return true;
     }
     if (op == "Insert") {
         std::string columns = "(", values = "(";

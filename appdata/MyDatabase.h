@@ -12,6 +12,9 @@
 
 namespace reg {
 
+// The register's file name, in the current folder.
+extern const char* const kRegisterFileName;
+
 // The dictionary. The first call registers the schema and prepares the database file
 // KAVET_Idosos.Sqlite in the current folder; later calls return the same instance. Nullptr when
 // the file could be neither opened nor created (the program has then been told to end).
@@ -50,8 +53,9 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
 std::optional<size_t> MYDB_COUNT(const std::string& table);
 // Runs a statement; on failure also shows "Failed Recording Registry:" with table and statement.
 bool MYDB_WRITE(const std::string& table, const std::string& statement);
-// Deletes the rows of the condition (the buffer's record when it is empty); false, after
-// "Failed Deleting Registration:", when it fails or no condition can be built.
+// Deletes the rows of the condition (the buffer's record when it is blank); false, after
+// "Failed Deleting Registration:", when it fails or no condition can be built, and false after a
+// message saying the record was removed by someone else when it removed no row.
 bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition = "");
 // The condition identifying the record in the table's buffer: its key fields (every stored
 // field when the table has no key), each as name=literal, joined by " and "; "" when none.
@@ -67,6 +71,10 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 // The record operations: "Start" (defaults into the buffer; none counts as "Start"), "Read"
 // (the first row of the condition into the buffer), "Insert", "Update" (the buffer written
 // back to the row of the condition), "Delete". Any other word does nothing and gives true.
+// An Update of the record last read writes only the fields that differ from what was read, and
+// only if the file still holds those as read; one that changes no row fails with a message that
+// the record was changed or removed by someone else (nothing to write is no failure). A Delete
+// that removes no row fails likewise. A condition of blanks counts as none.
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
 
 } // namespace reg

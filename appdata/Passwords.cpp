@@ -11,10 +11,26 @@ namespace reg {
 
 namespace {
 
+// Made once with crypto_pwhash_str and the interactive limits, from 32 random bytes that were then
+// thrown away.
+constexpr std::string_view kDummyHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$DxPPxK6k+WKYb9PSX+Rb2g$kh5aIN9ccsgY/baELlmYufoU43xyS43VXjLjrfzm6tQ";
+
+unsigned long gVerifications = 0;
+
 // libsodium must be started once before use; it is safe to ask again.
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+// Whether the trimmed, non-blank `plain` is the password of the hash string `hash`.
+bool verifyHash(std::string_view hash, std::string_view plain) {
+    ++gVerifications;
+    if (!sodiumReady())
+        return false;
+    const std::string terminated(hash); // the library wants it zero-terminated
+    return crypto_pwhash_str_verify(terminated.c_str(), plain.data(), plain.size()) == 0;
 }
 
 } // namespace
@@ -42,12 +58,23 @@ bool verifyPassword(std::string_view stored, std::string_view typed) {
     const std::string_view plain = trimView(typed);
     if (plain.empty())
         return false;
-    if (!isPasswordHash(stored))
-        return trimView(stored) == plain;
-    if (!sodiumReady())
-        return false;
-    const std::string hash(stored); // the library wants it zero-terminated
-    return crypto_pwhash_str_verify(hash.c_str(), plain.data(), plain.size()) == 0;
+    if (isPasswordHash(stored))
+        return verifyHash(stored, plain);
+    verifyHash(kDummyHash, plain);
+    return trimView(stored) == plain;
+}
+
+bool verifyWithoutUser(std::string_view typed) {
+    verifyPassword(kDummyHash, typed);
+    return false;
+}
+
+std::string_view dummyPasswordHash() {
+    return kDummyHash;
+}
+
+unsigned long passwordVerifications() {
+    return gVerifications;
 }
 
 } // namespace reg

@@ -211,12 +211,13 @@ void searchNoMatch(benchmark::State& state, const char* key) {
         }
     }
     std::optional<std::size_t> found;
+    bool tooComplex = false;
     for (auto _ : state) {
-        found = searchRow(s, key);
+        found = searchRow(s, key, &tooComplex);
         benchmark::DoNotOptimize(found);
     }
-    if (found)
-        state.SkipWithError("the search found a row (or a pattern search ran out of time)");
+    if (found || tooComplex)
+        state.SkipWithError(found ? "the search found a row" : "the search ran out of time or matches");
 }
 
 void SearchPrefix(benchmark::State& state) {

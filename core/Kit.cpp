@@ -50,5 +50,8 @@ void msgBox(const std::string& text, const std::string& title) {
 bool msgYesNo(const std::string& text, const std::string& title) {
     return kit().question(text, title);
 }
+bool msgRetryCancel(const std::string& text, const std::string& title) {
+    return kit().retryOrCancel(text, title);
+}
 
 } // namespace reg

@@ -24,6 +24,9 @@ public:
     virtual void message(MessageKind kind, const std::string& text, const std::string& title) = 0;
     // A yes/no question with the question icon and Yes as the default; true for Yes.
     virtual bool question(const std::string& text, const std::string& title) = 0;
+    // A question with Retry (the default) and Cancel; true for Retry. A kit without such a box asks
+    // it as a yes/no question.
+    virtual bool retryOrCancel(const std::string& text, const std::string& title) { return question(text, title); }
     // Releases every window and ends the program with exit code 0. The real kit does not
     // return; a fake returns, so callers must not rely on it for control flow.
     virtual void endProgram() = 0;
@@ -51,5 +54,6 @@ void msgInfo(const std::string& text, const std::string& title = "");
 void msgWarning(const std::string& text, const std::string& title = "");
 void msgBox(const std::string& text, const std::string& title = "");
 bool msgYesNo(const std::string& text, const std::string& title = "");
+bool msgRetryCancel(const std::string& text, const std::string& title = "");
 
 } // namespace reg

@@ -1,6 +1,7 @@
 // The program-wide values, created at start-up and readable everywhere: the system name used in
 // window titles, the five identity texts of the deployment (shown only in the About window), and
-// the name of the user who logged in (empty until the login succeeds).
+// the name of the user who logged in: the key of that user's row in the User table exactly as
+// stored (empty until the login succeeds), kept in step when the row is renamed.
 #pragma once
 
 #include <string>

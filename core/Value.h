@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <type_traits>
+#include <utility>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,9 +24,14 @@ struct None {
 // A number carries its scale: the count of decimals it shows by default. A number read from
 // text has as many decimals as the text had digits after its point.
 struct Number {
+    Number() = default;
+    Number(double v, int s) : value(v), scale(s) {}
     double value = 0;
     int scale = 0;
-    bool operator==(const Number& o) const { return value == o.value; }
+    // The exact value of a whole number beyond a double's 2^53 (and only then), as SQLite stores
+    // 64-bit integers (a key written by another tool); kept so that two such keys never read as one.
+    std::optional<std::int64_t> whole;
+    bool operator==(const Number& o) const { return whole && o.whole ? *whole == *o.whole : value == o.value; }
 };
 
 // A calendar day (proleptic Gregorian) or the empty date, which sorts before every other date.
@@ -68,7 +75,7 @@ public:
     Value(const char* s) : v_(std::string(s)) {}
     Value(Number n) : v_(n) {}
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Value(T n) : v_(Number{static_cast<double>(n), 0}) {}
+    requires(!std::same_as<T, bool>) Value(T n) : v_(wholeNumber(n)) {}
     // A double takes the scale of its shortest decimal form (1.5 has scale 1).
     Value(double d);
     Value(Date d) : v_(d) {}
@@ -106,6 +113,13 @@ public:
     bool operator==(const Value& o) const;
 
 private:
+    template <std::integral T> static Number wholeNumber(T n) {
+        Number out{static_cast<double>(n), 0};
+        constexpr std::int64_t kExact = std::int64_t{1} << 53;
+        if (std::in_range<std::int64_t>(n) && (static_cast<std::int64_t>(n) >= kExact || static_cast<std::int64_t>(n) <= -kExact))
+            out.whole = static_cast<std::int64_t>(n);
+        return out;
+    }
     Storage v_;
 };
 

@@ -130,19 +130,40 @@ DSQLite& DSQLite::_Start() {
             return *this;
         }
     } else {
-        oDb_ = CONNECT2DB(file);
+        bool cancelled = false;
+        oDb_ = CONNECT2DB(file, false, &cancelled);
         if (!oDb_) {
-            msgStop("Database could not Connected!", "Unable to Proceed");
+            if (!cancelled)
+                msgStop("Database could not Connected!", "Unable to Proceed");
             kit().endProgram();
             return *this;
         }
     }
 
-    MISCSQL(oDb_.get(), "begin transaction");
-    for (TableDesc& t : aTables)
-        TABLE_CREATE(oDb_.get(), t);
-    MISCSQL(oDb_.get(), "commit transaction");
-    return *this;
+    // The tables and indexes the file lacks are made in one transaction, all or none. Another
+    // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and
+    // the program ends with nothing changed and no transaction left open.
+    for (;;) {
+        sqlite3* db = oDb_.get();
+        std::optional<SqlError> error = tryMiscSql(db, "begin transaction");
+        for (size_t i = 0; !error && i < aTables.size(); ++i)
+            error = TABLE_CREATE(db, aTables[i]);
+        if (!error)
+            error = tryMiscSql(db, "commit transaction");
+        if (!error)
+            return *this;
+        if (inTransaction(db))
+            tryMiscSql(db, "rollback transaction");
+        if (error->inUse && askRetryInUse())
+            continue;
+        if (!error->inUse)
+            msgStop("The register " + file + " could not be made ready for use: " + error->message +
+                        ".\nNothing was changed in it. Make room on the disk (or ask for help) and start the program again.",
+                    "Unable to Proceed");
+        oDb_.reset();
+        kit().endProgram();
+        return *this;
+    }
 }
 
 namespace {
@@ -153,6 +174,29 @@ Callable plainRule(bool required) {
     if (required)
         return [](const List& args) { return Value{!args.empty() && !isEmpty(args[0])}; };
     return [](const List&) { return Value{true}; };
+}
+
+// Tells once, while the dictionary is prepared, that one of a field's texts does not compile.
+void reportInvalidText(const std::string& what, const FieldDesc& f, const TableDesc& table,
+                       const std::string& error) {
+    msgStop("The " + what + " of field " + f.cName + " of table " + table.cTable + " is not a valid expression:\n" +
+                error,
+            "Data Dictionary");
+}
+
+// The compiled action of an action text; empty for a blank text, and for one that does not
+// compile, after it has been reported.
+Callable compileAction(const std::string& text, const std::string& what, const FieldDesc& f,
+                       const TableDesc& table) {
+    if (isBlankText(text))
+        return {};
+    std::string error;
+    std::optional<Callable> action = exprCompileAction(text, error);
+    if (!action) {
+        reportInvalidText(what, f, table, error);
+        return {};
+    }
+    return std::move(*action);
 }
 
 } // namespace
@@ -167,9 +211,7 @@ void TABLE_CHECK(TableDesc& table) {
             std::string error;
             std::optional<Callable> rule = exprCompileRule(f.bValid.text(), error);
             if (!rule) {
-                msgStop("The validation rule of field " + f.cName + " of table " + table.cTable +
-                            " is not a valid expression:\n" + error,
-                        "Data Dictionary");
+                reportInvalidText("validation rule", f, table, error);
                 f.bValid = plainRule(f.lNotNull);
             } else if (f.lNotNull) {
                 // The text's rule is consulted only for a value that is not empty.
@@ -184,6 +226,10 @@ void TABLE_CHECK(TableDesc& table) {
         } else if (!f.bValid.isCallable()) {
             f.bValid = plainRule(f.lNotNull);
         }
+
+        f.bOnGotFocus = compileAction(f.cOnGotFocus, "entry action", f, table);
+        f.bOnLostFocus = compileAction(f.cOnLostFocus, "exit action", f, table);
+        f.bOnChangeText = compileAction(f.cOnChangeText, "change action", f, table);
 
         if (!f.lInGrid.isLogical())
             f.lInGrid = false;
@@ -269,14 +315,32 @@ std::string createTableStatement(const TableDesc& table, std::vector<std::string
     return s;
 }
 
-void TABLE_CREATE(sqlite3* db, TableDesc& table) {
+bool storesAsText(const FieldDesc& field) {
+    if (field.lVirtual)
+        return false; // no column at all
+    // SQLite's affinity rules on the declared type, in its order: "int" anywhere wins over text.
+    const std::string_view type = sqlTypeWord(field.cType);
+    if (type.find("int") != std::string_view::npos)
+        return false;
+    return type.find("char") != std::string_view::npos || type.find("clob") != std::string_view::npos ||
+           type.find("text") != std::string_view::npos;
+}
+
+std::optional<SqlError> TABLE_CREATE(sqlite3* db, TableDesc& table) {
     std::vector<std::string> keyColumns;
     std::string statement = createTableStatement(table, keyColumns);
     if (table.aUnique.empty() && table.aPrimaryKey.empty())
         table.aPrimaryKey = keyColumns;
-    MISCSQL(db, statement);
-    for (const std::string& index : table.aIndexSql)
-        MISCSQL(db, index);
+    std::vector<std::string> statements{statement};
+    statements.insert(statements.end(), table.aIndexSql.begin(), table.aIndexSql.end());
+    for (const std::string& s : statements) {
+        std::optional<SqlError> error = tryMiscSql(db, s);
+        if (error && (error->inUse || error->fileRefuses))
+            return error;
+        if (error)
+            msgStop(error->message + " Query : " + s);
+    }
+    return std::nullopt;
 }
 
 } // namespace reg

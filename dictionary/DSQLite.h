@@ -15,9 +15,10 @@
 namespace reg {
 
 // A field descriptor: 28 members in a fixed order, which is also the order of registration
-// (designated initialisers follow it). A number member of 0 and a text member of "" stand for
-// none. `lReadOnly` and `lInGrid` may hold any value until the dictionary is prepared, then a
-// logical; `bValid` may be a rule text or a callable until then, then always a callable.
+// (designated initialisers follow it), then the compiled actions. A number member of 0 and a text
+// member of "" stand for none. `lReadOnly` and `lInGrid` may hold any value until the dictionary
+// is prepared, then a logical; `bValid` may be a rule text or a callable until then, then always a
+// callable.
 struct FieldDesc {
     std::string cName{};         // 1  column name, and the name of the field's form control
     std::string cType{};         // 2  type letter
@@ -47,6 +48,12 @@ struct FieldDesc {
     std::string cOnChangeText{}; // 26
     bool lDateBlank = false;     // 27
     Value lInGrid{};             // 28
+
+    // The three action texts, compiled when the dictionary is prepared, so that a form runs them
+    // without compiling again; each empty while its text is blank or does not compile.
+    Callable bOnGotFocus{};
+    Callable bOnLostFocus{};
+    Callable bOnChangeText{};
 
     // The member of number n (1 to 28) as a value; none for any other number.
     Value member(int n) const;
@@ -91,17 +98,27 @@ public:
     std::deque<TableDesc> aTables; // a deque, so descriptors handed out stay where they are
 };
 
-// Normalises one table's field descriptors: captions, read-only and grid flags, and every rule
+// Normalises one table's field descriptors: captions, read-only and grid flags, every rule
 // turned into a callable (a rule text that does not compile is reported, naming table and
-// field, and the field keeps only the not-empty test of a required field).
+// field, and the field keeps only the not-empty test of a required field), and every action text
+// compiled (one that does not compile is reported the same way, once, and the field has no such
+// action).
 void TABLE_CHECK(TableDesc& table);
 
 // Issues the CREATE TABLE statement of the table and its index statements; fills `aPrimaryKey`
-// from the field flags when neither a key nor a unique list was registered. Failures are shown
-// by MISCSQL.
-void TABLE_CREATE(sqlite3* db, TableDesc& table);
+// from the field flags when neither a key nor a unique list was registered. A statement SQLite
+// finds wrong (a column the file lacks) is shown as MISCSQL shows it, and the rest go on; when the
+// file is locked by another program or refuses the write (a full disk), it stops there and gives
+// the error unshown, so that the caller tells the user once.
+std::optional<SqlError> TABLE_CREATE(sqlite3* db, TableDesc& table);
 
 // The CREATE TABLE statement of a table, and the key column names gathered from its fields.
 std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns);
+
+// True when the field's column, as its CREATE TABLE statement declares it, keeps every value it is
+// given as text (SQLite's text affinity: a number written to it is stored as its digits), so
+// that its values sort as texts do, byte by byte. False for the other affinities, where numbers
+// are stored as numbers and sort before every text.
+bool storesAsText(const FieldDesc& field);
 
 } // namespace reg

@@ -159,12 +159,25 @@ void QtKit::message(MessageKind kind, const std::string& text, const std::string
     box.exec();
 }
 
-bool QtKit::question(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No,
-                    activeWindowForMessages());
+namespace {
+
+// A box with two buttons, the first the default; true when it is pressed.
+bool ask(QMessageBox::Icon icon, QMessageBox::StandardButton yes, QMessageBox::StandardButton no,
+         const std::string& text, const std::string& title) {
+    QMessageBox box(icon, QString(), QString(), yes | no, activeWindowForMessages());
     fillMessageBox(box, text, title);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
+}
+
+} // namespace
+
+bool QtKit::question(const std::string& text, const std::string& title) {
+    return ask(QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, text, title);
+}
+
+bool QtKit::retryOrCancel(const std::string& text, const std::string& title) {
+    return ask(QMessageBox::Warning, QMessageBox::Retry, QMessageBox::Cancel, text, title);
 }
 
 void QtKit::endProgram() {

@@ -38,6 +38,7 @@ class QtKit : public Kit {
 public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override;
     bool question(const std::string& text, const std::string& title) override;
+    bool retryOrCancel(const std::string& text, const std::string& title) override;
     void endProgram() override;
     Value controlValue(const std::string& window, const std::string& control) override;
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override;

@@ -3,14 +3,17 @@
 #include "sql/Rot_SqLite.h"
 
 #include "core/Kit.h"
+#include "util/Utf8.h"
 
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +42,39 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// Connections on which SQLite has found the file damaged.
+std::vector<sqlite3*> gDamaged;
+
+bool isDamaged(sqlite3* db) {
+    return std::find(gDamaged.begin(), gDamaged.end(), db) != gDamaged.end();
+}
+
+// Notes a failure that shows the file itself is damaged, so that nothing more is written to it.
+void noteFailure(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xFF;
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !isDamaged(db))
+        gDamaged.push_back(db);
+}
+
 void showSqlError(sqlite3* db, const std::string& text) {
+    noteFailure(db);
     msgStop(std::string(sqlite3_errmsg(db)) + " Query : " + text);
+}
+
+const char* const kDamaged =
+    "The register file is damaged (SQLite finds it malformed). Nothing more is written to it in this session, "
+    "so that no new record is lost in it. Close the program and have the file repaired or a backup restored.";
+
+// A whole number beyond 2^53 is kept in a number column's double slot bit for bit, its scale
+// slot holding this mark; a scale is never negative otherwise.
+constexpr std::int8_t kWholeMark = -128;
+constexpr double kExactDoubleLimit = 9007199254740992.0; // 2^53
+
+Number integerNumber(std::int64_t i) {
+    Number n{static_cast<double>(i), 0};
+    if (std::fabs(n.value) >= kExactDoubleLimit)
+        n.whole = i;
+    return n;
 }
 
 // The text of a result value as SQLite gives it; a NULL is the empty text.
@@ -93,6 +127,7 @@ SqlObserver setSqlObserver(SqlObserver observer) {
 }
 
 void SqliteCloser::operator()(sqlite3* db) const {
+    std::erase(gDamaged, db);
     sqlite3_close(db);
 }
 
@@ -242,6 +277,11 @@ void RowList::addColumn(ColumnKind kind) {
 }
 
 void RowList::appendNumber(size_t col, Number n) {
+    if (n.whole) {
+        aColumns_[col].aNumbers.push_back(std::bit_cast<double>(*n.whole));
+        aColumns_[col].aScales.push_back(kWholeMark);
+        return;
+    }
     aColumns_[col].aNumbers.push_back(n.value);
     aColumns_[col].aScales.push_back(static_cast<std::int8_t>(n.scale));
 }
@@ -314,6 +354,8 @@ Value RowList::value(size_t row, size_t col) const {
     assert(row < nRows_);
     switch (c.kind) {
     case ColumnKind::Number:
+        if (c.aScales[row] == kWholeMark)
+            return integerNumber(std::bit_cast<std::int64_t>(c.aNumbers[row]));
         return Number{c.aNumbers[row], c.aScales[row]};
     case ColumnKind::Date:
         return c.aDates[row] == kEmptyDay ? Date{} : Date{std::chrono::sys_days{std::chrono::days{c.aDates[row]}}};
@@ -335,7 +377,16 @@ List RowList::row(size_t row) const {
 
 // --- Connection and statements ----------------------------------------------------------------
 
-DbConnection CONNECT2DB(const std::string& fileName, bool create) {
+bool askRetryInUse() {
+    return msgRetryCancel("The register is in use by another program, which keeps it locked.\n"
+                          "Close that program, or wait until it is done, and press Retry; Cancel ends this program.",
+                          "Register in Use");
+}
+
+DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelled) {
+    // Past the file-size limit the system would end the process in the middle of a write; ignored,
+    // the write fails with an error like a full disk, and the user is told.
+    std::signal(SIGXFSZ, SIG_IGN);
     DbConnection db;
     std::error_code ec;
     if (std::filesystem::exists(fileName, ec) || create) {
@@ -344,6 +395,7 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create) {
         db.reset(raw); // a handle is given even on failure, and must be closed
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+            sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
             // Reading through memory-mapped pages: the browse reads every row at each load, and on a
             // file of a million associates this halves the time (measured). Format and durability
             // are unchanged: writes still go through the journal.
@@ -352,7 +404,16 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create) {
             // (or is damaged) from a good one, before anything is written to it. The schema table
             // itself is read, not only the header: a file cut short inside its first page keeps a
             // header that looks sound.
-            if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            int check;
+            while ((check = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr)) ==
+                   SQLITE_BUSY) {
+                if (!askRetryInUse()) {
+                    if (cancelled)
+                        *cancelled = true;
+                    return {};
+                }
+            }
+            if (check != SQLITE_OK)
                 db.reset();
         } else {
             db.reset();
@@ -368,6 +429,10 @@ bool MISCSQL(sqlite3* db, const std::string& statement) {
         msgStop(kNoConnection);
         return false;
     }
+    if (isDamaged(db) && !isTransactionControl(statement)) {
+        msgStop(kDamaged);
+        return false;
+    }
     if (!fileIsInPlace(db, statement))
         return false;
     observe(statement);
@@ -376,6 +441,38 @@ bool MISCSQL(sqlite3* db, const std::string& statement) {
         return false;
     }
     return true;
+}
+
+std::optional<SqlError> tryMiscSql(sqlite3* db, const std::string& statement) {
+    if (!db)
+        return SqlError{kNoConnection, false, true};
+    if (isDamaged(db) && !isTransactionControl(statement))
+        return SqlError{kDamaged, false, true};
+    observe(statement);
+    if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return std::nullopt;
+    noteFailure(db);
+    const int code = sqlite3_errcode(db) & 0xFF;
+    const bool refuses = code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_READONLY ||
+                         code == SQLITE_CANTOPEN || code == SQLITE_CORRUPT || code == SQLITE_NOTADB ||
+                         code == SQLITE_PERM || code == SQLITE_NOMEM;
+    return SqlError{sqlite3_errmsg(db), code == SQLITE_BUSY || code == SQLITE_LOCKED, refuses};
+}
+
+bool COMMITSQL(sqlite3* db) {
+    if (MISCSQL(db, "commit transaction"))
+        return true;
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool inTransaction(sqlite3* db) {
+    return db && !sqlite3_get_autocommit(db);
+}
+
+std::int64_t changedRows(sqlite3* db) {
+    return db ? sqlite3_changes64(db) : 0;
 }
 
 std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress) {
@@ -410,7 +507,7 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
             const bool isInteger = sqlite3_column_type(st.get(), c) == SQLITE_INTEGER;
             switch (rows.kind(col)) {
             case ColumnKind::Number:
-                rows.appendNumber(col, isInteger ? Number{static_cast<double>(sqlite3_column_int64(st.get(), c)), 0}
+                rows.appendNumber(col, isInteger ? integerNumber(sqlite3_column_int64(st.get(), c))
                                                  : numberFromText(columnText(st.get(), c)));
                 break;
             case ColumnKind::Logical:
@@ -420,9 +517,16 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
             case ColumnKind::Date:
                 rows.appendDate(col, dateFromIso(columnText(st.get(), c)));
                 break;
-            case ColumnKind::Text:
-                rows.appendText(col, columnText(st.get(), c));
+            case ColumnKind::Text: {
+                // Texts from older programs or imports may be Latin-1: read so, their accents show
+                // right, and a save writes them back as UTF-8 instead of replacement marks.
+                const std::string_view text = columnText(st.get(), c);
+                if (isValidUtf8(text))
+                    rows.appendText(col, text);
+                else
+                    rows.appendText(col, textFromStored(text));
                 break;
+            }
             }
         }
         rows.endRow();
@@ -454,6 +558,8 @@ std::string C2SQL(const Value& v) {
         return out;
     }
     if (v.isNumber()) {
+        if (v.number().whole)
+            return std::to_string(*v.number().whole);
         double d = v.num();
         if (!std::isfinite(d))
             return "''";

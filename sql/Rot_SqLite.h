@@ -139,12 +139,43 @@ private:
 
 // Opens the database file, creating it when `create` is true and it is missing. When the file
 // is missing without `create`, or SQLite cannot open it, or it is not a database, shows
-// "Database can not be connected!" and gives none.
-DbConnection CONNECT2DB(const std::string& fileName, bool create = false);
+// "Database can not be connected!" and gives none. When another program holds the file locked,
+// asks to retry (askRetryInUse) instead: tries again on Retry; on Cancel gives none with no
+// further message and sets `*cancelled`. The connection runs no function a schema names unless
+// SQLite marks it safe (a view or trigger planted in a file calls nothing else), and a write past
+// the process's file-size limit fails like a full disk instead of ending the process.
+DbConnection CONNECT2DB(const std::string& fileName, bool create = false, bool* cancelled = nullptr);
+
+// "The register is in use by another program" with Retry and Cancel; true for Retry.
+bool askRetryInUse();
+
+// What SQLite said when a statement failed: its message, whether the file was locked by another
+// connection (busy), and whether the file itself refuses the write (full disk, input/output error,
+// read-only, damaged) rather than the statement being wrong.
+struct SqlError {
+    std::string message;
+    bool inUse = false;
+    bool fileRefuses = false;
+};
+// Runs statements as MISCSQL does, but shows nothing: the caller tells the user, once.
+std::optional<SqlError> tryMiscSql(sqlite3* db, const std::string& statement);
+
+// Ends the open transaction with COMMIT. When that fails (another connection's lock, a full
+// disk) it is reported as MISCSQL reports, and the transaction is rolled back: no transaction
+// stays open after a failure, so no later write can vanish with it.
+bool COMMITSQL(sqlite3* db);
+
+// Whether a transaction is open on the connection.
+bool inTransaction(sqlite3* db);
+
+// The number of rows the last INSERT, UPDATE or DELETE on the connection changed.
+std::int64_t changedRows(sqlite3* db);
 
 // Runs one or more statements that return no rows. False, after a stop message holding
 // SQLite's message, " Query : " and the statement, when SQLite reports an error; false after
-// "Error in Connection Database!" without a connection.
+// "Error in Connection Database!" without a connection. Once SQLite has found the file damaged
+// (malformed), every later statement but transaction control is refused with a message that
+// says so: nothing more is written to a damaged file in that session.
 bool MISCSQL(sqlite3* db, const std::string& statement);
 
 // Told the number of rows a query has read so far.

@@ -3,7 +3,6 @@
 // are in ui/logic/FormLogic.
 #include "ui/Rot_Form.h"
 
-#include "core/Expr.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
@@ -56,16 +55,10 @@ private:
     Callable lost_;
 };
 
-Callable actionOf(const std::string& text, const std::string& field) {
-    if (trimView(text).empty())
-        return {};
-    std::string error;
-    std::optional<Callable> action = exprCompileAction(text, error);
-    if (!action) {
-        msgStop("The action of field " + field + " is not a valid expression:\n" + error, "Data Dictionary");
-        return {};
-    }
-    return *action;
+// One of the field's actions as the dictionary compiled it when it was prepared (a text that did
+// not compile was reported then, and has none); none for a field the table does not hold.
+Callable actionOf(const FieldDesc* field, Callable FieldDesc::*action) {
+    return field ? field->*action : Callable{};
 }
 
 QString itemText(const Value& v) {
@@ -260,11 +253,12 @@ void RecordForm::build() {
                     QWidget::setTabOrder(previous, focusable);
                 previous = focusable;
 
-                Callable gained = actionOf(e.cOnGotFocus, e.cName);
-                Callable lost = actionOf(e.cOnLostFocus, e.cName);
+                const FieldDesc* field = MYDB_TABFIELD(t->aFields, e.cName);
+                Callable gained = actionOf(field, &FieldDesc::bOnGotFocus);
+                Callable lost = actionOf(field, &FieldDesc::bOnLostFocus);
                 if (gained || lost)
                     focusable->installEventFilter(new FocusActions(control, gained, lost));
-                if (Callable changed = actionOf(e.cOnChangeText, e.cName)) {
+                if (Callable changed = actionOf(field, &FieldDesc::bOnChangeText)) {
                     auto run = [changed] { changed({}); };
                     if (auto* box = qobject_cast<QLineEdit*>(control))
                         QObject::connect(box, &QLineEdit::textChanged, control, run);
@@ -294,6 +288,7 @@ void RecordForm::prepare() {
     for (const LayoutEntry& e : layout_)
         if (e.bOnInit.isCallable())
             e.bOnInit.call();
+    noteShownValues(layout_);
     if (!cFocusTarget_.empty())
         kit().setFocus("Win_Edit", cFocusTarget_);
 }

@@ -5,6 +5,8 @@
 
 #include "ui/logic/FormLogic.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <string>
 
@@ -48,7 +50,8 @@ private:
     int nPages_ = 1;
     std::string cFocusTarget_;
     std::optional<std::string> result_;
-    ModalWindow* window_ = nullptr;
+    // Guarded: the window may go with the window it was opened over, before this object.
+    QPointer<ModalWindow> window_;
 };
 
 // Opens the form modally and gives its result: the operation word, or "".

@@ -83,6 +83,7 @@ private:
 namespace {
 
 const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
+const char* const kTooComplex = "The search text is too complex to look for. Make it simpler and search again.";
 
 // The grid: Enter on it changes the selected record, as a double click does, rather than
 // reaching the window's default button.
@@ -359,9 +360,13 @@ void BrowseWindow::search() {
         OPER_TABLE("Refresh");
         return;
     }
-    if (const std::optional<std::size_t> row = searchRow(state_, text)) {
+    bool tooComplex = false;
+    const std::optional<std::size_t> row = searchRow(state_, text, &tooComplex);
+    if (row) {
         selectRow(static_cast<int>(*row));
         grid_->setFocus(Qt::OtherFocusReason);
+    } else if (tooComplex) {
+        msgWarning(kTooComplex, "Search");
     } else {
         msgWarning("Search not found", "Search");
     }

@@ -6,6 +6,8 @@
 
 #include "ui/logic/BrowseLogic.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,7 +65,8 @@ private:
 
     BrowseState state_;
     FormOpener formOpener_;
-    ModalWindow* window_ = nullptr;
+    // Guarded: the window may go with the window it was opened over, before this object.
+    QPointer<ModalWindow> window_;
     QTableView* grid_ = nullptr;
     BrowseModel* model_ = nullptr;
 };

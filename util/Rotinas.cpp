@@ -424,6 +424,8 @@ std::string SQL2STRING(const Value& v, const Value& picture, const Value& items)
             return SQL2STRING(list[static_cast<std::size_t>(position) - 1]);
         }
         const bool hasPicture = picture.isText() && !isBlankText(picture.text());
+        if (v.number().whole && !hasPicture)
+            return std::to_string(*v.number().whole); // a double would show a key beyond 2^53 rounded
         return ZNTRIM(v.number(), hasPicture ? picture : none);
     }
     if (v.isDate())

@@ -59,6 +59,30 @@ char32_t utf8Decode(std::string_view s, std::size_t& pos) {
     return c;
 }
 
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size();) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t n = validSequenceLength(s, pos);
+        if (n == 0)
+            return false;
+        pos += n;
+    }
+    return true;
+}
+
+std::string textFromStored(std::string_view s) {
+    if (isValidUtf8(s))
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (char c : s)
+        utf8Append(out, static_cast<unsigned char>(c));
+    return out;
+}
+
 void utf8Append(std::string& out, char32_t c) {
     if (c >= kUtf8EscapeFirst && c <= kUtf8EscapeLast) {
         out.push_back(static_cast<char>(c - 0xDC00));

@@ -23,6 +23,13 @@ char32_t utf8Decode(std::string_view s, std::size_t& pos);
 // surrogate or a value above U+10FFFF writes U+FFFD.
 void utf8Append(std::string& out, char32_t c);
 
+// Whether s is valid UTF-8 through and through.
+bool isValidUtf8(std::string_view s);
+
+// A text as stored by older programs and imports: valid UTF-8 comes back unchanged; any other
+// text is read as Latin-1 (one character per byte), so its accents show and are kept.
+std::string textFromStored(std::string_view s);
+
 // Number of characters in s (an undecodable byte counts as one).
 std::size_t utf8Length(std::string_view s);
 

@@ -267,26 +267,88 @@ TEST_F(Search, CasesOverTheOrderingColumn) {
         {"no percent, no expression", "j.hn", std::nullopt},
         {"pattern not compiling: the prefix alone", "jo%(", 2},
         {"pattern matching no row", "%zebra", std::nullopt},
-        {"runaway pattern: the prefix alone", "x%(a+)+b", 7},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(searchRow(s, c.text), c.row) << c.name;
+    for (const auto& c : cases) {
+        bool tooComplex = true;
+        EXPECT_EQ(searchRow(s, c.text, &tooComplex), c.row) << c.name;
+        EXPECT_FALSE(tooComplex) << c.name;
+    }
     EXPECT_TRUE(kit.shown.empty());
 }
 
-TEST_F(Search, AKeyThatSortsBeforeARowStopsThere) {
-    // Lower case sorts after upper case in the file, but is compared upper-cased: a search that
-    // went on past row 1 would find row 2.
-    addActivities({"ANA MARIA", "aaa"});
-    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "aaa"), std::nullopt);
+TEST_F(Search, APatternThatRunsAwayFindsNothingAndSaysItIsTooComplex) {
+    // Row 7 holds a long run of A that the nested repetition backtracks over past the match limit;
+    // row 8 matches. Neither row 7 (which begins with the "X" before the "%" but does not match)
+    // nor any row after it may be given.
+    addActivities({"ANA SMITH", "JOANA SILVA", "JOHN SMITH", "JOSÉ DA SILVA", "MARIA SMITHERS", "PEDRO",
+                   "XAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC B", "XAB"});
+    const BrowseState s = open("Activity_Table", "Actv_Description");
+    bool tooComplex = false;
+    EXPECT_EQ(searchRow(s, "x%(a+)+b", &tooComplex), std::nullopt);
+    EXPECT_TRUE(tooComplex);
+    EXPECT_TRUE(kit.shown.empty());
 }
 
-TEST_F(Search, AValueShorterThanTheKeyIsPassedOver) {
-    // Leading blanks sort first in the file; trimmed, " ZZ" sorts after "JOH" but is too short to stop.
-    addActivities({" ZZ", "JOHN"});
-    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "joh"), 2u);
-    exec("UPDATE Activity_Table SET Actv_Description=' ZZZ' WHERE Actv_Description=' ZZ'");
-    EXPECT_EQ(searchRow(open("Activity_Table", "Actv_Description"), "joh"), std::nullopt);
+TEST_F(Search, EveryMatchingRowIsFoundInTheOrderTheFileKeeps) {
+    // SQLite orders the column by the bytes of its texts: leading blanks, digits, upper case, lower
+    // case, then accented letters, each lower case after its upper case. The search compares
+    // upper-cased, so the rows that match one text lie apart in the list.
+    addActivities({"ADAM", "abel", "BOB", "ZED", "Élio", "élan", "  ZZZZZ", "10 PILATES", "9 YOGA"});
+    const BrowseState s = open("Activity_Table", "Actv_Description");
+    ASSERT_EQ(s._ARETURN_SQL.size(), 9u);
+    ASSERT_EQ(GRID_QUERY(s, 1, 2), "  ZZZZZ");
+    ASSERT_EQ(GRID_QUERY(s, 7, 2), "abel");
+    ASSERT_EQ(GRID_QUERY(s, 9, 2), "élan");
+    struct {
+        const char* name;
+        const char* text;
+        std::optional<std::string> found; // the value of the row found
+    } cases[] = {
+        {"stored in lower case", "abel", "abel"},
+        {"stored in lower case, typed in upper", "ABEL", "abel"},
+        {"upper case before lower", "a", "ADAM"},
+        {"lower-case accent after its upper case", "élan", "élan"},
+        {"upper-case accent", "ÉL", "Élio"},
+        {"past a leading blank", "adam", "ADAM"},
+        {"the blank-led value itself", "zzz", "  ZZZZZ"},
+        {"past a value that starts the same", "zed", "ZED"},
+        {"digits by their bytes", "9", "9 YOGA"},
+        {"digits, more of them", "10 p", "10 PILATES"},
+        {"pattern on a lower-case value", "ab%l", "abel"},
+        {"prefix nowhere", "abz", std::nullopt},
+        {"longer than every value", "zzzzzz", std::nullopt},
+        {"after every value", "ÿ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::string> found;
+        if (const std::optional<size_t> row = searchRow(s, c.text))
+            found = GRID_QUERY(s, *row, 2);
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+}
+
+TEST_F(Search, AColumnThatStoresNumbersIsOrderedByValueAndReadToTheEnd) {
+    // A decimal column keeps what it is given as numbers, which SQLite orders by value: 9 before
+    // 10, where the order of their texts would put "10" first.
+    DSQLite* d = MYDATABASE();
+    d->_Table("Fees", "Fees");
+    d->_Field("Fees", {.cName = "Fee", .cType = "N", .nLen = 10, .nDec = 2, .lInGrid = true});
+    TableDesc& fees = *d->_GetTable("Fees");
+    TABLE_CHECK(fees);
+    TABLE_CREATE(d->oDb_.get(), fees);
+    for (const char* fee : {"100", "9", "10", "25.5"})
+        exec(std::string("INSERT INTO Fees(Fee) VALUES (") + fee + ")");
+    const BrowseState s = open("Fees", "Fee");
+    ASSERT_EQ(s._ARETURN_SQL.size(), 4u);
+    ASSERT_EQ(GRID_QUERY(s, 1, 1), "9");
+    ASSERT_EQ(GRID_QUERY(s, 4, 1), "100");
+    struct {
+        const char* text;
+        std::optional<size_t> row;
+    } cases[] = {{"1", 2}, {"10", 2}, {"100", 4}, {"2", 3}, {"25.5", 3}, {"3", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(searchRow(s, c.text), c.row) << c.text;
+    EXPECT_TRUE(kit.shown.empty());
 }
 
 TEST_F(Search, ANonTextColumnIsSearchedByItsCellTextWithoutEarlyStop) {
@@ -296,7 +358,7 @@ TEST_F(Search, ANonTextColumnIsSearchedByItsCellTextWithoutEarlyStop) {
     EXPECT_EQ(searchRow(open("Associate", "Birth"), "01/07"), 2u);
 }
 
-TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpForThePrefixAlone) {
+TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpAsTooComplex) {
     // Each value costs this pattern some hundred thousand steps, under the limit of one match,
     // and it matches none of them: run to the end, the search would find nothing after minutes.
     BrowseState s;
@@ -307,8 +369,11 @@ TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpForThePrefixAlone) {
         s._ARETURN_SQL.appendText(0, "NAME " + std::to_string(1'000'000 + i) + " SILVA DOS SANTOS");
         s._ARETURN_SQL.endRow();
     }
-    EXPECT_EQ(searchRow(s, "%(.*)(.*)(.*)(.*)t$"), 1u);
-    EXPECT_EQ(searchRow(s, "name 1199999"), 200'000u);
+    bool tooComplex = false;
+    EXPECT_EQ(searchRow(s, "%(.*)(.*)(.*)(.*)t$", &tooComplex), std::nullopt);
+    EXPECT_TRUE(tooComplex);
+    EXPECT_EQ(searchRow(s, "name 1199999", &tooComplex), 200'000u);
+    EXPECT_FALSE(tooComplex);
 }
 
 TEST_F(Search, NoSearchColumnFindsNothing) {

@@ -2,6 +2,7 @@
 // descriptors, and turning the dictionary into a database file.
 #include "dictionary/DSQLite.h"
 
+#include "core/Expr.h"
 #include "support/FakeKit.h"
 #include "support/TempDir.h"
 
@@ -143,6 +144,46 @@ TEST(Normalisation, ARuleTextThatDoesNotCompileIsReportedAndKeepsTheNotEmptyTest
     EXPECT_TRUE(t.aFields[0].bValid.call({Value{"x"}}).isTrue());
 }
 
+TEST(Normalisation, ActionTextsAreCompiledOnceAndABadOneIsReportedOnceNamingTableAndField) {
+    FakeKit kit;
+    std::vector<std::string> ran;
+    exprRegister("NOTE_ACTION", [&ran](const List& args) {
+        ran.push_back(args.empty() ? "" : args[0].text());
+        return Value{};
+    });
+    TableDesc t{.cTable = "Things"};
+    t.aFields = {
+        FieldDesc{.cName = "Code",
+                  .cOnGotFocus = "NOTE_ACTION('entered')",
+                  .cOnLostFocus = "NOTE_ACTION('left')",
+                  .cOnChangeText = "local n = 'changed'; NOTE_ACTION(n)"},
+        FieldDesc{.cName = "Blank", .cOnGotFocus = "  ", .cOnChangeText = ""},
+        FieldDesc{.cName = "Broken", .cOnGotFocus = "NOTE_ACTION('fine')", .cOnChangeText = "NOTE_ACTION(("},
+    };
+    TABLE_CHECK(t);
+
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_EQ(kit.shown[0].title, "Data Dictionary");
+    EXPECT_TRUE(kit.shown[0].text.starts_with(
+        "The change action of field Broken of table Things is not a valid expression:\n"))
+        << kit.shown[0].text;
+    EXPECT_FALSE(t.aFields[2].bOnChangeText);
+    EXPECT_FALSE(t.aFields[1].bOnGotFocus);
+    EXPECT_FALSE(t.aFields[1].bOnLostFocus);
+    EXPECT_FALSE(t.aFields[1].bOnChangeText);
+
+    // The compiled actions run as often as they are called, with nothing more said.
+    for (int i = 0; i < 2; ++i)
+        for (const FieldDesc& f : t.aFields)
+            for (const Callable& action : {f.bOnGotFocus, f.bOnLostFocus, f.bOnChangeText})
+                if (action)
+                    action({});
+    EXPECT_EQ(ran, (std::vector<std::string>{"entered", "left", "changed", "fine", "entered", "left", "changed",
+                                             "fine"}));
+    EXPECT_EQ(kit.shown.size(), 1u);
+}
+
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -155,6 +196,20 @@ void registerExample(DSQLite& d) {
     for (FieldDesc& f : exampleTable().aFields)
         d._Field("t", f);
     d._Index("t", "t_name", "name", true);
+}
+
+TEST(Start, ABadActionIsReportedWhenTheDictionaryIsPrepared) {
+    FakeKit kit;
+    TempDir dir;
+    DSQLite d("db.Sqlite", dir.path().string() + "/");
+    registerExample(d);
+    d._GetTable("t")->aFields[1].cOnLostFocus = "if then";
+    d._Start();
+    ASSERT_TRUE(d.oDb_);
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_TRUE(kit.shown[0].text.starts_with("The exit action of field name of table t is not a valid expression"))
+        << kit.shown[0].text;
+    EXPECT_FALSE(d._GetTable("t")->aFields[1].bOnLostFocus);
 }
 
 TEST(Start, CreatesANewFileAndLeavesAnExistingOneAsItWas) {

@@ -3,6 +3,7 @@
 #include "ui/logic/FormLogic.h"
 
 #include "support/AppDb.h"
+#include "support/FakeForm.h"
 
 #include <gtest/gtest.h>
 
@@ -139,15 +140,8 @@ TEST_F(Layouts, ADeleteFormIsReadOnlyEverywhere) {
 // A form "open" on the fake kit: its control values are the fake kit's.
 class FormLogic : public AppDbTest {
 protected:
-    Layout open(const std::string& table, const std::string& op) {
-        int pages = 0;
-        Layout l = layoutForm(*MYDB_TABSTRUCT(table), op, 890, 380, pages);
-        for (const LayoutEntry& e : l)
-            if (isExaminedEntry(e))
-                kit.setControlValue("Win_Edit", e.cControlName, e.xValue);
-        return l;
-    }
-    void type(const std::string& control, const Value& v) { kit.setControlValue("Win_Edit", control, v); }
+    Layout open(const std::string& table, const std::string& op) { return test::openFakeForm(kit, table, op); }
+    void type(const std::string& control, const Value& v) { test::typeIntoFakeForm(kit, control, v); }
     std::string save(const Layout& l, const std::string& table, const std::string& op) {
         return SAVEDATA(l, *MYDB_TABSTRUCT(table), table, op);
     }

@@ -1,12 +1,15 @@
 // The login and the lock without their windows: the password check against the User table, the
-// messages of the login's and the lock's Ok, and the login gate's way through an empty table, all
-// on a fake kit that holds the windows' control values.
+// messages of the login's and the lock's Ok, the login gate's way through an empty table, and the
+// User form's save and delete as they concern the user logged in, all on a fake kit that holds
+// the windows' control values.
 #include "ui/logic/LoginLogic.h"
 
 #include "appdata/Passwords.h"
 #include "core/ProgramValues.h"
+#include "ui/logic/FormLogic.h"
 
 #include "support/AppDb.h"
+#include "support/FakeForm.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,18 @@ protected:
         kit.setControlValue("frm_Login", "Txt_Login", Value{name});
         kit.setControlValue("frm_Login", "Txt_Pswd", Value{password});
     }
+    void logIn(const char* name, const char* password) {
+        typeLogin(name, password);
+        CONFIRM_LOGIN();
+    }
+    // Whether the lock opens for that password; the lock's messages are left in `kit.shown`.
+    bool unlocks(const char* password) {
+        kit.released.clear();
+        kit.setControlValue("Frm_Block", "Txt_Pswd", Value{password});
+        UNBLOCK();
+        return kit.released == std::vector<std::string>{"Frm_Block"};
+    }
+    Value statusBar() { return kit.controlValue("Main_Win", "StatusBar_Item1"); }
 
     std::vector<std::string> statements;
 
@@ -73,8 +88,8 @@ TEST_F(Login, SearchKeywordMatchesTrimmedCaseSensitivePasswordsOfTheNamedUser) {
         {"blanks around the typed password", "JOHN", "  Abc ", true},
         {"letter case of the password", "JOHN", "abc", false},
         {"another user's password", "JOHN", "xyz", false},
-        {"the name is looked up as given", "john", "Abc", false},
-        {"the name is not trimmed", " JOHN", "Abc", false},
+        {"letter case of the name", "john", "Abc", false},
+        {"blanks around the name", " JOHN  ", "Abc", true},
         {"no such user", "MARY", "Abc", false},
         {"an apostrophe", "O'NEIL", "Abc", false},
         {"a blank password", "JOHN", "   ", false},
@@ -103,6 +118,11 @@ TEST_F(Login, SearchKeywordQueriesWithTheLiteralOfTheNameAndNothingForABlankPass
     EXPECT_FALSE(SEARCH_KEYWORD("O'NEIL", "abc"));
     EXPECT_EQ(statements,
               (std::vector<std::string>{"begin transaction", "SELECT Password FROM User WHERE Login = 'O''NEIL';",
+                                        "commit transaction"}));
+    statements.clear();
+    EXPECT_TRUE(SEARCH_KEYWORD(" JOHN ", "abc"));
+    EXPECT_EQ(statements,
+              (std::vector<std::string>{"begin transaction", "SELECT Password FROM User WHERE Login = 'JOHN';",
                                         "commit transaction"}));
     statements.clear();
     EXPECT_FALSE(SEARCH_KEYWORD("JOHN", " \t\r\n"));
@@ -208,6 +228,157 @@ TEST_F(Login, OnlyTheCurrentUsersPasswordUnlocks) {
         }
     }
     EXPECT_EQ(_CURRENTUSER_, "JOHN");
+}
+
+TEST_F(Login, EveryLoginAttemptCostsOneHashVerificationWhetherTheNameIsRegisteredOrNot) {
+    addUser("JOHN", "abc");
+    addPlainUser("ANA", "xyz");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* password;
+    } cases[] = {
+        {"no such user", "MARY", "abc"},
+        {"no such user, blanks around the name", " MARY ", "abc"},
+        {"a wrong password", "JOHN", "abd"},
+        {"a wrong password stored as typed", "ANA", "xyy"},
+        {"the right password", "JOHN", "abc"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long before = passwordVerifications();
+        logIn(c.name, c.password);
+        EXPECT_EQ(passwordVerifications() - before, 1u) << c.what;
+    }
+    EXPECT_EQ(_CURRENTUSER_, "JOHN");
+}
+
+// Twins that a file from before names were trimmed may hold: the login opens the row of the name
+// as stored, and the lock then asks for the password of that very row.
+TEST_F(Login, TheLockAsksForThePasswordOfTheRowTheLoginOpened) {
+    addUser("ADMIN", "first");
+    addUser("ADMIN ", "second");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* password;
+        bool loggedIn;
+    } cases[] = {
+        {"the name as stored", "ADMIN", "first", true},
+        {"a blank typed after the name", "ADMIN ", "first", true},
+        {"the twin's password, its name typed", "ADMIN ", "second", false},
+        {"the twin's password", "ADMIN", "second", false},
+    };
+    for (const auto& c : cases) {
+        _CURRENTUSER_.clear();
+        logIn(c.name, c.password);
+        EXPECT_EQ(_CURRENTUSER_, c.loggedIn ? "ADMIN" : "") << c.what;
+        if (!c.loggedIn)
+            continue;
+        EXPECT_FALSE(unlocks("second")) << c.what;
+        EXPECT_TRUE(unlocks("first")) << c.what;
+    }
+}
+
+TEST_F(Login, ANameStoredWithABlankBeforeNamesWereTrimmedStillLogsInAndUnlocks) {
+    addUser("ZED ", "pw");
+    logIn("ZED ", "pw");
+    EXPECT_EQ(_CURRENTUSER_, "ZED ");
+    EXPECT_EQ(statusBar(), Value{"User: ZED "});
+    EXPECT_TRUE(unlocks("pw"));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// The User form on the fake kit, opened on the record in the buffer as the browse opens it, with
+// JOHN logged in.
+class UserForm : public Login {
+protected:
+    UserForm() {
+        addUser("ANA", "xyz");
+        addUser("JOHN", "abc");
+        logIn("JOHN", "abc");
+        kit.released.clear();
+    }
+    Layout open(const std::string& op, const char* login = nullptr) {
+        if (login)
+            EXPECT_TRUE(MYDB_OPERATION("Read", "User", std::string("Login='") + login + "'")) << login;
+        else
+            EXPECT_TRUE(MYDB_OPERATION("Start", "User"));
+        return test::openFakeForm(kit, "User", op);
+    }
+    void type(const char* control, const char* text) { test::typeIntoFakeForm(kit, control, Value{text}); }
+    std::string save(const Layout& l, const std::string& op) {
+        return SAVEDATA(l, *MYDB_TABSTRUCT("User"), "User", op);
+    }
+    std::string remove(const Layout& l) { return DELETERECORD(l, *MYDB_TABSTRUCT("User"), "User", "Delete", "Users"); }
+    std::vector<std::string> logins() {
+        std::vector<std::string> out;
+        if (auto rows = query("SELECT Login FROM User ORDER BY Login"))
+            for (size_t r = 0; r < rows->size(); ++r)
+                out.push_back(rows->value(r, 0).text());
+        return out;
+    }
+    static Shown keyTaken() {
+        return Shown{MessageKind::Plain, "The field  'User Name' is invalid!\nKey field already exists!", "Validation"};
+    }
+};
+
+TEST_F(UserForm, ANameTypedWithBlanksIsStoredTrimmedAndCannotStandBesideItsTwin) {
+    Layout l = open("Insert");
+    type("Login", "JOHN ");
+    type("Password", "other");
+    type("Confirm_Password", "other");
+    EXPECT_EQ(save(l, "Insert"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{keyTaken()});
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Login"), Value{"JOHN"}); // shown as it would be stored
+    EXPECT_EQ(logins(), (std::vector<std::string>{"ANA", "JOHN"}));
+
+    kit.shown.clear();
+    type("Login", "  BOB ");
+    EXPECT_EQ(save(l, "Insert"), "Insert");
+    EXPECT_EQ(logins(), (std::vector<std::string>{"ANA", "BOB", "JOHN"}));
+    logIn(" BOB", "other");
+    EXPECT_EQ(_CURRENTUSER_, "BOB");
+    EXPECT_TRUE(unlocks("other"));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+TEST_F(UserForm, TheUserLoggedInCannotBeDeletedAndNothingIsAsked) {
+    kit.answers = {true};
+    EXPECT_EQ(remove(open("Delete", "JOHN")), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{stop("You cannot delete the user you are logged in as.")});
+    EXPECT_TRUE(kit.questions.empty());
+    EXPECT_EQ(kit.released, std::vector<std::string>{"Win_Edit"}); // the form closes
+    EXPECT_EQ(logins(), (std::vector<std::string>{"ANA", "JOHN"}));
+
+    // Anyone else is deleted as before, after the question.
+    kit.shown.clear();
+    EXPECT_EQ(remove(open("Delete", "ANA")), "Delete");
+    EXPECT_EQ(kit.questions.size(), 1u);
+    EXPECT_EQ(logins(), std::vector<std::string>{"JOHN"});
+    EXPECT_TRUE(kit.shown.empty());
+    EXPECT_TRUE(unlocks("abc"));
+}
+
+TEST_F(UserForm, RenamingTheUserLoggedInCarriesTheSessionOver) {
+    // Another user's change, and a change of one's own that is refused, leave the session alone.
+    Layout l = open("Update", "ANA");
+    type("Login", "BIA");
+    EXPECT_EQ(save(l, "Update"), "Update");
+    l = open("Update", "JOHN");
+    type("Login", "BIA");
+    EXPECT_EQ(save(l, "Update"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{keyTaken()});
+    EXPECT_EQ(_CURRENTUSER_, "JOHN");
+    EXPECT_EQ(statusBar(), Value{"User: JOHN"});
+
+    kit.shown.clear();
+    type("Login", " JACK ");
+    EXPECT_EQ(save(l, "Update"), "Update");
+    EXPECT_EQ(logins(), (std::vector<std::string>{"BIA", "JACK"}));
+    EXPECT_EQ(_CURRENTUSER_, "JACK");
+    EXPECT_EQ(statusBar(), Value{"User: JACK"});
+    EXPECT_TRUE(unlocks("abc"));
+    EXPECT_TRUE(kit.shown.empty());
 }
 
 // The gate with its screens recorded: the form may register a user, the login may log one in.

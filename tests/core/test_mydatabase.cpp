@@ -132,7 +132,11 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
     EXPECT_EQ(st.seen, (std::vector<std::string>{
                            "UPDATE Activity_Table SET Actv_Cod=3,Actv_Description='DANCE' WHERE Actv_Cod=3;",
                            "begin transaction",
-                           "SELECT Actv_Cod,Actv_Description FROM Activity_Table WHERE Actv_Cod=3;",
+                           "SELECT Actv_Cod,Actv_Description,"
+                           "CASE typeof(Actv_Cod) WHEN 'text' THEN 'CAST(X''' || hex(Actv_Cod) || ''' AS TEXT)' "
+                           "ELSE quote(Actv_Cod) END,"
+                           "CASE typeof(Actv_Description) WHEN 'text' THEN 'CAST(X''' || hex(Actv_Description) || "
+                           "''' AS TEXT)' ELSE quote(Actv_Description) END FROM Activity_Table WHERE Actv_Cod=3;",
                            "commit transaction",
                            "DELETE FROM Activity_Table WHERE Actv_Cod=3",
                            "begin transaction",

@@ -6,6 +6,7 @@
 #include "ui/logic/FormLogic.h"
 
 #include "support/AppDb.h"
+#include "support/FakeForm.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -57,6 +58,47 @@ TEST(PasswordHash, APasswordAsTypedIsComparedAsText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(verifyPassword(c.stored, c.typed), c.matches) << '"' << c.stored << "\" / \"" << c.typed << '"';
+}
+
+// What makes a login take as long for a name that is not registered as for one that is.
+TEST(PasswordHash, EveryCheckOfATypedPasswordCostsOneVerificationAtTheCostOfAStoredHash) {
+    const std::string hash = hashPassword("secret");
+    // Algorithm, version and limits: everything before the salt.
+    auto limits = [](std::string_view h) {
+        size_t at = 0;
+        for (int dollars = 0; dollars < 3 && at != std::string_view::npos; ++dollars)
+            at = h.find('$', at + 1);
+        return h.substr(0, at);
+    };
+    EXPECT_TRUE(isPasswordHash(dummyPasswordHash()));
+    EXPECT_EQ(limits(dummyPasswordHash()), limits(hash));
+    EXPECT_EQ(limits(hash), std::string_view("$argon2id$v=19$m=65536,t=2,p=1"));
+
+    enum class Stored { Hash, AsTyped, NoUser };
+    struct Case {
+        const char* what;
+        Stored stored;
+        const char* typed;
+        bool matches;
+        unsigned long verifications;
+    } cases[] = {
+        {"a stored hash", Stored::Hash, "secret", true, 1},
+        {"a stored hash, another password", Stored::Hash, "other", false, 1},
+        {"a value as typed", Stored::AsTyped, "secret", true, 1},
+        {"a value as typed, another password", Stored::AsTyped, "x", false, 1},
+        {"no user", Stored::NoUser, "secret", false, 1},
+        {"a blank password", Stored::Hash, "  ", false, 0},
+        {"a blank password, a value as typed", Stored::AsTyped, " ", false, 0},
+        {"no user, a blank password", Stored::NoUser, " ", false, 0},
+    };
+    for (const auto& c : cases) {
+        const unsigned long before = passwordVerifications();
+        const bool matched = c.stored == Stored::NoUser
+                                 ? verifyWithoutUser(c.typed)
+                                 : verifyPassword(c.stored == Stored::Hash ? hash : std::string("secret"), c.typed);
+        EXPECT_EQ(matched, c.matches) << c.what;
+        EXPECT_EQ(passwordVerifications() - before, c.verifications) << c.what;
+    }
 }
 
 TEST(PasswordHash, OnlyWholeArgon2StringsCountAsHashes) {
@@ -123,16 +165,9 @@ TEST_F(StoredPasswords, InsertAndUpdateWriteTheHashNeverTheTypedText) {
 // The user form on the fake kit: its controls open with what the layout pass gives them.
 class UserForm : public StoredPasswords {
 protected:
-    Layout open(const std::string& op) {
-        int pages = 0;
-        Layout l = layoutForm(*MYDB_TABSTRUCT("User"), op, 890, 380, pages);
-        for (const LayoutEntry& e : l)
-            if (isExaminedEntry(e))
-                kit.setControlValue("Win_Edit", e.cControlName, e.xValue);
-        return l;
-    }
+    Layout open(const std::string& op) { return test::openFakeForm(kit, "User", op); }
     Value shown(const char* control) { return kit.controlValue("Win_Edit", control); }
-    void type(const char* control, const char* text) { kit.setControlValue("Win_Edit", control, Value{text}); }
+    void type(const char* control, const char* text) { test::typeIntoFakeForm(kit, control, Value{text}); }
     std::string save(const Layout& l) { return SAVEDATA(l, *MYDB_TABSTRUCT("User"), "User", "Update"); }
     static Shown passwordsDiffer(const std::string& caption) {
         return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!\nThe two passwords differ.", "Validation"};

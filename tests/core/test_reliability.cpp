@@ -42,17 +42,7 @@ using test::Shown;
 
 const char* const kFile = "KAVET_Idosos.Sqlite";
 
-// Puts a complete associate of that name into the buffer, ready for "Insert".
-void fillAssociate(const std::string& name) {
-    MYDB_OPERATION("Start", "Associate");
-    MYDB_FIELDVALUE("Associate", "Name", Value{name});
-    MYDB_FIELDVALUE("Associate", "Gender", Value{1});
-    MYDB_FIELDVALUE("Associate", "Birth", Value{Date::fromYmd(1950, 1, 2)});
-    MYDB_FIELDVALUE("Associate", "RG", Value{"123"});
-    MYDB_FIELDVALUE("Associate", "Cpf", Value{"456"});
-    MYDB_FIELDVALUE("Associate", "Res_Address", Value{"RUA DA PAZ"});
-    MYDB_FIELDVALUE("Associate", "Res_District", Value{"CENTRO"});
-}
+using test::fillAssociate;
 
 bool insertAssociate(const std::string& name) {
     fillAssociate(name);
@@ -283,6 +273,72 @@ TEST_F(Locked, AWriteWaitsABoundedTimeThenFailsClearlyAndTheProgramGoesOn) {
     EXPECT_EQ(test::integrityOf(path), "ok");
 }
 
+// --- Another program holds the register at start-up -----------------------------------------------
+
+// A read or an exclusive lock held by another connection to the file until released.
+class HeldLock {
+public:
+    HeldLock(const std::string& path, const char* take) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        EXPECT_EQ(sqlite3_exec(db_, take, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    }
+    ~HeldLock() { sqlite3_close(db_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void release() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+const char* const kInUse = "The register is in use by another program, which keeps it locked.\nClose that program, "
+                           "or wait until it is done, and press Retry; Cancel ends this program.";
+
+using InUse = AppDbTest;
+
+TEST_F(InUse, AtStartUpTheUserIsAskedToRetryOrCancelAndNothingIsLeftHalfDone) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    const std::string path = dir.file(kFile);
+    {
+        // Another program's exclusive lock: Cancel ends the program without a further message.
+        resetMyDatabaseForTests();
+        HeldLock lock(path, "BEGIN EXCLUSIVE");
+        kit.answers = {false};
+        EXPECT_EQ(MYDATABASE(), nullptr);
+        ASSERT_EQ(kit.questions.size(), 1u);
+        EXPECT_EQ(kit.questions[0].text, kInUse);
+        EXPECT_EQ(kit.questions[0].title, "Register in Use");
+        EXPECT_TRUE(kit.shown.empty());
+        EXPECT_EQ(kit.endings, 1);
+    }
+    // An index to be made at start-up while another program reads: the commit waits for the
+    // reader; Retry, once it is done, makes the index, and no transaction is left open to swallow
+    // the writes after it.
+    resetMyDatabaseForTests();
+    {
+        DbConnection db = CONNECT2DB(path);
+        ASSERT_TRUE(MISCSQL(db.get(), "DROP INDEX Associate_Name"));
+    }
+    kit.questions.clear();
+    kit.endings = 0;
+    HeldLock reader(path, "BEGIN; SELECT count(*) FROM Associate;");
+    kit.whileAsked = [&] { reader.release(); };
+    kit.answers = {true};
+    ASSERT_NE(MYDATABASE(), nullptr);
+    kit.whileAsked = nullptr;
+    ASSERT_EQ(kit.questions.size(), 1u);
+    EXPECT_EQ(kit.questions[0].text, kInUse);
+    EXPECT_TRUE(kit.shown.empty());
+    EXPECT_EQ(kit.endings, 0);
+    EXPECT_FALSE(inTransaction(MYDATABASE()->oDb_.get()));
+    for (const char* name : {"BIA", "CAIO", "DORA"}) {
+        ASSERT_TRUE(insertAssociate(name));
+        EXPECT_EQ(namesInFile(path).count(name), 1u) << name << " is not in the file for another reader";
+    }
+    DbConnection other = CONNECT2DB(path);
+    EXPECT_EQ(SQL(other.get(), "SELECT name FROM sqlite_master WHERE name='Associate_Name'")->size(), 1u);
+}
+
 // --- A file that is not a database ----------------------------------------------------------------
 
 using NotADatabase = AppDbTest;
@@ -397,23 +453,76 @@ TEST_F(DiskFull, OnASmallFileSystemTheWriteFailsAndTheFileKeepsEveryEarlierRecor
 // The operating system's file-size limit: every write past it fails as on a full disk. Available
 // to every process, so this runs wherever mounting is not permitted.
 TEST_F(DiskFull, AtTheFileSizeLimitTheWriteFailsAndTheFileKeepsEveryEarlierRecord) {
+    // The system's default ends a process that writes past the limit; the program must keep it
+    // from doing so (the write then fails with EFBIG).
+    std::signal(SIGXFSZ, SIG_DFL);
     ASSERT_TRUE(insertAssociate("FIRST"));
     const std::string path = dir.file(kFile);
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
     rlimit small = old;
     small.rlim_cur = std::filesystem::file_size(path) + 48 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
     std::multiset<std::string> stored = fillUntilAWriteFails(5000);
     stored.insert("FIRST");
-    auto lift = [&] {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_DFL);
-    };
+    auto lift = [&] { setrlimit(RLIMIT_FSIZE, &old); };
     expectFullDiskOutcome(kit, path, stored, lift);
     lift(); // also when the outcome stopped short of making room
+}
+
+// A full disk when the register is first made: one message, the end, no half-made file.
+TEST_F(DiskFull, AtStartUpOneMessageSaysSoAndTheProgramEnds) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    DSQLite* d = MYDATABASE();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(d, nullptr);
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0].title, "Unable to Proceed");
+    EXPECT_TRUE(kit.shown[0].text.starts_with("The register KAVET_Idosos.Sqlite could not be made ready for use: "))
+        << kit.shown[0].text;
+    EXPECT_EQ(kit.endings, 1);
+    EXPECT_EQ(test::integrityOf(dir.file(kFile)), "ok");
+    DbConnection db = CONNECT2DB(dir.file(kFile));
+    EXPECT_EQ(SQL(db.get(), "SELECT name FROM sqlite_master")->size(), 0u);
+}
+
+// --- A file damaged by a crash --------------------------------------------------------------------
+
+using Damaged = AppDbTest;
+
+// Once SQLite has found the file malformed, nothing more is written to it, and the user is told.
+TEST_F(Damaged, AfterAMalformedErrorWritesAreRefusedWithAMessage) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO Associate (Name, Gender, Birth, RG, Cpf, Reg_Date, Res_Backyard, Res_Address, Res_District, "
+         "Res_City, Res_UF, Res_Cep) SELECT 'ASSOCIATE NUMBER ' || i || printf('%.30c', 'X'), 1, '1950-01-02', '1', "
+         "'2', '2026-01-01', 1, 'R', 'C', 'V', 1, '5' FROM n");
+    resetMyDatabaseForTests();
+    // The table's pages past the first few overwritten, as a crash without its journal leaves them.
+    std::string bytes = test::fileBytes(dir.file(kFile));
+    ASSERT_GT(bytes.size(), 12u * 4096);
+    for (size_t i = 4 * 4096; i < bytes.size(); i += 4096)
+        bytes.replace(i, 64, std::string(64, '\x55'));
+    test::writeFile(kFile, bytes);
+    ASSERT_NE(test::integrityOf(dir.file(kFile)), "ok");
+
+    ASSERT_NE(MYDATABASE(), nullptr);
+    kit.shown.clear();
+    EXPECT_FALSE(MYDB_SELECT("Associate", "Name,Phone", "", "Phone"));
+    ASSERT_FALSE(kit.shown.empty());
+    EXPECT_NE(kit.shown[0].text.find("malformed"), std::string::npos) << kit.shown[0].text;
+    const std::string before = test::fileBytes(kFile);
+    kit.shown.clear();
+    EXPECT_FALSE(insertAssociate("NEW ONE"));
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_TRUE(kit.shown[0].text.starts_with("The register file is damaged")) << kit.shown[0].text;
+    EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate"));
+    EXPECT_EQ(test::fileBytes(kFile), before);
 }
 
 // --- The process killed in the middle of writing --------------------------------------------------

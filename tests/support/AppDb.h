@@ -9,8 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace reg::test {
+
+// Puts a complete associate of that name into the buffer, ready for "Insert".
+inline void fillAssociate(const std::string& name) {
+    MYDB_OPERATION("Start", "Associate");
+    MYDB_FIELDVALUE("Associate", "Name", Value{name});
+    MYDB_FIELDVALUE("Associate", "Gender", Value{1});
+    MYDB_FIELDVALUE("Associate", "Birth", Value{Date::fromYmd(1950, 1, 2)});
+    MYDB_FIELDVALUE("Associate", "RG", Value{"123"});
+    MYDB_FIELDVALUE("Associate", "Cpf", Value{"456"});
+    MYDB_FIELDVALUE("Associate", "Res_Address", Value{"RUA DA PAZ"});
+    MYDB_FIELDVALUE("Associate", "Res_District", Value{"CENTRO"});
+}
 
 class AppDbTest : public ::testing::Test {
 protected:

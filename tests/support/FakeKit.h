@@ -5,6 +5,7 @@
 #include "core/Kit.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,8 +27,11 @@ struct Recorder {
         shown.push_back({kind, text, title});
     }
     // Answers the next scripted answer; an unscripted question is recorded and answered No.
+    // `whileAsked`, when set, runs first, as what happens while the question is on the screen.
     bool answer(const std::string& text, const std::string& title) {
         questions.push_back({MessageKind::Plain, text, title});
+        if (whileAsked)
+            whileAsked();
         if (answers.empty()) {
             ++unscriptedQuestions;
             return false;
@@ -40,6 +44,7 @@ struct Recorder {
     std::vector<Shown> shown;
     std::vector<Shown> questions;
     std::deque<bool> answers;
+    std::function<void()> whileAsked;
     int unscriptedQuestions = 0;
     int endings = 0;
 };

@@ -126,8 +126,11 @@ private:
             return;
         }
         QTimer::singleShot(30, this, [this] { poll(); }); // keeps polling inside nested modal loops
+        // A record form's steps type into the focus: they start once the form is the active
+        // window, as a user starts typing once it is up (on a slow machine, a moment after it shows).
         QWidget* w = current();
-        if (!w || !w->isVisible() || w->objectName() != steps.front().window)
+        if (!w || !w->isVisible() || w->objectName() != steps.front().window ||
+            (steps.front().window == QLatin1String("Win_Edit") && !w->isActiveWindow()))
             return;
         Step step = steps.front();
         steps.pop_front();
@@ -304,9 +307,9 @@ private slots:
         QTimer::singleShot(0, this, [this] { poll(); });
         const int code = MAIN();
 
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; "))); // the most telling first
         QCOMPARE(code, 0);
         QCOMPARE(kit.endings, 1);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
         QVERIFY2(steps.empty(), "the script did not run to its end");
         QVERIFY(kit.answers.empty());
         QCOMPARE(kit.questions.back().text, std::string("Want to End the Program?"));

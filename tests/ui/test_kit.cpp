@@ -167,6 +167,28 @@ private slots:
         }
     }
 
+    // Retry is the default: Enter retries; Cancel is the other button.
+    void theRetryBoxRetriesOnEnterAndCancelsOnCancel() {
+        QtKit k;
+        for (bool retry : {true, false}) {
+            QString buttons;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                for (QAbstractButton* b : box->buttons())
+                    buttons += b->text().remove(u'&') + u' ';
+                if (retry)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+                else
+                    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+            });
+            QCOMPARE(k.retryOrCancel("The register is in use by another program", "Register in Use"), retry);
+            QVERIFY2(buttons.contains(QStringLiteral("Retry")) && buttons.contains(QStringLiteral("Cancel")),
+                     qPrintable(buttons));
+        }
+    }
+
     void escapeDoesNothingUnlessBound() {
         ModalWindow w(QStringLiteral("Win_Esc"));
         auto* box = new QLineEdit(&w);

@@ -1,7 +1,7 @@
 // The login and lock windows as a user meets them: controls named, placed, lettered and coloured
-// as given; typing, Enter and clicks; Alt+F4 and close requests refused; and the login gate run
-// whole at a first start, from the registration form to the login window, with a stand-in main
-// window that shows the user in its status bar.
+// as given; typing, Enter and clicks; Alt+F4 and close requests refused; the login gate run whole
+// at a first start, from the registration form to the login window; and the users' browse and
+// form as they touch the user logged in. A stand-in main window shows the user in its status bar.
 #include "ui/Login.h"
 
 #include "appdata/MyDatabase.h"
@@ -9,14 +9,19 @@
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
+#include "ui/Rot_Form.h"
+#include "ui/Rot_Grid.h"
 
+#include "support/FormWindow.h"
 #include "support/QtTestKit.h"
+#include "support/Typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -103,6 +108,63 @@ private:
         QVERIFY(MYDB_OPERATION("Insert", "User"));
     }
     QString statusItem() { return child<QLabel>(main.get(), "StatusBar_Item1")->text(); }
+    QStringList logins() {
+        QStringList out;
+        if (const std::optional<RowList> rows = MYDB_SELECT("User", "Login", "", "Login"))
+            for (size_t r = 0; r < rows->size(); ++r)
+                out << QString::fromStdString(rows->value(r, 0).text());
+        return out;
+    }
+
+    // Logs in through the login window, typed and clicked as a user does.
+    void logIn(const char* name, const char* password) {
+        LoginWindow login;
+        QWidget* w = login.window();
+        QVERIFY(showActive(w));
+        test::typeText(QString::fromLatin1(name));
+        test::press(Qt::Key_Tab);
+        test::typeText(QString::fromLatin1(password));
+        test::click(child(w, "BTNEX_OK"));
+        QVERIFY2(!w->isVisible(), "the login was refused");
+    }
+
+    // Locks the program and types the password into the lock: true when it opened. A lock that
+    // stays shut is noted and released, so that the test ends.
+    bool unlocksWith(const char* password) {
+        bool opened = false;
+        whenShown("Frm_Block", [&](QWidget* w) {
+            test::typeText(QString::fromLatin1(password));
+            test::click(child(w, "BTNEX_OK"));
+            opened = !w->isVisible();
+            if (!opened)
+                qobject_cast<ModalWindow*>(w)->release();
+        });
+        BLOCK_PROGRAM();
+        return opened;
+    }
+
+    // ANA (password "abc") logged in beside JOHN, and the users' browse shown as the main window
+    // opens it; null when it could not be shown.
+    std::unique_ptr<BrowseWindow> usersWithAnaLoggedIn() {
+        addUser("ANA", "abc");
+        addUser("JOHN", "xyz");
+        logIn("ana", "abc");
+        auto users = std::make_unique<BrowseWindow>("User", std::nullopt, "", "Login", std::nullopt, std::nullopt, 3);
+        return showActive(users->window()) ? std::move(users) : nullptr;
+    }
+
+    // Clicks the browse's row of that user name.
+    static void clickRow(BrowseWindow& users, const char* login) {
+        auto* grid = child<QTableView>(users.window(), "Meu_Grid");
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex at = grid->model()->index(row, 0);
+            if (at.data().toString() == QLatin1String(login)) {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no row of %1").arg(QLatin1String(login))));
+    }
 
     // Runs `step` on the window of that name as soon as it is shown and active, from inside
     // whatever modal loop is running then. When it never comes, the failure is noted and any
@@ -459,6 +521,88 @@ private slots:
         QVERIFY(isPasswordHash(rows->value(0, 1).text()));
         QVERIFY(verifyPassword(rows->value(0, 1).text(), "secret"));
         QVERIFY(kit.shown.empty());
+    }
+
+    void aNameTypedWithATrailingBlankIsTheNameAlreadyRegistered() {
+        addUser("ADMIN", "first");
+        QVERIFY(MYDB_OPERATION("Start", "User"));
+        RecordForm form("User", "Insert", 960, 540);
+        QWidget* w = form.window();
+        test::showForm(form);
+        QCOMPARE(test::focusName(), QStringLiteral("Login"));
+        test::typeText(QStringLiteral("admin "));
+        test::press(Qt::Key_Tab);
+        test::typeText(QStringLiteral("second"));
+        test::press(Qt::Key_Tab);
+        test::typeText(QStringLiteral("second"));
+        test::click(child(w, "Btn_Save"));
+        QCOMPARE(kit.shown.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(kit.shown[0].text),
+                 QStringLiteral("The field  'User Name' is invalid!\nKey field already exists!"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(child<QLineEdit>(w, "Login")->text(), QStringLiteral("ADMIN"));
+        QCOMPARE(logins(), QStringList{"ADMIN"});
+
+        // The same name, typed with its blank at the login, opens the one row and its lock.
+        kit.shown.clear();
+        logIn("admin ", "first");
+        QCOMPARE(QString::fromStdString(_CURRENTUSER_), QStringLiteral("ADMIN"));
+        QVERIFY(!unlocksWith("second"));
+        QVERIFY(unlocksWith("first"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    }
+
+    void theUserLoggedInCannotBeDeletedFromTheBrowse() {
+        std::unique_ptr<BrowseWindow> browse = usersWithAnaLoggedIn();
+        QVERIFY(browse && !QTest::currentTestFailed());
+        BrowseWindow& users = *browse;
+        kit.answers = {true, true}; // a question, were one asked, is answered Yes
+
+        clickRow(users, "ANA");
+        test::click(child(users.window(), "BTN_Exclui"));
+        QCOMPARE(kit.shown.size(), size_t(1));
+        QCOMPARE(kit.shown[0].kind, MessageKind::Stop);
+        QCOMPARE(QString::fromStdString(kit.shown[0].text),
+                 QStringLiteral("You cannot delete the user you are logged in as."));
+        QVERIFY(kit.questions.empty());
+        QVERIFY(!findWindow("Win_Edit"));
+        QCOMPARE(logins(), (QStringList{"ANA", "JOHN"}));
+
+        kit.shown.clear();
+        clickRow(users, "JOHN");
+        test::click(child(users.window(), "BTN_Exclui"));
+        QCOMPARE(kit.questions.size(), size_t(1));
+        QCOMPARE(logins(), QStringList{"ANA"});
+        QVERIFY(kit.shown.empty());
+        QVERIFY(unlocksWith("abc"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    }
+
+    void renamingTheUserLoggedInKeepsTheSession() {
+        std::unique_ptr<BrowseWindow> browse = usersWithAnaLoggedIn();
+        QVERIFY(browse && !QTest::currentTestFailed());
+        BrowseWindow& users = *browse;
+        QCOMPARE(statusItem(), QStringLiteral("User: ANA"));
+        clickRow(users, "ANA");
+        whenShown("Win_Edit", [&](QWidget* form) {
+            if (test::focusName() != QLatin1String("Login"))
+                failures << QStringLiteral("the form did not open in the name box");
+            test::press(Qt::Key_A, Qt::ControlModifier); // the new name replaces the old
+            test::typeText(QStringLiteral(" bia "));
+            test::click(child(form, "Btn_Save"));
+            if (form->isVisible()) {
+                failures << QStringLiteral("the change was refused");
+                qobject_cast<ModalWindow*>(form)->release();
+            }
+        });
+        test::click(child(users.window(), "BTN_Altera"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QVERIFY(kit.shown.empty());
+        QCOMPARE(logins(), (QStringList{"BIA", "JOHN"}));
+        QCOMPARE(QString::fromStdString(_CURRENTUSER_), QStringLiteral("BIA"));
+        QCOMPARE(statusItem(), QStringLiteral("User: BIA"));
+        QVERIFY(unlocksWith("abc"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     }
 
     void aFirstStartAnsweredNoEndsWithoutTheLoginWindow() {

@@ -5,6 +5,7 @@
 #include "app/ErrorLog.h"
 #include "app/ORQ_KAVET.h"
 #include "app/Splash.h"
+#include "appdata/MyDatabase.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "support/QtTestKit.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace reg;
 
@@ -209,6 +211,17 @@ private slots:
         ChildRun other = runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(dir.path().string()));
         QVERIFY2(!other.output.contains("Program Already Running"), qPrintable(other.output));
         QVERIFY(other.output.contains("QUESTION|Attention|No registered users!"));
+
+        // But not on the same register: that copy, reached through a link to its folder, is
+        // refused while this program holds the register (as a running copy in that folder would).
+        test::TempDir links;
+        const std::filesystem::path link = links.path() / "register-folder";
+        std::filesystem::create_directory_symlink(dir.path(), link);
+        QVERIFY(acquireSingleCopyLock((std::filesystem::canonical(dir.path()) / kRegisterFileName).string()));
+        ChildRun same = runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(link.string()));
+        QCOMPARE(same.exitCode, 0);
+        QVERIFY2(same.output.contains("MESSAGE|0||Program Already Running"), qPrintable(same.output));
+        QVERIFY(!same.output.contains("QUESTION"));
     }
 };
 

@@ -260,6 +260,54 @@ private slots:
         QCOMPARE(test::integrityOf(fixture.dir().file(kFile)), std::string("ok"));
     }
 
+    // Old data a control cannot show is kept when the user changes another field; a record
+    // another program changed meanwhile is refused with the form and its input kept.
+    void aChangeFormWritesOnlyWhatWasTypedAndNeverOverAnotherProgramsChange() {
+        MYDB_OPERATION("Start", "Associate");
+        {
+            RecordForm f("Associate", "Insert", 960, 540);
+            test::showForm(f);
+            type(child<QLineEdit>(f, "Name"), QStringLiteral("ANA"));
+            completeAssociate(f);
+            save(f);
+            QCOMPARE(f.result(), std::string("Insert"));
+        }
+        QVERIFY(fixture.exec("UPDATE Associate SET BloodType=12, Reg_Date='2024-03-01 10:30:00' WHERE Matricula=1"));
+        const auto stored = [&](const char* column) {
+            auto rows = SQL(MYDATABASE()->oDb_.get(), std::string("SELECT quote(") + column + ") FROM Associate");
+            return rows && rows->size() == 1 ? std::string(rows->textView(0, 0)) : std::string("(none)");
+        };
+        {
+            QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+            RecordForm change("Associate", "Update", 960, 540);
+            test::showForm(change);
+            QVERIFY(test::enterUntil("Phone"));
+            test::typeText(QStringLiteral("32221234"));
+            save(change);
+            QCOMPARE(change.result(), std::string("Update"));
+        }
+        QCOMPARE(stored("Phone"), std::string("'32221234'"));
+        QCOMPARE(stored("BloodType"), std::string("12"));
+        QCOMPARE(stored("Reg_Date"), std::string("'2024-03-01 10:30:00'"));
+
+        QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        RecordForm change("Associate", "Update", 960, 540);
+        test::showForm(change);
+        QVERIFY(fixture.exec("UPDATE Associate SET Phone='99990000' WHERE Matricula=1")); // another program
+        QVERIFY(test::enterUntil("Phone"));
+        test::press(Qt::Key_A, Qt::ControlModifier);
+        test::typeText(QStringLiteral("11112222"));
+        save(change);
+        QCOMPARE(change.result(), std::string(""));
+        QVERIFY(change.window()->isVisible());
+        QCOMPARE(child<QLineEdit>(change, "Phone")->text(), QStringLiteral("11112222"));
+        QCOMPARE(kit->shown.size(), size_t(1));
+        QVERIFY2(kit->shown[0].text.starts_with("This record was changed or removed by someone else"),
+                 kit->shown[0].text.c_str());
+        QCOMPARE(stored("Phone"), std::string("'99990000'"));
+        change.window()->release();
+    }
+
     void datesAtTheEdgesAreStoredExactlyAndARequiredEmptyDateIsRefused() {
         int matricula = 0;
         for (Date d : {Date::fromYmd(2024, 2, 29), Date::fromYmd(1900, 1, 1), Date::fromYmd(1900, 12, 31)}) {

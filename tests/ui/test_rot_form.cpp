@@ -2,6 +2,8 @@
 // action of a "Delete" form, Escape, the focus, and storing through the buttons.
 #include "ui/Rot_Form.h"
 
+#include "ui/Rot_Grid.h"
+
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
 #include "support/FormWindow.h"
@@ -199,6 +201,20 @@ private slots:
         RecordForm u("User", "Insert", 960, 540);
         test::showForm(u);
         u.window()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/form-user.png"));
+    }
+
+    // A form opened over a browse belongs to the browse's window too; whichever goes first, the
+    // window is freed once.
+    void aFormOutlivingTheBrowseItWasOpenedOverFreesItsWindowOnce() {
+        auto browse = std::make_unique<BrowseWindow>("Activity_Table", std::nullopt, "", "Actv_Description");
+        browse->window()->show();
+        browse->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(browse->window()));
+        MYDB_OPERATION("Start", "Activity_Table");
+        RecordForm f("Activity_Table", "Insert", 960, 540);
+        QCOMPARE(f.window()->parentWidget(), static_cast<QWidget*>(browse->window()));
+        browse.reset();
+        QVERIFY(f.window() == nullptr);
     }
 };
 

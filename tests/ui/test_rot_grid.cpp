@@ -7,6 +7,7 @@
 #include "kit/ModalWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -462,29 +463,42 @@ private slots:
         QTest::addColumn<bool>("byButton");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("message");
-        QTest::newRow("prefix and pattern") << "jo%smith" << false << 3 << "";
-        QTest::newRow("pattern anywhere, by the button") << "%smith" << true << 1 << "";
-        QTest::newRow("plain prefix") << "maria" << false << 5 << "";
+        QTest::newRow("prefix and pattern") << "jo%smith" << false << 4 << "";
+        QTest::newRow("pattern anywhere, by the button") << "%smith" << true << 2 << "";
+        QTest::newRow("plain prefix") << "maria" << false << 6 << "";
         QTest::newRow("percent alone") << "%" << false << 1 << "";
-        QTest::newRow("key before the first row") << "aaa" << false << 2 << "Search not found";
-        QTest::newRow("no match, by the button") << "%zebra" << true << 2 << "Search not found";
+        QTest::newRow("key before the first row") << "a a" << false << 3 << "Search not found";
+        QTest::newRow("no match, by the button") << "%zebra" << true << 3 << "Search not found";
+        // Stored in lower case, the name sorts after every upper-case one in the file.
+        QTest::newRow("stored in lower case") << "abel" << false << 7 << "";
+        QTest::newRow("stored in lower case, typed in upper") << "ABEL" << true << 7 << "";
+        // The pattern backtracks past its limit on row 1, which does not match; row 2 does.
+        QTest::newRow("too complex") << "%(a+)+$" << false << 3
+                                     << "The search text is too complex to look for. Make it simpler and search again.";
     }
     void searchFromTheSearchRow() {
         QFETCH(QString, text);
         QFETCH(bool, byButton);
         QFETCH(int, selected);
         QFETCH(QString, message);
-        addActivities({"ANA SMITH", "JOANA SILVA", "JOHN SMITH", "JOSÉ DA SILVA", "MARIA SMITHERS"});
+        addActivities({"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB", "ANA SMITH DA SILVA", "JOANA SILVA", "JOHN SMITH",
+                       "JOSÉ DA SILVA", "MARIA SMITHERS", "abel"});
         auto b = activities([](const std::string&) { return std::string(); });
         show(*b);
-        select(*b, 2);
+        // The user moves down to row 3, then into the search box, and types.
+        QCOMPARE(QApplication::focusWidget(), grid(*b));
+        test::press(Qt::Key_Down);
+        test::press(Qt::Key_Down);
+        QCOMPARE(b->selectedRow(), 3);
         auto* box = child<QLineEdit>(*b, "tbox_Search");
-        box->setFocus();
-        box->setText(text);
+        test::click(box);
+        QCOMPARE(QApplication::focusWidget(), box);
+        test::typeText(text);
+        QCOMPARE(box->text(), text);
         if (byButton)
-            QTest::mouseClick(child<QPushButton>(*b, "Btn_Busca"), Qt::LeftButton);
+            test::click(child<QPushButton>(*b, "Btn_Busca"));
         else
-            QTest::keyClick(box, Qt::Key_Return);
+            test::press(Qt::Key_Return);
         QCOMPARE(b->selectedRow(), selected);
         if (message.isEmpty()) {
             QCOMPARE(kit->shown.size(), size_t(0));
@@ -492,7 +506,7 @@ private slots:
         } else {
             QCOMPARE(kit->shown, (std::vector<test::Shown>{{MessageKind::Warning, message.toStdString(), "Search"}}));
         }
-        QCOMPARE(grid(*b)->model()->rowCount(), 5);
+        QCOMPARE(grid(*b)->model()->rowCount(), 7);
         QCOMPARE(formCalls.size(), size_t(0));
     }
 
@@ -502,10 +516,9 @@ private slots:
         show(*b);
         select(*b, 2);
         addActivities({"ART"});
-        auto* box = child<QLineEdit>(*b, "tbox_Search");
-        box->setText("   ");
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
+        test::click(child<QLineEdit>(*b, "tbox_Search"));
+        test::typeText(QStringLiteral("   "));
+        test::press(Qt::Key_Return);
         QCOMPARE(grid(*b)->model()->rowCount(), 3);
         QCOMPARE(b->selectedRow(), 1);
         QCOMPARE(kit->shown.size(), size_t(0));

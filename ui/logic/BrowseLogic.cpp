@@ -89,14 +89,41 @@ struct Scan {
     bool runaway = false;
 };
 
+// Whether the rows of column `col` come in the byte order of their texts: a text column whose
+// field keeps every value as text. SQLite puts the numbers a column of any other affinity holds
+// before its texts, in numeric order; the cell texts of numbers and dates are no order at all.
+bool inByteOrder(const BrowseState& s, std::size_t col) {
+    if (s._ARETURN_SQL.kind(col) != ColumnKind::Text)
+        return false;
+    const auto field = std::find_if(s.aFields.begin(), s.aFields.end(), [&](const FieldDesc& f) {
+        return equalsIgnoreCase(f.cName, s._AGRIDFIELDS[col].cName);
+    });
+    return field != s.aFields.end() && storesAsText(*field);
+}
+
+// Whether `value`, as stored, sorts by bytes after every value that could match a prefix whose
+// greatest stored form is `bound`. A value that begins with a blank never does: it is trimmed
+// before it is compared, and the values after it may begin with blanks too. Past one that begins
+// with a byte above every blank, no later value begins with a blank.
+bool pastEveryMatch(std::string_view value, std::string_view bound) {
+    return !value.empty() && static_cast<unsigned char>(value[0]) > ' ' && value.substr(0, bound.size()) > bound;
+}
+
 // One pass over the rows for a prefix and, when given, a pattern. The values of a text column
 // are read in place and upper-cased into one reused buffer, so the pass allocates nothing per
-// row; any other column is compared by its cell text, and without the early stop, since the
-// order of such texts is not the order of the values.
-Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, const SearchPattern* pattern) {
+// row; any other column is compared by its cell text. With `ordered` (the rows in the byte
+// order of their values) the pass ends at the first value past every possible match.
+Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, bool ordered,
+              const SearchPattern* pattern) {
     const RowList& rows = s._ARETURN_SQL;
     const bool textColumn = rows.kind(col) == ColumnKind::Text;
+    assert(textColumn || !ordered);
     const std::size_t n = utf8Length(prefix);
+    // A value matches when its head upper-cases to the prefix, so each of its letters is the
+    // prefix's or that letter's lower case, whose bytes are the greater: no match sorts after
+    // the prefix in lower case.
+    const std::string bound = ordered ? ZLOWER(prefix) : std::string();
+    assert(!ordered || ZUPPER(bound) == prefix);
     std::string upper;
     std::string cell;
     upper.reserve(256);
@@ -106,6 +133,8 @@ Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, co
         std::string_view value;
         if (textColumn) {
             value = rows.textView(r, col);
+            if (ordered && pastEveryMatch(value, bound))
+                return {};
         } else {
             cell = GRID_QUERY(s, r + 1, col + 1);
             value = cell;
@@ -137,11 +166,8 @@ Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, co
             continue;
         }
         ZUPPER_INTO(value.substr(0, headBytes), upper);
-        const int order = upper.compare(prefix); // byte order of UTF-8 is the order of characters
-        if (order == 0)
+        if (upper == prefix)
             return {r + 1, false};
-        if (order > 0 && textColumn)
-            return {};
     }
     return {};
 }
@@ -264,7 +290,9 @@ std::optional<std::string> keyCondition(const BrowseState& s, std::size_t row) {
     return condition;
 }
 
-std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text) {
+std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text, bool* tooComplex) {
+    if (tooComplex)
+        *tooComplex = false;
     std::size_t col = 0;
     while (col < s._AGRIDFIELDS.size() && !equalsIgnoreCase(s._AGRIDFIELDS[col].cName, s._CORDERBY))
         ++col;
@@ -275,16 +303,19 @@ std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text
     const std::size_t percent = key.find('%');
     const std::string_view prefix =
         percent == std::string::npos ? std::string_view(key) : trimView(std::string_view(key).substr(0, percent));
+    const bool ordered = inByteOrder(s, col);
     if (percent != std::string::npos) {
         const SearchPattern pattern(replaceAll(key, "%", "(.*)"));
         if (pattern.ok()) {
-            const Scan found = scanRows(s, col, prefix, &pattern);
-            if (!found.runaway)
-                return found.row;
-            // A pattern that cannot finish in time is of no more use than one that does not compile.
+            const Scan found = scanRows(s, col, prefix, ordered, &pattern);
+            // Cut off, the pattern has not looked at every row: the row it would have found may be
+            // among those it did not reach, so no row is a sound answer.
+            if (found.runaway && tooComplex)
+                *tooComplex = true;
+            return found.row;
         }
     }
-    return scanRows(s, col, prefix, nullptr).row;
+    return scanRows(s, col, prefix, ordered, nullptr).row;
 }
 
 } // namespace reg

@@ -94,10 +94,15 @@ std::optional<std::string> keyCondition(const BrowseState& s, std::size_t row);
 // load. The text is trimmed and upper-cased; a "%" in it makes a regular expression of it (each
 // "%" standing for any run of characters, searched anywhere in the value) whose part before the
 // first "%" is also a prefix the value must begin with; without "%" the whole text is that
-// prefix, and the search stops early at the first value that sorts after it (values compared
-// upper-cased, character by character). A pattern that does not compile, or that backtracks past
-// the match limit on some value, counts as no pattern. Gives the first row found (from 1), or
-// none. The caller handles an empty grid and a blank text before calling.
-std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text);
+// prefix. Values are trimmed and compared upper-cased, so every row that matches in any letter
+// case is found. The rows are taken to be in SQLite's order of the column (the load's ORDER BY,
+// with the BINARY collation the dictionary's tables declare): for a column that stores its
+// values as text, that is the order of their bytes, and the search stops at the first row past
+// every value that could begin with the prefix; for any other column it reads every row. A
+// pattern that does not compile counts as no pattern. Gives the first row found (from 1), or
+// none. A pattern that backtracks past the match limit on some value, or that runs past the time
+// budget over the rows, gives none and sets `*tooComplex` (when given): the rows were then not
+// all searched. The caller handles an empty grid and a blank text before calling.
+std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text, bool* tooComplex = nullptr);
 
 } // namespace reg

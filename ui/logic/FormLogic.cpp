@@ -3,6 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
+#include "ui/logic/LoginLogic.h"
 #include "ui/logic/Widths.h"
 #include "util/Rotinas.h"
 
@@ -184,6 +185,20 @@ std::string takenBy(const std::string& table, const std::string& operation, cons
 
 } // namespace
 
+void noteShownValues(Layout& layout) {
+    for (LayoutEntry& e : layout)
+        if (isExaminedEntry(e))
+            e.xShown = kit().controlValue(kWindow, e.cControlName);
+}
+
+namespace {
+
+bool untouched(const LayoutEntry& e, const std::string& operation, const Value& value) {
+    return operation == "Update" && !e.xShown.isNone() && value == e.xShown;
+}
+
+} // namespace
+
 bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table) {
     std::optional<std::vector<std::string>> uniqueColumns; // asked of the file once, when needed
     for (const LayoutEntry& e : layout) {
@@ -225,6 +240,7 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& oper
 
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
     const bool writes = operation == "Insert" || operation == "Update";
+    const UserFormSave userSave(table, operation, fields); // a user name trimmed, a renamed current user followed
     if (writes && !FORM_CHECK(layout, fields, operation, table))
         return "";
 
@@ -243,7 +259,7 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
                 continue;
             const Value value = kit().controlValue(kWindow, e.cControlName);
             FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
-            if (f && !keepsStoredPassword(e, fields, operation, value))
+            if (f && !keepsStoredPassword(e, fields, operation, value) && !untouched(e, operation, value))
                 f->xValue = value;
         }
     }
@@ -254,12 +270,18 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
             fields[i].xValue = before[i];
         return ""; // the form stays open with the input
     }
+    if (ok)
+        userSave.stored(fields);
     kit().releaseWindow(kWindow);
     return ok ? operation : "";
 }
 
 std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
                          const std::string& operation, const std::string& title) {
+    if (refuseDeletingCurrentUser(table, fields)) {
+        kit().releaseWindow(kWindow);
+        return "";
+    }
     if (msgYesNo("Really DELETE registry?", operation + " - " + title))
         return SAVEDATA(layout, fields, table, operation);
     kit().releaseWindow(kWindow);

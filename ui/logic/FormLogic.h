@@ -38,8 +38,15 @@ struct LayoutEntry {
     std::string cOnGotFocus{};
     std::string cOnLostFocus{};
     std::string cOnChangeText{};
+    // What the control showed once the form was ready (none until noted): on "Update" a control
+    // still showing it was not touched, and its field keeps the value read from the file, even one
+    // the control cannot show (a list position past the list, a date with a time of day).
+    Value xShown{};
 };
 using Layout = std::vector<LayoutEntry>;
+
+// Notes what each examined control shows, once the form is ready for the user.
+void noteShownValues(Layout& layout);
 
 // Window width and height, usable width and row limit for a requested size, each side first
 // limited to the desktop's.

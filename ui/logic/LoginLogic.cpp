@@ -1,7 +1,7 @@
-// Login, first-user registration and the lock's password check.
+// Login, first-user registration, the lock's password check, and the current user kept in step
+// with the User form.
 #include "ui/logic/LoginLogic.h"
 
-#include "appdata/MyDatabase.h"
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
@@ -15,6 +15,7 @@ namespace {
 
 const char* const kLogin = "frm_Login";
 const char* const kBlock = "Frm_Block";
+const char* const kUsers = "User";
 const char* const kNoMatch = "Login name and password do not match";
 const char* const kBadPassword = "The password is not valid";
 
@@ -22,36 +23,75 @@ std::string textOf(const Value& v) {
     return v.isText() ? v.text() : std::string();
 }
 
+std::string loginCondition(const std::string& key) {
+    return "Login = " + C2SQL(Value{key});
+}
+
+// The key of the User row that the name and password open, exactly as stored; none when no row
+// has that name, the password does not match, or a query failed. `exact` looks the name up as it
+// is; otherwise it is looked up trimmed first, then as given.
+std::optional<std::string> userOpenedBy(const std::string& name, const std::string& password, bool exact) {
+    if (isBlankText(password))
+        return std::nullopt;
+    std::vector<std::string> keys{exact ? name : trim(name)};
+    if (!exact && keys.front() != name)
+        keys.push_back(name);
+    for (const std::string& key : keys) {
+        std::optional<RowList> rows = MYDB_SELECT(kUsers, "Password", loginCondition(key));
+        if (!rows)
+            return std::nullopt;
+        if (rows->empty() || rows->columnCount() == 0)
+            continue;
+        const std::string stored = SQL2STRING(rows->value(0, 0));
+        if (!verifyPassword(stored, password))
+            return std::nullopt;
+        if (!isPasswordHash(stored)) {
+            // A file from before hashing: the password that just matched is stored as its hash.
+            const std::string hash = hashPassword(password);
+            if (!hash.empty())
+                MYDB_WRITE(kUsers,
+                           "UPDATE User SET Password=" + C2SQL(Value{hash}) + " WHERE " + loginCondition(key) + ";");
+        }
+        return key;
+    }
+    // No such user: the same hash work as a wrong password, so that the time taken does not
+    // tell which names are registered.
+    verifyWithoutUser(password);
+    return std::nullopt;
+}
+
+void becomeCurrentUser(const std::string& key) {
+    _CURRENTUSER_ = key;
+    kit().setControlValue("Main_Win", "StatusBar_Item1", Value{"User: " + _CURRENTUSER_});
+}
+
+// The buffer's user name: the key of the record read into the form, or what is to be stored.
+std::string loginIn(const FieldList& fields) {
+    for (const FieldDesc& f : fields)
+        if (f.cName == "Login")
+            return textOf(f.xValue);
+    return "";
+}
+
+bool isCurrentUsersRecord(const std::string& table, const FieldList& fields) {
+    return table == kUsers && !_CURRENTUSER_.empty() && loginIn(fields) == _CURRENTUSER_;
+}
+
 } // namespace
 
 bool SEARCH_KEYWORD(const std::string& name, const std::string& password) {
-    const std::string login = name.empty() ? _CURRENTUSER_ : name;
-    if (isBlankText(password))
-        return false;
-    const std::string condition = "Login = " + C2SQL(Value{login});
-    std::optional<RowList> rows = MYDB_SELECT("User", "Password", condition);
-    if (!rows || rows->empty() || rows->columnCount() == 0)
-        return false;
-    const std::string stored = SQL2STRING(rows->value(0, 0));
-    if (!verifyPassword(stored, password))
-        return false;
-    if (!isPasswordHash(stored)) {
-        // A file from before hashing: the password that just matched is stored as its hash.
-        const std::string hash = hashPassword(password);
-        if (!hash.empty())
-            MYDB_WRITE("User", "UPDATE User SET Password=" + C2SQL(Value{hash}) + " WHERE " + condition + ";");
-    }
-    return true;
+    return name.empty() ? userOpenedBy(_CURRENTUSER_, password, true).has_value()
+                        : userOpenedBy(name, password, false).has_value();
 }
 
 bool loginGate(const std::function<void()>& registerUser, const std::function<void()>& login) {
-    std::optional<size_t> users = MYDB_COUNT("User");
+    std::optional<size_t> users = MYDB_COUNT(kUsers);
     if (!users)
         return false; // a file that cannot be read is no place to register anyone
     if (*users == 0) {
         if (msgYesNo("No registered users!\nWant to Register user name and password?", "Attention"))
             registerUser();
-        users = MYDB_COUNT("User");
+        users = MYDB_COUNT(kUsers);
         if (!users || *users == 0)
             return false;
     }
@@ -63,18 +103,19 @@ void CONFIRM_LOGIN() {
     const std::string name = textOf(kit().controlValue(kLogin, "Txt_Login"));
     const std::string password = textOf(kit().controlValue(kLogin, "Txt_Pswd"));
     const char* message = nullptr;
+    std::optional<std::string> user;
     if (isBlankText(name))
         message = "This name is not valid";
     else if (isBlankText(password))
         message = kBadPassword;
-    else if (!SEARCH_KEYWORD(name, password))
+    else if (!(user = userOpenedBy(name, password, false)))
         message = kNoMatch;
     if (message) {
         msgStop(message, "Attention");
         return;
     }
-    _CURRENTUSER_ = trim(name);
-    kit().setControlValue("Main_Win", "StatusBar_Item1", Value{"User: " + _CURRENTUSER_});
+    // The row's own key, so that the lock asks for the password of the very row that let us in.
+    becomeCurrentUser(*user);
     kit().releaseWindow(kLogin);
 }
 
@@ -88,7 +129,7 @@ void UNBLOCK() {
     const char* message = nullptr;
     if (isBlankText(password))
         message = kBadPassword;
-    else if (!SEARCH_KEYWORD(_CURRENTUSER_, password))
+    else if (!SEARCH_KEYWORD("", password))
         message = kNoMatch;
     if (!message) {
         kit().releaseWindow(kBlock);
@@ -96,6 +137,27 @@ void UNBLOCK() {
     }
     msgStop(message, "Attention");
     kit().setFocus(kBlock, "Txt_Pswd");
+}
+
+UserFormSave::UserFormSave(const std::string& table, const std::string& operation, const FieldList& fields) {
+    if (table != kUsers || (operation != "Insert" && operation != "Update"))
+        return;
+    currentUsersRecord_ = operation == "Update" && isCurrentUsersRecord(table, fields);
+    const Value typed = kit().controlValue("Win_Edit", "Login");
+    if (typed.isText() && trim(typed.text()) != typed.text())
+        kit().setControlValue("Win_Edit", "Login", Value{trim(typed.text())});
+}
+
+void UserFormSave::stored(const FieldList& fields) const {
+    if (currentUsersRecord_)
+        becomeCurrentUser(loginIn(fields));
+}
+
+bool refuseDeletingCurrentUser(const std::string& table, const FieldList& fields) {
+    if (!isCurrentUsersRecord(table, fields))
+        return false;
+    msgStop("You cannot delete the user you are logged in as.", "Attention");
+    return true;
 }
 
 } // namespace reg
