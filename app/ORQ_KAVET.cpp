@@ -227,9 +227,12 @@ bool acquireSingleCopyLock(const std::string& path) {
 }
 
 std::string registerPath() {
+    // Made absolute first: before the register exists, a relative name would stay relative and
+    // every folder's register would share one lock.
     std::error_code ec;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(kRegisterFileName, ec);
-    return ec ? std::filesystem::absolute(kRegisterFileName, ec).string() : file.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(kRegisterFileName, ec);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.string() : file.string();
 }
 
 bool screenTooSmall(int width, int height) {

@@ -134,6 +134,10 @@ void fillMessageBox(QMessageBox& box, const std::string& text, const std::string
     if (shortened)
         box.setDetailedText(whole);
     box.setWindowModality(Qt::ApplicationModal);
+    // A box asked while a window stays on top (the splash during start-up) must not hide behind it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 } // namespace

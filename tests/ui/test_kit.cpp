@@ -189,6 +189,26 @@ private slots:
         }
     }
 
+    // Asked during start-up, under the splash, which stays on top: the box stays above it.
+    void aBoxAskedWhileAWindowStaysOnTopIsAboveIt() {
+        QtKit k;
+        for (bool splash : {false, true}) {
+            QWidget top(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+            if (splash)
+                top.show();
+            bool onTop = !splash;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                QTest::mouseClick(box->button(QMessageBox::Retry), Qt::LeftButton);
+            });
+            QVERIFY(k.retryOrCancel("The register is in use by another program", "Register in Use"));
+            QCOMPARE(onTop, splash);
+        }
+    }
+
     void escapeDoesNothingUnlessBound() {
         ModalWindow w(QStringLiteral("Win_Esc"));
         auto* box = new QLineEdit(&w);

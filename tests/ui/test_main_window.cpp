@@ -212,16 +212,20 @@ private slots:
         QVERIFY2(!other.output.contains("Program Already Running"), qPrintable(other.output));
         QVERIFY(other.output.contains("QUESTION|Attention|No registered users!"));
 
-        // But not on the same register: that copy, reached through a link to its folder, is
-        // refused while this program holds the register (as a running copy in that folder would).
-        test::TempDir links;
+        // But not on the same register, even one not made yet: that copy, reached through a link
+        // to its folder, is refused while this program holds the register (as a running copy in
+        // that folder would); on another folder's register it runs.
+        test::TempDir fresh, links, elsewhere;
         const std::filesystem::path link = links.path() / "register-folder";
-        std::filesystem::create_directory_symlink(dir.path(), link);
-        QVERIFY(acquireSingleCopyLock((std::filesystem::canonical(dir.path()) / kRegisterFileName).string()));
+        std::filesystem::create_directory_symlink(fresh.path(), link);
+        QVERIFY(acquireSingleCopyLock((std::filesystem::canonical(fresh.path()) / kRegisterFileName).string()));
         ChildRun same = runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(link.string()));
         QCOMPARE(same.exitCode, 0);
         QVERIFY2(same.output.contains("MESSAGE|0||Program Already Running"), qPrintable(same.output));
         QVERIFY(!same.output.contains("QUESTION"));
+        ChildRun another = runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(elsewhere.path().string()));
+        QVERIFY2(!another.output.contains("Program Already Running"), qPrintable(another.output));
+        QVERIFY(another.output.contains("QUESTION|Attention|No registered users!"));
     }
 };
 
