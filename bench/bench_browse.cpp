@@ -7,7 +7,7 @@
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "ui/Rot_Grid.h"
-#include "ui/logic/BrowseLogic.h"
+#include "logic/BrowseLogic.h"
 #include "util/Rotinas.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // row they find begins with the part of the search text before its first "%", a search given up
 // as too complex gives no row, and a plain search (no "%") gives the first row whose first
 // characters upper-case to the text, however early the search stopped.
-#include "ui/logic/BrowseLogic.h"
+#include "logic/BrowseLogic.h"
 #include "util/Rotinas.h"
 #include "util/Utf8.h"
 

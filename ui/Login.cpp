@@ -1,5 +1,5 @@
 // The login and lock windows: every control named and placed to the pixel, with its font and
-// colours, and bound to the actions of ui/logic/LoginLogic. Neither window has a close box, and
+// colours, and bound to the actions of logic/LoginLogic. Neither window has a close box, and
 // neither Alt+F4 nor any other close request of the window system closes it.
 #include "ui/Login.h"
 
@@ -11,7 +11,7 @@
 #include "kit/QtKit.h"
 #include "kit/Widgets.h"
 #include "ui/Rot_Form.h"
-#include "ui/logic/LoginLogic.h"
+#include "logic/LoginLogic.h"
 #include "util/Rotinas.h"
 
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 // The login at start and the program lock: the windows "frm_Login" and "Frm_Block", the login
 // gate that registers the first user and then asks for a login, and the lock that waits for the
-// current user's password. What their buttons decide is in ui/logic/LoginLogic.
+// current user's password. What their buttons decide is in logic/LoginLogic.
 #pragma once
 
 #include "kit/ModalWindow.h"

@@ -1,6 +1,6 @@
 // The record form's window: builds "Win_Edit" from the layout pass, one control per shown
 // field, and wires the buttons, the Escape key and the fields' actions. Validation and storing
-// are in ui/logic/FormLogic.
+// are in logic/FormLogic.
 #include "ui/Rot_Form.h"
 
 #include "core/Kit.h"

@@ -3,7 +3,7 @@
 // buffer; the form never reads the database to find it.
 #pragma once
 
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 // The table browse: the generic list screen of any table of the data dictionary, with its
 // toolbar, context menu and search row, over a grid that asks for the text and colour of each
 // visible cell and holds nothing else. Changing a record is left to the record form; what the
-// grid shows and how a search goes is in ui/logic/BrowseLogic.
+// grid shows and how a search goes is in logic/BrowseLogic.
 #pragma once
 
-#include "ui/logic/BrowseLogic.h"
+#include "logic/BrowseLogic.h"
 
 #include <QPointer>
 

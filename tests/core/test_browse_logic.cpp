@@ -1,6 +1,6 @@
 // The table browse without widgets: the opening pass over the application's tables, cell texts
 // and colours, the key condition of a row, and the search by the ordering column.
-#include "ui/logic/BrowseLogic.h"
+#include "logic/BrowseLogic.h"
 
 #include "support/AppDb.h"
 

@@ -1,6 +1,6 @@
 // The record form's logic without widgets: layout to the pixel, and validate / store / delete
 // against a fake kit that holds the form's control values.
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include "support/AppDb.h"
 #include "support/FakeForm.h"

@@ -2,11 +2,11 @@
 // messages of the login's and the lock's Ok, the login gate's way through an empty table, and the
 // User form's save and delete as they concern the user logged in, all on a fake kit that holds
 // the windows' control values.
-#include "ui/logic/LoginLogic.h"
+#include "logic/LoginLogic.h"
 
 #include "appdata/Passwords.h"
 #include "core/ProgramValues.h"
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include "support/AppDb.h"
 #include "support/FakeForm.h"

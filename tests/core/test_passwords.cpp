@@ -3,7 +3,7 @@
 // the user form that never shows a stored password.
 #include "appdata/Passwords.h"
 
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include "support/AppDb.h"
 #include "support/FakeForm.h"

@@ -4,7 +4,7 @@
 // expression texts written to hang. Each outcome is checked in the file afterwards.
 #include "appdata/MyDatabase.h"
 #include "core/Expr.h"
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include "support/AppDb.h"
 #include "support/Faults.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/FakeKit.h"
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include <string>
 

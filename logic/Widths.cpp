@@ -1,5 +1,5 @@
 // Widths by character count.
-#include "ui/logic/Widths.h"
+#include "logic/Widths.h"
 
 #include "util/Utf8.h"
 

@@ -1,6 +1,6 @@
 // Login, first-user registration, the lock's password check, and the current user kept in step
 // with the User form.
-#include "ui/logic/LoginLogic.h"
+#include "logic/LoginLogic.h"
 
 #include "appdata/Passwords.h"
 #include "core/Kit.h"

@@ -1,10 +1,10 @@
 // The record form's layout pass and its validate, store and delete operations.
-#include "ui/logic/FormLogic.h"
+#include "logic/FormLogic.h"
 
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
-#include "ui/logic/LoginLogic.h"
-#include "ui/logic/Widths.h"
+#include "logic/LoginLogic.h"
+#include "logic/Widths.h"
 #include "util/Rotinas.h"
 
 #include <algorithm>

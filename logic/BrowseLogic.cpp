@@ -1,9 +1,9 @@
 // The table browse's opening pass, cells, key condition and search.
-#include "ui/logic/BrowseLogic.h"
+#include "logic/BrowseLogic.h"
 
 #include "core/Kit.h"
 #include "util/Rotinas.h"
-#include "ui/logic/Widths.h"
+#include "logic/Widths.h"
 #include "util/Utf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
