@@ -2,8 +2,8 @@
 #include "kit/ModalWindow.h"
 
 #include "kit/Navigation.h"
-#include "kit/QtKit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +13,12 @@
 #include <QTimer>
 
 namespace reg {
+
+QWidget* activeWindowForMessages() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 ModalWindow::ModalWindow(const QString& name, QWidget* parent) : QDialog(parent ? parent : activeWindowForMessages()) {
     setObjectName(name);

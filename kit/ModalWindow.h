@@ -12,6 +12,10 @@ class QKeySequence;
 
 namespace reg {
 
+// The window a message box or a new window belongs to: the active modal window, else the active
+// window (nullptr when there is none).
+QWidget* activeWindowForMessages();
+
 class ModalWindow : public QDialog {
     Q_OBJECT
 public:

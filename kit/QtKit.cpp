@@ -103,12 +103,6 @@ void writeValue(QWidget* control, const Value& value) {
     }
 }
 
-QWidget* activeWindowForMessages() {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
-
 namespace {
 
 // A box never wider than the screen: a line longer than kLongLine characters (an SQL statement)

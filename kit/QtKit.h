@@ -5,21 +5,13 @@
 #pragma once
 
 #include "core/Kit.h"
-
-#include <QString>
+#include "kit/Text.h"
 
 #include <string>
 
 class QWidget;
 
 namespace reg {
-
-inline QString qs(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-inline std::string ss(const QString& s) {
-    return s.toStdString();
-}
 
 // The top-level window of that name (a shown one first), or nullptr.
 QWidget* findWindow(const std::string& window);
@@ -46,8 +38,5 @@ public:
     void setFocus(const std::string& window, const std::string& control) override;
     void releaseWindow(const std::string& window) override;
 };
-
-// The window a message box belongs to: the active modal window, else the active window.
-QWidget* activeWindowForMessages();
 
 } // namespace reg

@@ -2,7 +2,7 @@
 #include "kit/Widgets.h"
 
 #include "core/Value.h"
-#include "kit/QtKit.h"
+#include "kit/Text.h"
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
