@@ -254,8 +254,7 @@ int MAIN() {
     createProgramValues();
     installProgramSettings();
 
-    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) ||
-        !acquireSingleCopyLock(registerPath())) {
+    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) || !acquireSingleCopyLock(registerPath())) {
         msgStop("Program Already Running");
         return 0;
     }

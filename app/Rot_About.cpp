@@ -95,8 +95,7 @@ QPixmap frameOnBlack(const QString& name, QSize size) {
     const QSize fit = frame.size().scaled(size, Qt::KeepAspectRatio);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit),
-                       frame);
+    painter.drawPixmap(QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit), frame);
     return out;
 }
 

@@ -537,8 +537,8 @@ bool MYDB_OPERATION(const std::string& operation, const std::string& table, cons
                 continue;
             const size_t i = k++;
             // A password still stored as typed (an older file) is written, as its hash.
-            const bool inClear = f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) &&
-                                 !isPasswordHash(f.xValue.text());
+            const bool inClear =
+                f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
             if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
                 continue;
             assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";

@@ -6,8 +6,8 @@
 #include "bench/AssociateData.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
-#include "ui/Rot_Grid.h"
 #include "logic/BrowseLogic.h"
+#include "ui/Rot_Grid.h"
 #include "util/Rotinas.h"
 
 #include <QApplication>

@@ -4,14 +4,14 @@
 #pragma once
 
 #include <chrono>
-#include <type_traits>
-#include <utility>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -116,7 +116,8 @@ private:
     template <std::integral T> static Number wholeNumber(T n) {
         Number out{static_cast<double>(n), 0};
         constexpr std::int64_t kExact = std::int64_t{1} << 53;
-        if (std::in_range<std::int64_t>(n) && (static_cast<std::int64_t>(n) >= kExact || static_cast<std::int64_t>(n) <= -kExact))
+        if (std::in_range<std::int64_t>(n) &&
+            (static_cast<std::int64_t>(n) >= kExact || static_cast<std::int64_t>(n) <= -kExact))
             out.whole = static_cast<std::int64_t>(n);
         return out;
     }

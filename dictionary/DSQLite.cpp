@@ -158,7 +158,8 @@ DSQLite& DSQLite::_Start() {
             continue;
         if (!error->inUse)
             msgStop("The register " + file + " could not be made ready for use: " + error->message +
-                        ".\nNothing was changed in it. Make room on the disk (or ask for help) and start the program again.",
+                        ".\nNothing was changed in it. Make room on the disk (or ask for help) and start the program "
+                        "again.",
                     "Unable to Proceed");
         oDb_.reset();
         kit().endProgram();
@@ -177,8 +178,7 @@ Callable plainRule(bool required) {
 }
 
 // Tells once, while the dictionary is prepared, that one of a field's texts does not compile.
-void reportInvalidText(const std::string& what, const FieldDesc& f, const TableDesc& table,
-                       const std::string& error) {
+void reportInvalidText(const std::string& what, const FieldDesc& f, const TableDesc& table, const std::string& error) {
     msgStop("The " + what + " of field " + f.cName + " of table " + table.cTable + " is not a valid expression:\n" +
                 error,
             "Data Dictionary");
@@ -186,8 +186,7 @@ void reportInvalidText(const std::string& what, const FieldDesc& f, const TableD
 
 // The compiled action of an action text; empty for a blank text, and for one that does not
 // compile, after it has been reported.
-Callable compileAction(const std::string& text, const std::string& what, const FieldDesc& f,
-                       const TableDesc& table) {
+Callable compileAction(const std::string& text, const std::string& what, const FieldDesc& f, const TableDesc& table) {
     if (isBlankText(text))
         return {};
     std::string error;

@@ -1,9 +1,9 @@
 // Fuzz target: a value stored through C2SQL in a statement and read back through SQL comes back
 // unchanged. UTF-8 texts exactly, byte for byte, other bytes as their Latin-1 reading (a blank
 // text as the empty text, which is what C2SQL writes for every blank text; a text holding a NUL
-// byte cannot be written as a literal, and its statement must then fail and store nothing); numbers of up to 15 significant digits exactly,
-// others to nearly that (whole numbers below 2^63 exactly); dates of years 1 to 9999 and logicals
-// exactly. The literal of a text also finds its row again as a WHERE condition.
+// byte cannot be written as a literal, and its statement must then fail and store nothing); numbers of up to 15
+// significant digits exactly, others to nearly that (whole numbers below 2^63 exactly); dates of years 1 to 9999 and
+// logicals exactly. The literal of a text also finds its row again as a WHERE condition.
 #include "sql/Rot_SqLite.h"
 #include "util/Utf8.h"
 

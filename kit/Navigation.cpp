@@ -1,8 +1,8 @@
 // The Enter navigation, as an application-wide event filter, and the tooltip style.
 #include "kit/Navigation.h"
 
-#include <QAbstractSpinBox>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,8 +196,7 @@ void focusFirstControl(QWidget* page) {
         return;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
-            !qobject_cast<QAbstractSpinBox*>(w->parentWidget())) {
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

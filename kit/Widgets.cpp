@@ -6,8 +6,8 @@
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "logic/BrowseLogic.h"
 
 #include "core/Kit.h"
-#include "util/Rotinas.h"
 #include "logic/Widths.h"
+#include "util/Rotinas.h"
 #include "util/Utf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -144,7 +144,7 @@ bool isExaminedEntry(const LayoutEntry& entry) {
 }
 
 bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, const std::string& operation,
-                        const Value& value) {
+                         const Value& value) {
     if (operation != "Update" || !entry.lPassword || entry.lVirtual || !isEmpty(value))
         return false;
     for (const FieldDesc& f : fields)

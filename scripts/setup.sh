@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libsqlite3-dev libpcre2-dev liblua5.4-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-liberation2 fontconfig
     xvfb xauth imagemagick openbox xdotool sqlite3 x11-utils
 )

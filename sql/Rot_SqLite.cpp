@@ -13,8 +13,8 @@
 #include <bit>
 #include <cassert>
 #include <charconv>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

@@ -10,8 +10,8 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Widgets.h"
-#include "ui/Rot_Form.h"
 #include "logic/LoginLogic.h"
+#include "ui/Rot_Form.h"
 #include "util/Rotinas.h"
 
 #include <QKeySequence>

@@ -165,8 +165,8 @@ TEST(Normalisation, ActionTextsAreCompiledOnceAndABadOneIsReportedOnceNamingTabl
     ASSERT_EQ(kit.shown.size(), 1u);
     EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
     EXPECT_EQ(kit.shown[0].title, "Data Dictionary");
-    EXPECT_TRUE(kit.shown[0].text.starts_with(
-        "The change action of field Broken of table Things is not a valid expression:\n"))
+    EXPECT_TRUE(
+        kit.shown[0].text.starts_with("The change action of field Broken of table Things is not a valid expression:\n"))
         << kit.shown[0].text;
     EXPECT_FALSE(t.aFields[2].bOnChangeText);
     EXPECT_FALSE(t.aFields[1].bOnGotFocus);
@@ -179,8 +179,8 @@ TEST(Normalisation, ActionTextsAreCompiledOnceAndABadOneIsReportedOnceNamingTabl
             for (const Callable& action : {f.bOnGotFocus, f.bOnLostFocus, f.bOnChangeText})
                 if (action)
                     action({});
-    EXPECT_EQ(ran, (std::vector<std::string>{"entered", "left", "changed", "fine", "entered", "left", "changed",
-                                             "fine"}));
+    EXPECT_EQ(ran,
+              (std::vector<std::string>{"entered", "left", "changed", "fine", "entered", "left", "changed", "fine"}));
     EXPECT_EQ(kit.shown.size(), 1u);
 }
 

@@ -228,7 +228,8 @@ TEST_F(Expr, HostileTextsRunToAnErrorAndTheEvaluatorGoesOn) {
         {"while true do pcall(function() while true do end end) end", "instruction limit reached"},
         {"pcall(pcall, function() while true do end end)", "instruction limit reached"},
         {"string.rep('x', 1 << 30)", "not enough memory"},
-        {"local t = {} for i = 1, 1e8 do t[i] = ('x'):rep(4096) .. i end", "not enough memory"}, // long before the time limit
+        {"local t = {} for i = 1, 1e8 do t[i] = ('x'):rep(4096) .. i end",
+         "not enough memory"},                                                     // long before the time limit
         {"local function f() return 1 + f() end return f()", "not enough memory"}, // the stack outgrows the bound
         {"error({})", "(error object is a table value)"},
     };

@@ -238,10 +238,8 @@ TEST_F(Login, EveryLoginAttemptCostsOneHashVerificationWhetherTheNameIsRegistere
         const char* name;
         const char* password;
     } cases[] = {
-        {"no such user", "MARY", "abc"},
-        {"no such user, blanks around the name", " MARY ", "abc"},
-        {"a wrong password", "JOHN", "abd"},
-        {"a wrong password stored as typed", "ANA", "xyy"},
+        {"no such user", "MARY", "abc"},       {"no such user, blanks around the name", " MARY ", "abc"},
+        {"a wrong password", "JOHN", "abd"},   {"a wrong password stored as typed", "ANA", "xyy"},
         {"the right password", "JOHN", "abc"},
     };
     for (const auto& c : cases) {

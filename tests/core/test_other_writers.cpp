@@ -23,11 +23,16 @@ const char* const kChanged = "This record was changed or removed by someone else
 // Another program's connection to the register.
 class OtherProgram {
 public:
-    explicit OtherProgram(const std::string& path) { sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit OtherProgram(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
     ~OtherProgram() { sqlite3_close(db_); }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
-    void exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_); }
+    void exec(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db_);
+    }
     // One value, as SQL text (quote()), so that bytes and storage kinds are seen exactly.
     std::string quoted(const std::string& column, const std::string& where) {
         sqlite3_stmt* st = nullptr;

@@ -170,7 +170,8 @@ protected:
     void type(const char* control, const char* text) { test::typeIntoFakeForm(kit, control, Value{text}); }
     std::string save(const Layout& l) { return SAVEDATA(l, *MYDB_TABSTRUCT("User"), "User", "Update"); }
     static Shown passwordsDiffer(const std::string& caption) {
-        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!\nThe two passwords differ.", "Validation"};
+        return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!\nThe two passwords differ.",
+                     "Validation"};
     }
 };
 

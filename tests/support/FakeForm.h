@@ -2,8 +2,8 @@
 // control's opening value held by the fake kit under "Win_Edit", where the form logic reads it.
 #pragma once
 
-#include "support/FakeKit.h"
 #include "logic/FormLogic.h"
+#include "support/FakeKit.h"
 
 #include <string>
 

@@ -88,8 +88,8 @@ private slots:
                                    << QColor(255, 255, 255) << true;
         QTest::newRow("author") << "lbl_Autor" << QRect(0, 360, 506, 20) << "2026 - Equipe" << 10
                                 << QColor(255, 163, 70) << true;
-        QTest::newRow("site without its scheme") << "hl_sobre" << QRect(143, 390, 220, 20) << "www.example.org/idosos"
-                                                 << 10 << QColor(255, 255, 0) << true;
+        QTest::newRow("site without its scheme")
+            << "hl_sobre" << QRect(143, 390, 220, 20) << "www.example.org/idosos" << 10 << QColor(255, 255, 0) << true;
     }
 
     void labelsShowTheIdentityTexts() {

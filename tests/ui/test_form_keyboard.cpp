@@ -32,7 +32,6 @@ template <class T> T* child(RecordForm& f, const char* name) {
     return w;
 }
 
-
 // From the focus in Birth (or before it), the other required fields, by Enter and typing.
 bool typeTheRestOfAnAssociate() {
     return enterUntil("RG") && (typeText(QStringLiteral("12345")), enterUntil("Cpf")) &&
@@ -133,8 +132,9 @@ private slots:
                 continue;
             }
             QVERIFY2(kit->shown.size() == 1, c.name);
-            QCOMPARE(kit->shown[0].text, std::string("The field  'Birth' is invalid!\nIt is not a valid date: type it as "
-                                                     "day/month/year, for example 15/11/1950."));
+            QCOMPARE(kit->shown[0].text,
+                     std::string("The field  'Birth' is invalid!\nIt is not a valid date: type it as "
+                                 "day/month/year, for example 15/11/1950."));
             QCOMPARE(kit->shown[0].title, std::string("Validation"));
             QVERIFY2(f.window()->isVisible(), c.name);
             QCOMPARE(child<QTabWidget>(f, "Win_Tab")->currentIndex(), 0);
@@ -304,8 +304,9 @@ private slots:
             QCOMPARE(child<QTabWidget>(f, "Win_Tab")->currentIndex(), 1); // Enter went on to the address
             click(child<QToolButton>(f, "Btn_Save"));
             QCOMPARE(kit->shown.size(), size_t(1));
-            QCOMPARE(kit->shown[0].text, std::string("The field  'Full Name' is invalid!\n\"ANA\" is already registered, in "
-                                                     "the record with Matricula 1."));
+            QCOMPARE(kit->shown[0].text,
+                     std::string("The field  'Full Name' is invalid!\n\"ANA\" is already registered, in "
+                                 "the record with Matricula 1."));
             QCOMPARE(child<QTabWidget>(f, "Win_Tab")->currentIndex(), 0);
             QCOMPARE(focusName(), QStringLiteral("Name"));
             QCOMPARE(child<QLineEdit>(f, "Res_District")->text(), QStringLiteral("CENTRO"));
@@ -395,7 +396,8 @@ private slots:
             QVERIFY(MYDB_OPERATION("Read", "User", "Login='ANA'"));
             RecordForm f("User", "Update", 960, 540);
             test::showForm(f);
-            QCOMPARE(child<QLineEdit>(f, "Password")->placeholderText(), QStringLiteral("Leave blank to keep the password"));
+            QCOMPARE(child<QLineEdit>(f, "Password")->placeholderText(),
+                     QStringLiteral("Leave blank to keep the password"));
             QCOMPARE(child<QLineEdit>(f, "Confirm_Password")->placeholderText(),
                      QStringLiteral("Leave blank to keep the password"));
             click(child<QToolButton>(f, "Btn_Save"));
@@ -412,7 +414,8 @@ private slots:
         typeText(QStringLiteral("newpw"));
         click(child<QToolButton>(one, "Btn_Save"));
         QCOMPARE(kit->shown.size(), size_t(1));
-        QCOMPARE(kit->shown[0].text, std::string("The field  'Confirm Password' is invalid!\nThe two passwords differ."));
+        QCOMPARE(kit->shown[0].text,
+                 std::string("The field  'Confirm Password' is invalid!\nThe two passwords differ."));
         QCOMPARE(storedPassword(), hash);
         QCOMPARE(focusName(), QStringLiteral("Confirm_Password"));
         typeText(QStringLiteral("newpw"));

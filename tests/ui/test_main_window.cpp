@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(same.exitCode, 0);
         QVERIFY2(same.output.contains("MESSAGE|0||Program Already Running"), qPrintable(same.output));
         QVERIFY(!same.output.contains("QUESTION"));
-        ChildRun another = runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(elsewhere.path().string()));
+        ChildRun another =
+            runMain(copy, screen("offscreen-screen.json"), QString::fromStdString(elsewhere.path().string()));
         QVERIFY2(!another.output.contains("Program Already Running"), qPrintable(another.output));
         QVERIFY(another.output.contains("QUESTION|Attention|No registered users!"));
     }

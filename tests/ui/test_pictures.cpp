@@ -22,18 +22,44 @@ struct Named {
 
 // Every picture the screens ask for, at the size they are laid out for.
 const Named kPictures[] = {
-    {"Associados", 64, 64}, {"Atividades", 64, 64}, {"usuario", 64, 64}, {"BloqueMain", 64, 64},
+    {"Associados", 64, 64},
+    {"Atividades", 64, 64},
+    {"usuario", 64, 64},
+    {"BloqueMain", 64, 64},
     {"sair_programa", 66, 66},
-    {"Incluir", 64, 64}, {"Alterar", 64, 64}, {"Excluir", 64, 64}, {"Atualizar", 64, 64}, {"Imprimir", 64, 64},
+    {"Incluir", 64, 64},
+    {"Alterar", 64, 64},
+    {"Excluir", 64, 64},
+    {"Atualizar", 64, 64},
+    {"Imprimir", 64, 64},
     {"Voltar", 64, 64},
-    {"Grava", 32, 32}, {"Cancela", 32, 32}, {"KEYS02", 32, 32},
-    {"keys01", 317, 452}, {"Bloqueado", 256, 256}, {"SplashORQ", 502, 502}, {"wallpaper", 990, 102},
+    {"Grava", 32, 32},
+    {"Cancela", 32, 32},
+    {"KEYS02", 32, 32},
+    {"keys01", 317, 452},
+    {"Bloqueado", 256, 256},
+    {"SplashORQ", 502, 502},
+    {"wallpaper", 990, 102},
     {"Terceira_Idade", 506, 337},
-    {"A01", 160, 160}, {"A02", 160, 160}, {"A03", 160, 160}, {"A04", 160, 160}, {"A05", 160, 160},
-    {"A06", 160, 160}, {"A07", 160, 160}, {"A08", 160, 160}, {"A09", 160, 160}, {"A10", 160, 160},
-    {"A11", 160, 160}, {"A12", 160, 160}, {"A13", 160, 160}, {"A14", 160, 160}, {"A15", 160, 160},
+    {"A01", 160, 160},
+    {"A02", 160, 160},
+    {"A03", 160, 160},
+    {"A04", 160, 160},
+    {"A05", 160, 160},
+    {"A06", 160, 160},
+    {"A07", 160, 160},
+    {"A08", 160, 160},
+    {"A09", 160, 160},
+    {"A10", 160, 160},
+    {"A11", 160, 160},
+    {"A12", 160, 160},
+    {"A13", 160, 160},
+    {"A14", 160, 160},
+    {"A15", 160, 160},
     {"A16", 160, 160},
-    {"ORQ", 32, 32}, {"ORQ_NEW", 32, 32}, {"user", 32, 32},
+    {"ORQ", 32, 32},
+    {"ORQ_NEW", 32, 32},
+    {"user", 32, 32},
 };
 
 // A picture as the splash and the About animation load it: composed onto opaque black.
@@ -109,12 +135,18 @@ void TestPictures::resourcesHoldExactlyTheNamedPictures() {
 void TestPictures::lookUpIgnoresCase_data() {
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("all capitals") << "GRAVA" << "Grava";
-    QTest::newRow("all lower") << "keys02" << "KEYS02";
-    QTest::newRow("mixed") << "sPlAsHoRq" << "SplashORQ";
-    QTest::newRow("capital first") << "Usuario" << "usuario";
-    QTest::newRow("with underscore") << "TERCEIRA_IDADE" << "Terceira_Idade";
-    QTest::newRow("frame") << "a07" << "A07";
+    QTest::newRow("all capitals") << "GRAVA"
+                                  << "Grava";
+    QTest::newRow("all lower") << "keys02"
+                               << "KEYS02";
+    QTest::newRow("mixed") << "sPlAsHoRq"
+                           << "SplashORQ";
+    QTest::newRow("capital first") << "Usuario"
+                                   << "usuario";
+    QTest::newRow("with underscore") << "TERCEIRA_IDADE"
+                                     << "Terceira_Idade";
+    QTest::newRow("frame") << "a07"
+                           << "A07";
 }
 
 void TestPictures::lookUpIgnoresCase() {

@@ -50,7 +50,6 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-
 void save(RecordForm& f) {
     QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
 }
