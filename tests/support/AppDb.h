@@ -27,15 +27,13 @@ inline void fillAssociate(const std::string& name) {
 
 class AppDbTest : public ::testing::Test {
 protected:
-    AppDbTest() : oldDir_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir.path());
+    AppDbTest() {
         resetMyDatabaseForTests();
         setTodayForTests(Date::fromYmd(2026, 12, 15));
     }
     ~AppDbTest() override {
         resetMyDatabaseForTests();
         setTodayForTests(Date{});
-        std::filesystem::current_path(oldDir_);
     }
 
     // Runs raw SQL on the program's connection; fails the test on an SQL error.
@@ -43,10 +41,7 @@ protected:
     std::optional<RowList> query(const std::string& sql) { return SQL(MYDATABASE()->oDb_.get(), sql); }
 
     FakeKit kit;
-    TempDir dir;
-
-private:
-    std::filesystem::path oldDir_;
+    TempWorkDir dir;
 };
 
 } // namespace reg::test

@@ -14,7 +14,7 @@ namespace reg::test {
 
 class ScreenFixture {
 public:
-    ScreenFixture() : oldDir_(std::filesystem::current_path()) {
+    ScreenFixture() {
         installProgramSettings();
         setTodayForTests(Date::fromYmd(2026, 12, 15));
     }
@@ -23,8 +23,7 @@ public:
     // A new empty folder and a new dictionary on a new file.
     void fresh() {
         leave();
-        dir_ = std::make_unique<TempDir>();
-        std::filesystem::current_path(dir_->path());
+        dir_ = std::make_unique<TempWorkDir>();
         resetMyDatabaseForTests();
         MYDATABASE();
     }
@@ -35,11 +34,9 @@ public:
 private:
     void leave() {
         resetMyDatabaseForTests();
-        std::filesystem::current_path(oldDir_);
         dir_.reset();
     }
-    std::filesystem::path oldDir_;
-    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<TempWorkDir> dir_;
 };
 
 } // namespace reg::test

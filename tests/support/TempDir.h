@@ -1,4 +1,4 @@
-// A temporary folder for one test, removed with everything in it when the test ends.
+// Temporary folders for one test, removed with everything in them when the test ends.
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +27,20 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A temporary folder that is the current folder while it lives (where the program makes its
+// register); the folder before it is current again, and the temporary one removed, at its end.
+class TempWorkDir : public TempDir {
+public:
+    TempWorkDir() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(path()); }
+    ~TempWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+
+private:
+    std::filesystem::path previous_;
 };
 
 } // namespace reg::test

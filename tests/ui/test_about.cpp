@@ -2,6 +2,7 @@
 // photograph through, the looping animation stepped tick by tick, the link that shows the address
 // without its scheme and opens the whole of it, and SOBRE running the window modally.
 #include "app/Rot_About.h"
+#include "support/Controls.h"
 
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
@@ -15,16 +16,11 @@
 #include <QUrl>
 #include <QtTest>
 
+using reg::test::child;
+
 using namespace reg;
 
 namespace {
-
-template <class T> T* child(QWidget* window, const char* name) {
-    T* w = window->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // One tick of the window's timer, as the timer itself gives it.
 void tick(QTimer* timer) {

@@ -145,9 +145,7 @@ private:
 
 private slots:
     void theWholeProgram() {
-        test::TempDir dir;
-        const auto oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
+        test::TempWorkDir dir;
         setSplashHold(std::chrono::milliseconds(0));
         EndToEndKit kit;
         // Register the first user; delete the associate; delete the activity; exit: No, then Yes.
@@ -317,7 +315,6 @@ private slots:
             qWarning("message shown: %s", shown.text.c_str());
         QVERIFY(kit.shown.empty());
         resetMyDatabaseForTests();
-        std::filesystem::current_path(oldDir);
     }
 };
 

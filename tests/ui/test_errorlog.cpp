@@ -64,19 +64,11 @@ class TestErrorLog : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir;
-    std::filesystem::path oldDir;
+    std::unique_ptr<test::TempWorkDir> dir;
 
 private slots:
-    void init() {
-        oldDir = std::filesystem::current_path();
-        dir = std::make_unique<test::TempDir>();
-        std::filesystem::current_path(dir->path());
-    }
-    void cleanup() {
-        std::filesystem::current_path(oldDir);
-        dir.reset();
-    }
+    void init() { dir = std::make_unique<test::TempWorkDir>(); }
+    void cleanup() { dir.reset(); }
 
     void anExceptionInAnEventHandlerIsLoggedShownAndEndsTheProgram() {
         test::QtTestKit kit;

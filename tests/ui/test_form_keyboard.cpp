@@ -7,6 +7,7 @@
 #include "appdata/Passwords.h"
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "support/Controls.h"
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
@@ -20,17 +21,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+using reg::test::child;
+
 using namespace reg;
 using namespace reg::test;
 
 namespace {
-
-template <class T> T* child(RecordForm& f, const char* name) {
-    T* w = f.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // From the focus in Birth (or before it), the other required fields, by Enter and typing.
 bool typeTheRestOfAnAssociate() {

@@ -12,6 +12,7 @@
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
 
+#include "support/Controls.h"
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/Typing.h"
@@ -30,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+
+using reg::test::child;
 
 using namespace reg;
 
@@ -58,10 +61,6 @@ bool showActive(QWidget* w) {
     w->show();
     w->activateWindow();
     return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
-}
-
-template <class T = QWidget> T* child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
 }
 
 // The window as named, titled, sized and framed, with its controls placed to the pixel.

@@ -8,6 +8,7 @@
 
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "support/Controls.h"
 #include "support/Faults.h"
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
@@ -28,18 +29,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+using reg::test::child;
+
 using namespace reg;
 
 namespace {
 
 const char* const kFile = "KAVET_Idosos.Sqlite";
-
-template <class T> T* child(RecordForm& f, const char* name) {
-    T* w = f.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // Types a text as a user would, one key press per character (an emoji is one character).
 void type(QWidget* w, const QString& text) {

@@ -6,6 +6,7 @@
 
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "support/Controls.h"
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using reg::test::child;
+
 using namespace reg;
 
 class TestRotForm : public QObject {
@@ -29,12 +32,6 @@ private:
     test::ScreenFixture fixture;
     std::unique_ptr<test::QtTestKit> kit;
 
-    template <class T> static T* child(RecordForm& f, const char* name) {
-        T* w = f.window()->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     void insertAssociate(const char* name, Date birth) {
         MYDB_OPERATION("Start", "Associate");
         MYDB_FIELDVALUE("Associate", "Name", Value{name});

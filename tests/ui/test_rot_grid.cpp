@@ -5,6 +5,7 @@
 #include "ui/Rot_Grid.h"
 
 #include "kit/ModalWindow.h"
+#include "support/Controls.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
 #include "support/Typing.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+using reg::test::child;
 
 using namespace reg;
 
@@ -56,12 +59,6 @@ private:
     std::unique_ptr<test::QtTestKit> kit;
     std::vector<FormCall> formCalls;
 
-    template <class T> static T* child(BrowseWindow& b, const char* name) {
-        T* w = b.window()->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static QTableView* grid(BrowseWindow& b) { return child<QTableView>(b, "Meu_Grid"); }
     static QString cell(BrowseWindow& b, int row, int col) {
         return grid(b)->model()->index(row - 1, col - 1).data().toString();
