@@ -5,26 +5,19 @@
 #pragma once
 
 #include "core/Value.h"
+#include "sql/RowList.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 struct sqlite3;
 
 namespace reg {
-
-// Gives a block of `newBytes` holding the first bytes of the block `p` of `oldBytes` (nullptr with
-// 0); 0 new bytes frees it. Large blocks are memory mappings of their own. Throws std::bad_alloc.
-void* resizeBlock(void* p, size_t oldBytes, size_t newBytes);
 
 struct SqliteCloser {
     void operator()(sqlite3* db) const;
@@ -32,110 +25,10 @@ struct SqliteCloser {
 // The open connection, or none (nullptr).
 using DbConnection = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// The value kind of a result column, from its declared type.
-enum class ColumnKind : char { Number = 'N', Date = 'D', Logical = 'L', Text = 'C' };
-
 // The kind of a declared column type: "N" when the trimmed, upper-cased type is a substring of
 // "DECIMAL,INTEGER,REAL,FLOAT,DOUBLE", else "D" for "DATE,DATETIME", else "L" for exactly
 // "BOOL", else "C". The empty type is a substring of nothing.
 ColumnKind columnKindOf(std::string_view declaredType);
-
-// A growable array of plain values, for the columns of large results. A large array has a
-// memory mapping of its own, grown by remapping: values are never copied as it grows, each page is
-// touched once, and the memory goes back to the system as soon as the array is released.
-template <typename T> class PlainArray {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    PlainArray() = default;
-    PlainArray(const PlainArray& o) { append(o.p_, o.n_); }
-    PlainArray(PlainArray&& o) noexcept
-        : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)), cap_(std::exchange(o.cap_, 0)) {}
-    PlainArray& operator=(PlainArray o) noexcept {
-        std::swap(p_, o.p_);
-        std::swap(n_, o.n_);
-        std::swap(cap_, o.cap_);
-        return *this;
-    }
-    ~PlainArray() { resizeBlock(p_, cap_ * sizeof(T), 0); }
-
-    size_t size() const { return n_; }
-    size_t capacity() const { return cap_; }
-    const T* data() const { return p_; }
-    const T& operator[](size_t i) const { return p_[i]; }
-
-    void push_back(T v) {
-        if (n_ == cap_)
-            setCapacity(std::max<size_t>(16, cap_ * 2));
-        p_[n_++] = v;
-    }
-    void append(const T* v, size_t k) {
-        if (n_ + k > cap_)
-            setCapacity(std::max<size_t>({16, cap_ * 2, n_ + k}));
-        if (k != 0)
-            std::memcpy(p_ + n_, v, k * sizeof(T));
-        n_ += k;
-    }
-    void reserve(size_t c) {
-        if (c > cap_)
-            setCapacity(c);
-    }
-    void shrink_to_fit() {
-        if (cap_ > n_)
-            setCapacity(n_);
-    }
-
-private:
-    void setCapacity(size_t c) {
-        p_ = static_cast<T*>(resizeBlock(p_, cap_ * sizeof(T), c * sizeof(T)));
-        cap_ = c;
-    }
-    T* p_ = nullptr;
-    size_t n_ = 0;
-    size_t cap_ = 0;
-};
-
-// The rows of a query: rows in SQLite's order, each a list of values converted by the kind of
-// its column. Kept column by column, so a large result costs little more than its data.
-class RowList {
-public:
-    size_t size() const { return nRows_; }
-    bool empty() const { return nRows_ == 0; }
-    size_t columnCount() const { return aColumns_.size(); }
-    ColumnKind kind(size_t col) const { return aColumns_[col].kind; }
-
-    // The value of a cell; row and column count from 0.
-    Value value(size_t row, size_t col) const;
-    // A row as a list of values.
-    List row(size_t row) const;
-    // The text of a cell of a text column, without a copy.
-    std::string_view textView(size_t row, size_t col) const;
-
-    // Building, column by column for each row in turn.
-    void addColumn(ColumnKind kind);
-    void appendNumber(size_t col, Number n);
-    void appendDate(size_t col, Date d);
-    void appendLogical(size_t col, bool b);
-    void appendText(size_t col, std::string_view s);
-    void endRow() { ++nRows_; }
-    void reserve(size_t rows);
-    void shrinkToFit();
-    // Bytes held by the cells (the table's own footprint, for measurements).
-    size_t bytesHeld() const;
-
-private:
-    struct Column {
-        ColumnKind kind;
-        PlainArray<double> aNumbers;
-        PlainArray<std::int8_t> aScales;
-        PlainArray<std::int32_t> aDates; // days since 1970-01-01, or the empty date's marker
-        PlainArray<std::uint8_t> aLogicals;
-        PlainArray<std::uint32_t> aEnds; // end offset of each text in cText
-        PlainArray<char> cText;
-    };
-    std::vector<Column> aColumns_;
-    size_t nRows_ = 0;
-};
 
 // Opens the database file, creating it when `create` is true and it is missing. When the file
 // is missing without `create`, or SQLite cannot open it, or it is not a database, shows

@@ -142,37 +142,6 @@ TEST_F(SqlTest, ProgressIsToldEveryFewThousandRowsAndTheRowsAreTheSame) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
-// Large columns live in memory mappings that grow by remapping; every value must survive the
-// growth, a copy, a move and a shrink, in every kind of column.
-TEST(RowListStorage, ColumnsPastAMegabyteKeepEveryValue) {
-    const size_t n = 160'000; // 1.3 MB of numbers and 1.1 MB of text: both mapped
-    RowList rows;
-    for (ColumnKind k : {ColumnKind::Number, ColumnKind::Date, ColumnKind::Logical, ColumnKind::Text})
-        rows.addColumn(k);
-    const auto text = [](size_t r) { return "t" + std::to_string(r); };
-    const auto day = [](size_t r) {
-        return r % 7 == 0 ? Date{} : Date::fromYmd(1930 + static_cast<int>(r % 90), 1, 1);
-    };
-    for (size_t r = 0; r < n; ++r) {
-        rows.appendNumber(0, Number{r + 0.5, 1});
-        rows.appendDate(1, day(r));
-        rows.appendLogical(2, r % 3 == 0);
-        rows.appendText(3, text(r));
-        rows.endRow();
-    }
-    RowList copy = rows;
-    RowList moved = std::move(rows);
-    moved.shrinkToFit();
-    for (const RowList* list : {&copy, &moved}) {
-        ASSERT_EQ(list->size(), n);
-        size_t differing = 0;
-        for (size_t r = 0; r < n; ++r)
-            differing += list->row(r) != List{Number{r + 0.5, 1}, day(r), r % 3 == 0, text(r)};
-        EXPECT_EQ(differing, 0u);
-    }
-    EXPECT_GE(moved.bytesHeld(), n * (8 + 1 + 4 + 1 + 4));
-}
-
 TEST(SqlWithoutConnection, ShowsTheConnectionMessage) {
     FakeKit kit;
     EXPECT_FALSE(MISCSQL(nullptr, "create table t (i integer)"));

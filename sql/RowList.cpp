@@ -1,0 +1,185 @@
+// The row list's storage: plain arrays in memory mappings of their own once large.
+#include "sql/RowList.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace reg {
+
+namespace {
+
+constexpr std::int32_t kEmptyDay = std::numeric_limits<std::int32_t>::min();
+
+// A whole number beyond 2^53 is kept in a number column's double slot bit for bit, its scale
+// slot holding this mark; a scale is never negative otherwise.
+constexpr std::int8_t kWholeMark = -128;
+constexpr double kExactDoubleLimit = 9007199254740992.0; // 2^53
+
+// Blocks from this size on are mappings of their own.
+constexpr size_t kMappedBytes = size_t{1} << 20;
+
+size_t pageRounded(size_t bytes) {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+Number integerNumber(std::int64_t i) {
+    Number n{static_cast<double>(i), 0};
+    if (std::fabs(n.value) >= kExactDoubleLimit)
+        n.whole = i;
+    return n;
+}
+
+void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
+    const bool wasMapped = oldBytes >= kMappedBytes;
+    const bool mapped = newBytes >= kMappedBytes;
+    if (wasMapped && mapped) {
+        void* q = mremap(p, pageRounded(oldBytes), pageRounded(newBytes), MREMAP_MAYMOVE);
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+        return q;
+    }
+    if (!wasMapped && !mapped) {
+        if (newBytes == 0) {
+            std::free(p);
+            return nullptr;
+        }
+        void* q = std::realloc(p, newBytes);
+        if (!q)
+            throw std::bad_alloc();
+        return q;
+    }
+    void* q = nullptr;
+    if (mapped) {
+        q = mmap(nullptr, pageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+    } else if (newBytes != 0) {
+        q = std::malloc(newBytes);
+        if (!q)
+            throw std::bad_alloc();
+    }
+    if (p && q)
+        std::memcpy(q, p, std::min(oldBytes, newBytes));
+    if (wasMapped)
+        munmap(p, pageRounded(oldBytes));
+    else
+        std::free(p);
+    return q;
+}
+
+void RowList::addColumn(ColumnKind kind) {
+    assert(nRows_ == 0);
+    aColumns_.push_back(Column{kind, {}, {}, {}, {}, {}, {}});
+}
+
+void RowList::appendNumber(size_t col, Number n) {
+    if (n.whole) {
+        aColumns_[col].aNumbers.push_back(std::bit_cast<double>(*n.whole));
+        aColumns_[col].aScales.push_back(kWholeMark);
+        return;
+    }
+    aColumns_[col].aNumbers.push_back(n.value);
+    aColumns_[col].aScales.push_back(static_cast<std::int8_t>(n.scale));
+}
+
+void RowList::appendDate(size_t col, Date d) {
+    aColumns_[col].aDates.push_back(d.isEmpty() ? kEmptyDay
+                                                : static_cast<std::int32_t>(d.days().time_since_epoch().count()));
+}
+
+void RowList::appendLogical(size_t col, bool b) {
+    aColumns_[col].aLogicals.push_back(b ? 1 : 0);
+}
+
+void RowList::appendText(size_t col, std::string_view s) {
+    Column& c = aColumns_[col];
+    c.cText.append(s.data(), s.size());
+    // Texts past 4 GiB in one column are beyond any register; assert rather than wrap.
+    assert(c.cText.size() <= std::numeric_limits<std::uint32_t>::max());
+    c.aEnds.push_back(static_cast<std::uint32_t>(c.cText.size()));
+}
+
+void RowList::reserve(size_t rows) {
+    for (Column& c : aColumns_) {
+        switch (c.kind) {
+        case ColumnKind::Number:
+            c.aNumbers.reserve(rows);
+            c.aScales.reserve(rows);
+            break;
+        case ColumnKind::Date:
+            c.aDates.reserve(rows);
+            break;
+        case ColumnKind::Logical:
+            c.aLogicals.reserve(rows);
+            break;
+        case ColumnKind::Text:
+            c.aEnds.reserve(rows);
+            break;
+        }
+    }
+}
+
+void RowList::shrinkToFit() {
+    for (Column& c : aColumns_) {
+        c.aNumbers.shrink_to_fit();
+        c.aScales.shrink_to_fit();
+        c.aDates.shrink_to_fit();
+        c.aLogicals.shrink_to_fit();
+        c.aEnds.shrink_to_fit();
+        c.cText.shrink_to_fit();
+    }
+}
+
+size_t RowList::bytesHeld() const {
+    size_t n = 0;
+    for (const Column& c : aColumns_)
+        n += c.aNumbers.capacity() * sizeof(double) + c.aScales.capacity() + c.aDates.capacity() * 4 +
+             c.aLogicals.capacity() + c.aEnds.capacity() * 4 + c.cText.capacity();
+    return n;
+}
+
+std::string_view RowList::textView(size_t row, size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(c.kind == ColumnKind::Text && row < nRows_);
+    std::uint32_t begin = row == 0 ? 0 : c.aEnds[row - 1];
+    return std::string_view(c.cText.data() + begin, c.aEnds[row] - begin);
+}
+
+Value RowList::value(size_t row, size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(row < nRows_);
+    switch (c.kind) {
+    case ColumnKind::Number:
+        if (c.aScales[row] == kWholeMark)
+            return integerNumber(std::bit_cast<std::int64_t>(c.aNumbers[row]));
+        return Number{c.aNumbers[row], c.aScales[row]};
+    case ColumnKind::Date:
+        return c.aDates[row] == kEmptyDay ? Date{} : Date{std::chrono::sys_days{std::chrono::days{c.aDates[row]}}};
+    case ColumnKind::Logical:
+        return c.aLogicals[row] != 0;
+    case ColumnKind::Text:
+        return textView(row, col);
+    }
+    return {};
+}
+
+List RowList::row(size_t row) const {
+    List out;
+    out.reserve(aColumns_.size());
+    for (size_t c = 0; c < aColumns_.size(); ++c)
+        out.push_back(value(row, c));
+    return out;
+}
+
+} // namespace reg
