@@ -200,6 +200,10 @@ Callable compileAction(const std::string& text, const std::string& what, const F
 
 } // namespace
 
+bool FieldDesc::isPrepared() const {
+    return bValid.isCallable() && lReadOnly.isLogical() && lInGrid.isLogical() && !cLabel.empty();
+}
+
 void TABLE_CHECK(TableDesc& table) {
     for (FieldDesc& f : table.aFields) {
         if (f.cLabel.empty())

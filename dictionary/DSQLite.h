@@ -57,6 +57,11 @@ struct FieldDesc {
 
     // The member of number n (1 to 28) as a value; none for any other number.
     Value member(int n) const;
+
+    // The invariants of a prepared field (TABLE_CHECK has run on its table): `bValid` a callable,
+    // `lReadOnly` and `lInGrid` logicals, `cLabel` not empty. Screens and record operations rely
+    // on them and assert them.
+    bool isPrepared() const;
 };
 
 struct TableDesc {

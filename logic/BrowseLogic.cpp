@@ -237,6 +237,7 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
                                     [&](const std::string& name) { return equalsIgnoreCase(f.cName, name); });
 
     for (const FieldDesc& f : s.aFields) {
+        assert(f.isPrepared() && "a browse shows the fields of a prepared dictionary only");
         if (!f.lInGrid.isTrue())
             continue;
         if (!s._CORDERBY.empty() && equalsIgnoreCase(s._CORDERBY, f.cName))

@@ -8,6 +8,7 @@
 #include "util/Rotinas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 namespace reg {
@@ -213,6 +214,7 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& oper
         std::string reason = "is invalid!";
         std::string why = kit().entryError(kWindow, e.cControlName);
         if (why.empty()) {
+            assert(f->isPrepared() && "a form validates the fields of a prepared dictionary only");
             const Value verdict = f->bValid.call({value});
             if (!verdict.isTrue())
                 why = reasonOf(verdict, *f, value);

@@ -27,6 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cassert>
+
 namespace reg {
 
 namespace {
@@ -59,6 +61,13 @@ private:
 // not compile was reported then, and has none); none for a field the table does not hold.
 Callable actionOf(const FieldDesc* field, Callable FieldDesc::*action) {
     return field ? field->*action : Callable{};
+}
+
+// The fields of the form's table: a form has a window, and so buttons, only for a registered table.
+FieldList& registeredFields(const std::string& table) {
+    FieldList* fields = MYDB_TABSTRUCT(table);
+    assert(fields && "a record form is built for registered tables only");
+    return *fields;
 }
 
 QString itemText(const Value& v) {
@@ -94,7 +103,7 @@ void RecordForm::build() {
     window_->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
     window_->setOpeningAction([this] {
         if (cOperation_ == "Delete")
-            result_ = DELETERECORD(layout_, *MYDB_TABSTRUCT(cTable_), cTable_, cOperation_, cTitle_);
+            result_ = DELETERECORD(layout_, registeredFields(cTable_), cTable_, cOperation_, cTitle_);
         else
             result_ = "";
     });
@@ -302,7 +311,7 @@ std::string RecordForm::exec() {
 }
 
 void RecordForm::save() {
-    result_ = SAVEDATA(layout_, *MYDB_TABSTRUCT(cTable_), cTable_, cOperation_);
+    result_ = SAVEDATA(layout_, registeredFields(cTable_), cTable_, cOperation_);
 }
 
 void RecordForm::cancel() {
