@@ -1,0 +1,12 @@
+// The application's schema: the tables Associate, Activity_Table and User, registered in the data
+// dictionary with their fields, captions, lists, defaults, rules and indexes.
+#pragma once
+
+#include "dictionary/DSQLite.h"
+
+namespace reg {
+
+// Registers the three tables in `d` (before it is started).
+void registerSchema(DSQLite& d);
+
+} // namespace reg
