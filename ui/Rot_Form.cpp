@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <cassert>
+#include <functional>
 
 namespace reg {
 
@@ -74,6 +75,182 @@ QString itemText(const Value& v) {
     return v.isText() ? qs(v.text()) : QString();
 }
 
+const QString kInputColours = QStringLiteral("background-color: %1; color: %2;");
+
+// The band along the top: the title banner and, at its right, the Save and Cancel toolbar.
+void buildBand(ModalWindow* window, int w, const std::string& caption, const std::function<void()>& save,
+               const std::function<void()>& cancel) {
+    auto* banner = new QToolBar(window);
+    banner->setObjectName(QStringLiteral("Operation_TollBar"));
+    banner->setMovable(false);
+    banner->setGeometry(0, 2, w - 96, 40);
+    auto* option = new QToolButton(banner);
+    option->setObjectName(QStringLiteral("_DB_Option"));
+    option->setText(qs(caption).replace(u'&', QStringLiteral("&&")));
+    option->setFixedSize(w - 96, 35);
+    option->setAutoRaise(true);
+    option->setFocusPolicy(Qt::NoFocus);
+    option->setFont(QFont(QStringLiteral("verdana"), 14, QFont::Bold));
+    banner->addWidget(option);
+
+    auto* menu = new QToolBar(window);
+    menu->setObjectName(QStringLiteral("Menu_ToolBar"));
+    menu->setMovable(false);
+    menu->setIconSize(QSize(32, 32));
+    menu->layout()->setContentsMargins(0, 0, 0, 0);
+    menu->layout()->setSpacing(0);
+    menu->setGeometry(w - 2 * 56 - 16, 2, 2 * 56 + 16, 52);
+    addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), save);
+    addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), cancel);
+    menu->raise();
+}
+
+// The caption of a field, as its tooltips begin.
+std::string tipPrefix(const LayoutEntry& e) {
+    return std::string(trimView(e.cLabel)) + " - ";
+}
+
+QWidget* makeLabel(QWidget* page, const LayoutEntry& e) {
+    auto* label = new QLabel(page);
+    const bool value = e.lVirtual; // a virtual field's control shows its value
+    label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(e.cLabel));
+    setOwnStyle(label, QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
+    return label;
+}
+
+QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
+    auto* box = new QLineEdit(page);
+    const QString text = e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue));
+    if (e.cControl == "T" && !e.cPicture.empty()) {
+        box->setInputMask(inputMaskOf(qs(e.cPicture)));
+    } else if (e.cControl == "T") {
+        // The length limit counts characters (an emoji is one), and keeps a longer stored text
+        // whole rather than cut it on the next save.
+        const int limit = TextValidator::limitFor(e.nMaxLen, text);
+        box->setMaxLength(TextValidator::unitsFor(limit));
+        if (e.lPassword)
+            box->setEchoMode(QLineEdit::Password);
+        if (e.lPassword && keepsPassword)
+            box->setPlaceholderText(QStringLiteral("Leave blank to keep the password"));
+        const auto letterCase = e.lLower   ? TextValidator::Case::Lower
+                                : e.lUpper ? TextValidator::Case::Upper
+                                           : TextValidator::Case::Keep;
+        box->setValidator(new TextValidator(limit, letterCase, box));
+    } else {
+        box->setMaxLength(255);
+    }
+    box->setText(text);
+    if (e.cControl == "T" && !e.cPicture.empty() && e.xValue.isText())
+        box->setText(qs(e.xValue.text()));
+    box->setReadOnly(e.lReadOnly);
+    const bool red = e.cControl == "M";
+    setOwnStyle(box, kInputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
+    box->setToolTip(qs(tipPrefix(e) + (e.cControl == "M" ? std::string("Enter the text")
+                                                         : "Enter the text with a maximum length of " +
+                                                               ZNTRIM(Number{double(e.nMaxLen), 0}))));
+    return box;
+}
+
+QWidget* makeNumberBox(QWidget* page, const LayoutEntry& e) {
+    auto* box = new NumericEdit(page);
+    QString mask = qs(e.cPicture);
+    if (mask.isEmpty() && e.nDec > 0)
+        mask = QString(std::max(0, e.nMaxLen - e.nDec - 1), u'9') + u'.' + QString(e.nDec, u'9');
+    box->setPicture(mask);
+    if (mask.isEmpty())
+        box->setMaxLength(e.nMaxLen);
+    if (e.xValue.isNumber())
+        box->setNumber(e.xValue.number());
+    box->setReadOnly(e.lReadOnly);
+    setOwnStyle(box, kInputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
+    box->setToolTip(qs(tipPrefix(e) + "Informe o Valor"));
+    box->setProperty("regMask", mask);
+    return box;
+}
+
+DateBox* makeDateBox(QWidget* page, const LayoutEntry& e) {
+    auto* date = new DateBox(e.lDateBlank, page);
+    date->setDate(e.xValue.isDate() ? e.xValue.date() : Date{});
+    date->setReadOnly(e.lReadOnly);
+    date->setToolTip(qs(tipPrefix(e) + (e.lDateBlank ? "Check the box and " : "") + "Enter the date" +
+                        (e.lDateBlank ? " or Clear to blank date" : "")));
+    return date;
+}
+
+QWidget* makeCheckBox(QWidget* page, const LayoutEntry& e) {
+    auto* check = new QCheckBox(page);
+    if (e.aItems.isText())
+        check->setText(qs(e.aItems.text()));
+    else if (isEmpty(e.aItems))
+        check->setText(qs(e.cName));
+    check->setChecked(e.xValue.isTrue());
+    check->setEnabled(!e.lReadOnly);
+    setOwnStyle(check, QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
+    check->setToolTip(qs(tipPrefix(e) + "Check or Uncheck"));
+    return check;
+}
+
+QWidget* makeComboBox(QWidget* page, const LayoutEntry& e) {
+    auto* combo = new QComboBox(page);
+    if (e.aItems.isList())
+        for (const Value& item : e.aItems.list())
+            combo->addItem(itemText(item));
+    writeValue(combo, e.xValue);
+    combo->setEnabled(!e.lReadOnly);
+    combo->setMaxVisibleItems(8); // a drop-down list about 150 pixels high
+    combo->setToolTip(qs(tipPrefix(e) + "Select an option"));
+    return combo;
+}
+
+// A kind without an input control shows its value, read-only.
+QWidget* makeShownValue(QWidget* page, const LayoutEntry& e) {
+    auto* box = new QLineEdit(page);
+    box->setText(qs(SQL2STRING(e.xValue)));
+    box->setReadOnly(true);
+    return box;
+}
+
+// The control of an entry, by its kind; `focusTarget` receives what takes the focus inside a
+// composite control (nullptr: the control itself).
+QWidget* makeControl(QWidget* page, const LayoutEntry& e, bool keepsPassword, QWidget*& focusTarget) {
+    focusTarget = nullptr;
+    if (e.cControl == "H")
+        return makeLabel(page, e);
+    if (e.cControl == "T" || e.cControl == "M")
+        return makeTextBox(page, e, keepsPassword);
+    if (e.cControl == "N")
+        return makeNumberBox(page, e);
+    if (e.cControl == "D") {
+        DateBox* date = makeDateBox(page, e);
+        focusTarget = date->editor();
+        return date;
+    }
+    if (e.cControl == "L")
+        return makeCheckBox(page, e);
+    if (e.cControl == "C")
+        return makeComboBox(page, e);
+    return makeShownValue(page, e);
+}
+
+// The field's compiled entry, exit and change actions, bound to its control.
+void bindActions(QWidget* control, QWidget* focusable, const FieldDesc* field) {
+    Callable gained = actionOf(field, &FieldDesc::bOnGotFocus);
+    Callable lost = actionOf(field, &FieldDesc::bOnLostFocus);
+    if (gained || lost)
+        focusable->installEventFilter(new FocusActions(control, gained, lost));
+    if (Callable changed = actionOf(field, &FieldDesc::bOnChangeText)) {
+        auto run = [changed] { changed({}); };
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            QObject::connect(box, &QLineEdit::textChanged, control, run);
+        else if (auto* date = qobject_cast<DateBox*>(control))
+            QObject::connect(date, &DateBox::valueChanged, control, run);
+        else if (auto* check = qobject_cast<QCheckBox*>(control))
+            QObject::connect(check, &QCheckBox::toggled, control, run);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            QObject::connect(combo, &QComboBox::currentIndexChanged, control, run);
+    }
+}
+
 } // namespace
 
 RecordForm::RecordForm(const std::string& table, const std::string& operation, std::optional<double> width,
@@ -107,40 +284,28 @@ void RecordForm::build() {
         else
             result_ = "";
     });
-
-    // The band along the top: the title banner and, at its right, the command toolbar.
-    auto* banner = new QToolBar(window_);
-    banner->setObjectName(QStringLiteral("Operation_TollBar"));
-    banner->setMovable(false);
-    banner->setGeometry(0, 2, w - 96, 40);
-    auto* option = new QToolButton(banner);
-    option->setObjectName(QStringLiteral("_DB_Option"));
-    option->setText(qs(cTitle_ + " - " + cOperation_).replace(u'&', QStringLiteral("&&")));
-    option->setFixedSize(w - 96, 35);
-    option->setAutoRaise(true);
-    option->setFocusPolicy(Qt::NoFocus);
-    option->setFont(QFont(QStringLiteral("verdana"), 14, QFont::Bold));
-    banner->addWidget(option);
-
-    auto* menu = new QToolBar(window_);
-    menu->setObjectName(QStringLiteral("Menu_ToolBar"));
-    menu->setMovable(false);
-    menu->setIconSize(QSize(32, 32));
-    menu->layout()->setContentsMargins(0, 0, 0, 0);
-    menu->layout()->setSpacing(0);
-    menu->setGeometry(w - 2 * 56 - 16, 2, 2 * 56 + 16, 52);
-    addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), [this] { save(); });
-    addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), [this] { cancel(); });
-    menu->raise();
+    buildBand(
+        window_, w, cTitle_ + " - " + cOperation_, [this] { save(); }, [this] { cancel(); });
 
     auto* tab = new QTabWidget(window_);
     tab->setObjectName(QStringLiteral("Win_Tab"));
     tab->setGeometry(5, 70, w - 15, h - 100);
-    TableDesc* t = MYDB_GETTABLE(cTable_);
-    const int tabBarHeight = tab->tabBar()->sizeHint().height() + 2;
+    buildPages(tab);
+    tab->setCurrentIndex(0);
+    // A page turned by a click would leave the focus on the page left behind.
+    QObject::connect(tab, &QTabWidget::currentChanged, tab, [tab] {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && tab->isAncestorOf(focus))
+            focusFirstControl(tab->currentWidget());
+    });
+    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
+}
 
+void RecordForm::buildPages(QTabWidget* tab) {
+    TableDesc* t = MYDB_GETTABLE(cTable_);
+    assert(t && "a record form is built for registered tables only");
+    const int tabBarHeight = tab->tabBar()->sizeHint().height() + 2;
     const QFont controlFont(QStringLiteral("Arial"), 9, QFont::Bold);
-    const QString inputColours = QStringLiteral("background-color: %1; color: %2;");
     QWidget* previous = nullptr;
     // On "Update" a password left blank keeps the stored one; the boxes say so.
     const bool keepsPassword = std::any_of(layout_.begin(), layout_.end(), [&](const LayoutEntry& e) {
@@ -156,139 +321,22 @@ void RecordForm::build() {
         for (const LayoutEntry& e : layout_) {
             if (e.nPage != n)
                 continue;
-            const QRect at(e.nCol, e.nRow - tabBarHeight, e.nWidth, 24);
-            const std::string prefix = std::string(trimView(e.cLabel)) + " - ";
-            QWidget* control = nullptr;
-            QWidget* focusTarget = nullptr; // what gets the focus inside a composite control
-
-            if (e.cControl == "H") {
-                auto* label = new QLabel(page);
-                const bool value = e.lVirtual; // a virtual field's control shows its value
-                label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(e.cLabel));
-                setOwnStyle(label, QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
-                control = label;
-            } else if (e.cControl == "T" || e.cControl == "M") {
-                auto* box = new QLineEdit(page);
-                const QString text = e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue));
-                if (e.cControl == "T" && !e.cPicture.empty()) {
-                    box->setInputMask(inputMaskOf(qs(e.cPicture)));
-                } else if (e.cControl == "T") {
-                    // The length limit counts characters (an emoji is one), and keeps a longer
-                    // stored text whole rather than cut it on the next save.
-                    const int limit = TextValidator::limitFor(e.nMaxLen, text);
-                    box->setMaxLength(TextValidator::unitsFor(limit));
-                    if (e.lPassword)
-                        box->setEchoMode(QLineEdit::Password);
-                    if (e.lPassword && keepsPassword)
-                        box->setPlaceholderText(QStringLiteral("Leave blank to keep the password"));
-                    const auto letterCase = e.lLower   ? TextValidator::Case::Lower
-                                            : e.lUpper ? TextValidator::Case::Upper
-                                                       : TextValidator::Case::Keep;
-                    box->setValidator(new TextValidator(limit, letterCase, box));
-                } else {
-                    box->setMaxLength(255);
-                }
-                box->setText(text);
-                if (e.cControl == "T" && !e.cPicture.empty() && e.xValue.isText())
-                    box->setText(qs(e.xValue.text()));
-                box->setReadOnly(e.lReadOnly);
-                const bool red = e.cControl == "M";
-                setOwnStyle(box, inputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
-                box->setToolTip(qs(prefix + (e.cControl == "M" ? std::string("Enter the text")
-                                                               : "Enter the text with a maximum length of " +
-                                                                     ZNTRIM(Number{double(e.nMaxLen), 0}))));
-                control = box;
-            } else if (e.cControl == "N") {
-                auto* box = new NumericEdit(page);
-                QString mask = qs(e.cPicture);
-                if (mask.isEmpty() && e.nDec > 0)
-                    mask = QString(std::max(0, e.nMaxLen - e.nDec - 1), u'9') + u'.' + QString(e.nDec, u'9');
-                box->setPicture(mask);
-                if (mask.isEmpty())
-                    box->setMaxLength(e.nMaxLen);
-                if (e.xValue.isNumber())
-                    box->setNumber(e.xValue.number());
-                box->setReadOnly(e.lReadOnly);
-                setOwnStyle(box, inputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
-                box->setToolTip(qs(prefix + "Informe o Valor"));
-                box->setProperty("regMask", mask);
-                control = box;
-            } else if (e.cControl == "D") {
-                auto* date = new DateBox(e.lDateBlank, page);
-                date->setDate(e.xValue.isDate() ? e.xValue.date() : Date{});
-                date->setReadOnly(e.lReadOnly);
-                date->setToolTip(qs(prefix + (e.lDateBlank ? "Check the box and " : "") + "Enter the date" +
-                                    (e.lDateBlank ? " or Clear to blank date" : "")));
-                control = date;
-                focusTarget = date->editor();
-            } else if (e.cControl == "L") {
-                auto* check = new QCheckBox(page);
-                if (e.aItems.isText())
-                    check->setText(qs(e.aItems.text()));
-                else if (isEmpty(e.aItems))
-                    check->setText(qs(e.cName));
-                check->setChecked(e.xValue.isTrue());
-                check->setEnabled(!e.lReadOnly);
-                setOwnStyle(check, QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
-                check->setToolTip(qs(prefix + "Check or Uncheck"));
-                control = check;
-            } else if (e.cControl == "C") {
-                auto* combo = new QComboBox(page);
-                if (e.aItems.isList())
-                    for (const Value& item : e.aItems.list())
-                        combo->addItem(itemText(item));
-                writeValue(combo, e.xValue);
-                combo->setEnabled(!e.lReadOnly);
-                combo->setMaxVisibleItems(8); // a drop-down list about 150 pixels high
-                combo->setToolTip(qs(prefix + "Select an option"));
-                control = combo;
-            } else {
-                // A kind without an input control shows its value, read-only.
-                auto* box = new QLineEdit(page);
-                box->setText(qs(SQL2STRING(e.xValue)));
-                box->setReadOnly(true);
-                control = box;
-            }
-
+            QWidget* focusTarget = nullptr;
+            QWidget* control = makeControl(page, e, keepsPassword, focusTarget);
             control->setObjectName(qs(e.cControlName));
             control->setFont(controlFont);
-            control->setGeometry(at.x(), at.y(), at.width(), e.cControl == "L" ? 28 : 24);
-
-            if (e.cType != "H" && e.cControl != "H") {
-                if (cFocusTarget_.empty())
-                    cFocusTarget_ = e.cControlName;
-                QWidget* focusable = focusTarget ? focusTarget : control;
-                if (previous)
-                    QWidget::setTabOrder(previous, focusable);
-                previous = focusable;
-
-                const FieldDesc* field = MYDB_TABFIELD(t->aFields, e.cName);
-                Callable gained = actionOf(field, &FieldDesc::bOnGotFocus);
-                Callable lost = actionOf(field, &FieldDesc::bOnLostFocus);
-                if (gained || lost)
-                    focusable->installEventFilter(new FocusActions(control, gained, lost));
-                if (Callable changed = actionOf(field, &FieldDesc::bOnChangeText)) {
-                    auto run = [changed] { changed({}); };
-                    if (auto* box = qobject_cast<QLineEdit*>(control))
-                        QObject::connect(box, &QLineEdit::textChanged, control, run);
-                    else if (auto* date = qobject_cast<DateBox*>(control))
-                        QObject::connect(date, &DateBox::valueChanged, control, run);
-                    else if (auto* check = qobject_cast<QCheckBox*>(control))
-                        QObject::connect(check, &QCheckBox::toggled, control, run);
-                    else if (auto* combo = qobject_cast<QComboBox*>(control))
-                        QObject::connect(combo, &QComboBox::currentIndexChanged, control, run);
-                }
-            }
+            control->setGeometry(e.nCol, e.nRow - tabBarHeight, e.nWidth, e.cControl == "L" ? 28 : 24);
+            if (e.cType == "H" || e.cControl == "H")
+                continue;
+            if (cFocusTarget_.empty())
+                cFocusTarget_ = e.cControlName;
+            QWidget* focusable = focusTarget ? focusTarget : control;
+            if (previous)
+                QWidget::setTabOrder(previous, focusable);
+            previous = focusable;
+            bindActions(control, focusable, MYDB_TABFIELD(t->aFields, e.cName));
         }
     }
-    tab->setCurrentIndex(0);
-    // A page turned by a click would leave the focus on the page left behind.
-    QObject::connect(tab, &QTabWidget::currentChanged, tab, [tab] {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && tab->isAncestorOf(focus))
-            focusFirstControl(tab->currentWidget());
-    });
-    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
 }
 
 void RecordForm::prepare() {

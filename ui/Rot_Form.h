@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class QTabWidget;
+
 namespace reg {
 
 class ModalWindow;
@@ -39,6 +41,8 @@ public:
 
 private:
     void build();
+    // One tab page per page of the layout, with the controls of its entries, in tab order.
+    void buildPages(QTabWidget* tab);
     void save();
     void cancel();
 
