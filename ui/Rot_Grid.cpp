@@ -171,7 +171,16 @@ void BrowseWindow::build() {
     window_->setWindowTitle(qs(state_.cTitle));
     window_->setCloseBox(false);
     window_->setFixedClientSize(w, h);
+    buildStatusBar(w, h);
+    buildToolbar(w);
+    buildGrid(w, h);
+    buildContextMenu();
+    if (!state_.cSearchCaption.empty())
+        buildSearchRow(w, h);
+    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
+}
 
+void BrowseWindow::buildStatusBar(int w, int h) {
     auto* status = new QStatusBar(window_);
     status->setSizeGripEnabled(false);
     status->setFont(QFont(QStringLiteral("verdana"), 9));
@@ -180,7 +189,9 @@ void BrowseWindow::build() {
     status->addWidget(statusText, 1);
     const int statusHeight = status->sizeHint().height();
     status->setGeometry(0, h - statusHeight, w, statusHeight);
+}
 
+void BrowseWindow::buildToolbar(int w) {
     auto* toolbar = new QToolBar(window_);
     toolbar->setObjectName(QStringLiteral("Grid_ToolBar"));
     toolbar->setMovable(false);
@@ -198,7 +209,9 @@ void BrowseWindow::build() {
     addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { OPER_TABLE("Refresh"); });
     addButton("BTN_Imprime", "Imprimir", "Print", [] { msgInfo("Rotine in Construction"); });
     addButton("BTN_Voltar", "Voltar", "Exit", [this] { window_->release(); });
+}
 
+void BrowseWindow::buildGrid(int w, int h) {
     grid_ = new GridView(window_, [this] { OPER_TABLE("Update"); });
     grid_->setObjectName(QStringLiteral("Meu_Grid"));
     grid_->setGeometry(5, 100, w - 15, state_._CORDERBY.empty() ? h - 160 : h - 195);
@@ -227,7 +240,9 @@ void BrowseWindow::build() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     grid_->setPalette(palette);
     QObject::connect(grid_, &QAbstractItemView::doubleClicked, window_, [this] { OPER_TABLE("Update"); });
+}
 
+void BrowseWindow::buildContextMenu() {
     auto* menu = new QMenu(grid_);
     for (auto [caption, image] : {std::pair{"Insert", "Incluir"}, std::pair{"Update", "Alterar"},
                                   std::pair{"Delete", "Excluir"}, std::pair{"Refresh", "Atualizar"}}) {
@@ -238,46 +253,44 @@ void BrowseWindow::build() {
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid_, &QWidget::customContextMenuRequested, window_,
                      [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+}
 
-    if (!state_.cSearchCaption.empty()) {
-        auto* label = new QLabel(window_);
-        label->setObjectName(QStringLiteral("Lbl_Filter"));
-        label->setText(qs("Search for " + state_.cSearchCaption));
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QFont labelFont(QStringLiteral("verdana"));
-        labelFont.setBold(true);
-        label->setFont(labelFont);
-        QPalette labelColours = label->palette();
-        labelColours.setColor(QPalette::WindowText, QColor(32, 91, 164));
-        label->setPalette(labelColours);
-        label->setGeometry(10, h - 95, w - 20, 20);
+void BrowseWindow::buildSearchRow(int w, int h) {
+    auto* label = new QLabel(window_);
+    label->setObjectName(QStringLiteral("Lbl_Filter"));
+    label->setText(qs("Search for " + state_.cSearchCaption));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont labelFont(QStringLiteral("verdana"));
+    labelFont.setBold(true);
+    label->setFont(labelFont);
+    QPalette labelColours = label->palette();
+    labelColours.setColor(QPalette::WindowText, QColor(32, 91, 164));
+    label->setPalette(labelColours);
+    label->setGeometry(10, h - 95, w - 20, 20);
 
-        auto* box = new QLineEdit(window_);
-        box->setObjectName(QStringLiteral("tbox_Search"));
-        box->setGeometry(10, h - 80, w - 100, 24);
-        box->setFont(QFont(QStringLiteral("verdana"), 10));
-        QPalette boxColours = box->palette();
-        boxColours.setColor(QPalette::Text, QColor(0, 0, 255));
-        boxColours.setColor(QPalette::Base, QColor(255, 255, 200));
-        box->setPalette(boxColours);
-        box->setToolTip(QStringLiteral("Use% for wildcard, for example: jo%smith"));
-        box->setMaxLength(255);
-        setEnterAction(box, [this] { OPER_TABLE("Search"); });
+    auto* box = new QLineEdit(window_);
+    box->setObjectName(QStringLiteral("tbox_Search"));
+    box->setGeometry(10, h - 80, w - 100, 24);
+    box->setFont(QFont(QStringLiteral("verdana"), 10));
+    QPalette boxColours = box->palette();
+    boxColours.setColor(QPalette::Text, QColor(0, 0, 255));
+    boxColours.setColor(QPalette::Base, QColor(255, 255, 200));
+    box->setPalette(boxColours);
+    box->setToolTip(QStringLiteral("Use% for wildcard, for example: jo%smith"));
+    box->setMaxLength(255);
+    setEnterAction(box, [this] { OPER_TABLE("Search"); });
 
-        auto* button = new QPushButton(QStringLiteral("Search"), window_);
-        button->setObjectName(QStringLiteral("Btn_Busca"));
-        button->setGeometry(w - 85, h - 80, 75, 24);
-        button->setFont(QFont(QStringLiteral("verdana")));
-        // Only Enter navigation makes it the default button, once it reaches it.
-        button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked, window_, [this] { OPER_TABLE("Search"); });
+    auto* button = new QPushButton(QStringLiteral("Search"), window_);
+    button->setObjectName(QStringLiteral("Btn_Busca"));
+    button->setGeometry(w - 85, h - 80, 75, 24);
+    button->setFont(QFont(QStringLiteral("verdana")));
+    // Only Enter navigation makes it the default button, once it reaches it.
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, window_, [this] { OPER_TABLE("Search"); });
 
-        QWidget::setTabOrder(grid_, box);
-        QWidget::setTabOrder(box, button);
-    }
-
-    window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
+    QWidget::setTabOrder(grid_, box);
+    QWidget::setTabOrder(box, button);
 }
 
 void BrowseWindow::MONTAGRID() {

@@ -60,6 +60,12 @@ public:
 
 private:
     void build();
+    // The pieces of the window, each placed for a client area of w x h.
+    void buildStatusBar(int w, int h);
+    void buildToolbar(int w);
+    void buildGrid(int w, int h);
+    void buildContextMenu();
+    void buildSearchRow(int w, int h);
     void search();
     void selectRow(int row);
 
