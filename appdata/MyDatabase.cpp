@@ -6,6 +6,7 @@
 #include "appdata/SchemaActions.h"
 #include "core/Expr.h"
 #include "core/Kit.h"
+#include "dictionary/FieldTypes.h"
 #include "util/Rotinas.h"
 
 #include <map>
@@ -239,21 +240,7 @@ Value defaultOf(const FieldDesc& f) {
         return f.xDefault.call();
     if (!f.xDefault.isNone())
         return f.xDefault;
-    switch (f.cType.empty() ? '\0' : f.cType[0]) {
-    case 'N':
-    case 'F':
-    case 'I':
-    case 'B':
-    case 'R':
-        return 0;
-    case 'L':
-        return false;
-    case 'D':
-    case 'E':
-        return Date{};
-    default:
-        return "";
-    }
+    return fieldTypeOf(f.cType).emptyValue();
 }
 
 // Loads the first row of the condition into the buffer, each column into the field of its own

@@ -2,6 +2,8 @@
 // CREATE statements that make the database match the dictionary where it is missing.
 #include "dictionary/DSQLite.h"
 
+#include "dictionary/FieldTypes.h"
+
 #include "core/Expr.h"
 #include "core/Kit.h"
 
@@ -242,36 +244,7 @@ void TABLE_CHECK(TableDesc& table) {
 namespace {
 
 const char* sqlTypeWord(const std::string& cType) {
-    switch (cType.empty() ? '\0' : cType[0]) {
-    case 'C':
-        return "char";
-    case 'V':
-        return "varchar";
-    case 'D':
-        return "date";
-    case 'T':
-        return "time";
-    case 'E':
-        return "datetime";
-    case 'N':
-        return "decimal";
-    case 'F':
-        return "float";
-    case 'I':
-        return "integer";
-    case 'B':
-        return "double";
-    case 'L':
-        return "bool";
-    case 'W':
-        return "bit";
-    case 'M':
-        return "text";
-    case 'G':
-        return "blob";
-    default:
-        return "";
-    }
+    return fieldTypeOf(cType).column;
 }
 
 std::string joinNames(const std::vector<std::string>& names) {

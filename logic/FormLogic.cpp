@@ -3,6 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
+#include "dictionary/FieldTypes.h"
 #include "logic/LoginLogic.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
@@ -31,26 +32,7 @@ FormGeometry formGeometry(double requestedWidth, double requestedHeight, double 
 std::string controlKindOf(const FieldDesc& field) {
     if (!field.cControl.empty())
         return field.cControl;
-    switch (field.cType.empty() ? '\0' : field.cType[0]) {
-    case 'H':
-        return "H";
-    case 'M':
-        return "M";
-    case 'C':
-    case 'V':
-        return "T";
-    case 'N':
-    case 'I':
-    case 'B':
-    case 'F':
-        return "N";
-    case 'D':
-        return "D";
-    case 'L':
-        return "L";
-    default:
-        return "";
-    }
+    return fieldTypeOf(field.cType).control;
 }
 
 Layout layoutForm(const FieldList& fields, const std::string& operation, double usableWidth, double rowLimit,
