@@ -286,76 +286,95 @@ std::string storedLiteral(const FieldDesc& f, bool& ok) {
 
 } // namespace
 
-bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition) {
+namespace {
+
+// A password that cannot be hashed is not stored at all, rather than stored as typed.
+bool writeHashed(const std::string& table, const std::string& statement, bool hashed) {
+    if (hashed)
+        return MYDB_WRITE(table, statement);
+    msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
+    return false;
+}
+
+bool updateRecord(const std::string& table, const TableDesc& t, const std::string& condition) {
+    // On the record last read, only what changed is written, and only while the file still
+    // holds it as read (in the same statement): a change saved meanwhile by another program
+    // is never overwritten, and a field nobody touched is never rewritten.
+    auto read = gRead.find(table);
+    const ReadRecord* was = read != gRead.end() && read->second.condition == condition ? &read->second : nullptr;
+    bool hashed = true;
+    std::string assignments, unchanged;
+    size_t k = 0;
+    for (const FieldDesc& f : t.aFields) {
+        if (f.lVirtual)
+            continue;
+        const size_t i = k++;
+        // A password still stored as typed (an older file) is written, as its hash.
+        const bool inClear =
+            f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
+        if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
+            continue;
+        assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
+        if (was && i < was->stored.size())
+            unchanged += " AND " + f.cName + " IS " + was->stored[i];
+    }
+    if (assignments.empty())
+        return true;
+    assignments.pop_back();
+    const std::string where = unchanged.empty() ? condition : "(" + condition + ")" + unchanged;
+    if (!writeHashed(table, "UPDATE " + table + " SET " + assignments + " WHERE " + where + ";", hashed))
+        return false;
+    if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
+        msgStop(kChangedElsewhere, "Attention");
+        return false;
+    }
+    gRead.erase(table); // what the file now holds is no longer what was read
+    return true;
+}
+
+bool insertRecord(const std::string& table, const TableDesc& t) {
+    bool hashed = true;
+    std::string columns = "(", values = "(";
+    for (const FieldDesc& f : t.aFields) {
+        if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
+            continue;
+        columns += f.cName + ",";
+        values += storedLiteral(f, hashed) + ",";
+    }
+    columns.back() = ')';
+    values.back() = ')';
+    return writeHashed(table, "INSERT INTO " + table + columns + " VALUES " + values + ";", hashed);
+}
+
+} // namespace
+
+bool recordOperation(Operation operation, const std::string& table, const std::string& condition) {
     TableDesc* t = MYDB_GETTABLE(table);
     if (!t)
         return false;
-    const std::string op = operation.empty() ? "Start" : operation;
-
-    if (op == "Read")
-        return readRecord(*t, condition);
-    if (op == "Delete")
-        return MYDB_WHEREDELETE(table, condition);
-    if (op == "Start") {
+    switch (operation) {
+    case Operation::Start:
         for (FieldDesc& f : t->aFields)
             f.xValue = defaultOf(f);
         return true;
-    }
-    // A password that cannot be hashed is not stored at all, rather than stored as typed.
-    bool hashed = true;
-    auto write = [&](const std::string& statement) {
-        if (hashed)
-            return MYDB_WRITE(table, statement);
-        msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
-        return false;
-    };
-    if (op == "Update") {
-        // On the record last read, only what changed is written, and only while the file still
-        // holds it as read (in the same statement): a change saved meanwhile by another program
-        // is never overwritten, and a field nobody touched is never rewritten.
-        auto read = gRead.find(table);
-        const ReadRecord* was = read != gRead.end() && read->second.condition == condition ? &read->second : nullptr;
-        std::string assignments, unchanged;
-        size_t k = 0;
-        for (const FieldDesc& f : t->aFields) {
-            if (f.lVirtual)
-                continue;
-            const size_t i = k++;
-            // A password still stored as typed (an older file) is written, as its hash.
-            const bool inClear =
-                f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
-            if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
-                continue;
-            assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
-            if (was && i < was->stored.size())
-                unchanged += " AND " + f.cName + " IS " + was->stored[i];
-        }
-        if (assignments.empty())
-            return true;
-        assignments.pop_back();
-        const std::string where = unchanged.empty() ? condition : "(" + condition + ")" + unchanged;
-        if (!write("UPDATE " + table + " SET " + assignments + " WHERE " + where + ";"))
-            return false;
-        if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
-            msgStop(kChangedElsewhere, "Attention");
-            return false;
-        }
-        gRead.erase(table); // what the file now holds is no longer what was read
-        return true;
-    }
-    if (op == "Insert") {
-        std::string columns = "(", values = "(";
-        for (const FieldDesc& f : t->aFields) {
-            if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
-                continue;
-            columns += f.cName + ",";
-            values += storedLiteral(f, hashed) + ",";
-        }
-        columns.back() = ')';
-        values.back() = ')';
-        return write("INSERT INTO " + table + columns + " VALUES " + values + ";");
+    case Operation::Read:
+        return readRecord(*t, condition);
+    case Operation::Insert:
+        return insertRecord(table, *t);
+    case Operation::Update:
+        return updateRecord(table, *t, condition);
+    case Operation::Delete:
+        return MYDB_WHEREDELETE(table, condition);
+    case Operation::Refresh:
+    case Operation::Search:
+    case Operation::Other:
+        break;
     }
     return true;
+}
+
+bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition) {
+    return recordOperation(operation.empty() ? Operation::Start : operationOf(operation), table, condition);
 }
 
 } // namespace reg

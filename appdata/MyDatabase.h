@@ -4,6 +4,7 @@
 // where it happens and reported to the caller only by the result.
 #pragma once
 
+#include "appdata/Operation.h"
 #include "dictionary/DSQLite.h"
 
 #include <optional>
@@ -76,5 +77,7 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 // the record was changed or removed by someone else (nothing to write is no failure). A Delete
 // that removes no row fails likewise. A condition of blanks counts as none.
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
+// The same, for an operation already read from its word (Refresh, Search and Other do nothing).
+bool recordOperation(Operation operation, const std::string& table, const std::string& condition = "");
 
 } // namespace reg

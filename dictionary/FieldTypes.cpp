@@ -2,24 +2,38 @@
 #include "dictionary/FieldTypes.h"
 
 #include <array>
+#include <utility>
 
 namespace reg {
 
 namespace {
 
 using E = FieldType::Empty;
+using K = ControlKind;
 
 constexpr std::array kTypes{
-    FieldType{'C', "char", "T", E::Text},     FieldType{'V', "varchar", "T", E::Text},
-    FieldType{'M', "text", "M", E::Text},     FieldType{'N', "decimal", "N", E::Number},
-    FieldType{'F', "float", "N", E::Number},  FieldType{'I', "integer", "N", E::Number},
-    FieldType{'B', "double", "N", E::Number}, FieldType{'R', "", "", E::Number},
-    FieldType{'L', "bool", "L", E::Logical},  FieldType{'W', "bit", "", E::Text},
-    FieldType{'D', "date", "D", E::Date},     FieldType{'E', "datetime", "", E::Date},
-    FieldType{'T', "time", "", E::Text},      FieldType{'G', "blob", "", E::Text},
-    FieldType{'H', "", "H", E::Text},
+    FieldType{'C', "char", K::Text, E::Text},       FieldType{'V', "varchar", K::Text, E::Text},
+    FieldType{'M', "text", K::Memo, E::Text},       FieldType{'N', "decimal", K::Number, E::Number},
+    FieldType{'F', "float", K::Number, E::Number},  FieldType{'I', "integer", K::Number, E::Number},
+    FieldType{'B', "double", K::Number, E::Number}, FieldType{'R', "", K::None, E::Number},
+    FieldType{'L', "bool", K::Check, E::Logical},   FieldType{'W', "bit", K::None, E::Text},
+    FieldType{'D', "date", K::Date, E::Date},       FieldType{'E', "datetime", K::None, E::Date},
+    FieldType{'T', "time", K::None, E::Text},       FieldType{'G', "blob", K::None, E::Text},
+    FieldType{'H', "", K::Label, E::Text},
 };
-constexpr FieldType kUnknown{'\0', "", "", E::Text};
+constexpr FieldType kUnknown{'\0', "", K::None, E::Text};
+
+constexpr std::array<std::pair<std::string_view, ControlKind>, 9> kKinds{{
+    {"H", K::Label},
+    {"T", K::Text},
+    {"M", K::Memo},
+    {"N", K::Number},
+    {"D", K::Date},
+    {"L", K::Check},
+    {"C", K::Combo},
+    {"B", K::WidthB},
+    {"S", K::WidthS},
+}};
 
 } // namespace
 
@@ -35,6 +49,15 @@ Value FieldType::emptyValue() const {
         break;
     }
     return "";
+}
+
+ControlKind controlKindOf(std::string_view letter) {
+    if (letter.empty())
+        return K::None;
+    for (const auto& [l, kind] : kKinds)
+        if (l == letter)
+            return kind;
+    return K::Unknown;
 }
 
 const FieldType& fieldTypeOf(std::string_view cType) {

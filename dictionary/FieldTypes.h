@@ -9,10 +9,19 @@
 
 namespace reg {
 
+// The form's control kinds. A kind enters as the dictionary's letter (a field's `cControl`, or
+// its type's) and is read here; inside the program only the enum is compared. As kinds, "H" is
+// a display-only label, "T" a text box, "M" a wide text box, "N" a numeric box, "D" a date box,
+// "L" a check box, "C" a combo box; "B" and "S" are known to the width rules but get no control.
+enum class ControlKind { None, Label, Text, Memo, Number, Date, Check, Combo, WidthB, WidthS, Unknown };
+
+// The kind an exact kind letter names: None for "", Unknown for any letter not listed above.
+ControlKind controlKindOf(std::string_view letter);
+
 struct FieldType {
     char letter;         // '\0' for a letter the dictionary does not know
     const char* column;  // the column's type word in CREATE TABLE; "" for none
-    const char* control; // the control kind ("T", "M", "N", "D", "L", "H"); "" for none
+    ControlKind control; // the control kind a field of this type gets when it names none
     enum class Empty { Text, Number, Logical, Date } empty; // the value of a new record's field
 
     // The empty value itself: "", 0, false or the empty date.
@@ -20,7 +29,7 @@ struct FieldType {
 };
 
 // The row of the first letter of `cType`; a blank or unknown type gives the row of no letter
-// (no column word, no control, the empty text).
+// (no column word, no control kind, the empty text).
 const FieldType& fieldTypeOf(std::string_view cType);
 
 } // namespace reg

@@ -29,14 +29,13 @@ FormGeometry formGeometry(double requestedWidth, double requestedHeight, double 
     return g;
 }
 
-std::string controlKindOf(const FieldDesc& field) {
+ControlKind controlKindOf(const FieldDesc& field) {
     if (!field.cControl.empty())
-        return field.cControl;
+        return controlKindOf(field.cControl);
     return fieldTypeOf(field.cType).control;
 }
 
-Layout layoutForm(const FieldList& fields, const std::string& operation, double usableWidth, double rowLimit,
-                  int& pages) {
+Layout layoutForm(const FieldList& fields, Operation operation, double usableWidth, double rowLimit, int& pages) {
     Layout layout;
     double row = 40, col = 20;
     int page = 1;
@@ -45,18 +44,33 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
     for (const FieldDesc& f : fields) {
         if (f.lHideInForm)
             continue;
-        const std::string kind = controlKindOf(f);
+        const ControlKind kind = controlKindOf(f);
         const int nameLength = charCount(trimView(f.cName));
         const int charLength = !f.cPicture.empty() ? charCount(f.cPicture) : (f.nLen != 0 ? f.nLen : 10);
 
         if (!f.cType.empty() && f.cType[0] == 'M')
             width = usableWidth;
-        else if (kind == "T" || kind == "N" || kind.empty())
-            width = std::min(10.0 * std::max(nameLength + 4, charLength), usableWidth - 50);
-        else if (kind == "D")
-            width = 120;
-        else if (kind == "L" || kind == "C" || kind == "B" || kind == "S")
-            width = std::max(itemsWidth(f.aItems), 10 * nameLength + 30);
+        else
+            switch (kind) {
+            case ControlKind::Text:
+            case ControlKind::Number:
+            case ControlKind::None:
+                width = std::min(10.0 * std::max(nameLength + 4, charLength), usableWidth - 50);
+                break;
+            case ControlKind::Date:
+                width = 120;
+                break;
+            case ControlKind::Check:
+            case ControlKind::Combo:
+            case ControlKind::WidthB:
+            case ControlKind::WidthS:
+                width = std::max(itemsWidth(f.aItems), 10 * nameLength + 30);
+                break;
+            case ControlKind::Label:
+            case ControlKind::Memo:
+            case ControlKind::Unknown:
+                break; // the width carries over
+            }
         width = std::max(width, 10.0 * charCount(f.cLabel));
 
         if (f.lNewRow || col + width + 5 >= usableWidth) {
@@ -75,10 +89,10 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
         caption.cName = f.cName;
         caption.nWidth = static_cast<int>(width);
         caption.cType = "H";
-        caption.nMaxLen = (kind == "T" || kind == "N") ? charLength : 0;
+        caption.nMaxLen = (kind == ControlKind::Text || kind == ControlKind::Number) ? charLength : 0;
         caption.nPage = page;
         caption.cLabel = f.cLabel;
-        caption.cControl = "H";
+        caption.cControl = ControlKind::Label;
         caption.cControlName = f.cName + "_LBL";
         layout.push_back(std::move(caption));
 
@@ -96,7 +110,7 @@ Layout layoutForm(const FieldList& fields, const std::string& operation, double 
         control.cControl = kind;
         control.cControlName = f.cName;
         control.aItems = f.aItems;
-        control.lReadOnly = operation == "Delete" || f.lReadOnly.isTrue();
+        control.lReadOnly = operation == Operation::Delete || f.lReadOnly.isTrue();
         // A stored password is never shown (a change types it again), nor is a confirmation
         // kept from an earlier form.
         const bool hidden = f.lPassword && (f.lVirtual || (f.xValue.isText() && isPasswordHash(f.xValue.text())));
@@ -122,13 +136,26 @@ bool isExaminedEntry(const LayoutEntry& entry) {
     if (entry.cType == "H")
         return false;
     // Kinds without an input control show their value read-only and are neither checked nor read.
-    return entry.cControl == "H" || entry.cControl == "T" || entry.cControl == "N" || entry.cControl == "M" ||
-           entry.cControl == "D" || entry.cControl == "L" || entry.cControl == "C";
+    switch (entry.cControl) {
+    case ControlKind::Label:
+    case ControlKind::Text:
+    case ControlKind::Number:
+    case ControlKind::Memo:
+    case ControlKind::Date:
+    case ControlKind::Check:
+    case ControlKind::Combo:
+        return true;
+    case ControlKind::None:
+    case ControlKind::WidthB:
+    case ControlKind::WidthS:
+    case ControlKind::Unknown:
+        break;
+    }
+    return false;
 }
 
-bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, const std::string& operation,
-                         const Value& value) {
-    if (operation != "Update" || !entry.lPassword || entry.lVirtual || !isEmpty(value))
+bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, Operation operation, const Value& value) {
+    if (operation != Operation::Update || !entry.lPassword || entry.lVirtual || !isEmpty(value))
         return false;
     for (const FieldDesc& f : fields)
         if (f.cName == entry.cName)
@@ -152,7 +179,7 @@ std::string reasonOf(const Value& verdict, const FieldDesc& f, const Value& valu
 
 // A value that another record already holds in a column that must be unique: why it is refused,
 // or "". On "Update" the record in work (as it was read) does not count.
-std::string takenBy(const std::string& table, const std::string& operation, const FieldDesc& f, const Value& value,
+std::string takenBy(const std::string& table, Operation operation, const FieldDesc& f, const Value& value,
                     const std::vector<std::string>& uniqueColumns) {
     if (f.lPrimaryKey || isEmpty(value))
         return "";
@@ -160,7 +187,7 @@ std::string takenBy(const std::string& table, const std::string& operation, cons
                      [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); }))
         return "";
     const std::string holder =
-        recordHolding(table, f.cName, value, operation == "Update" ? MYDB_MOUNTWHERE(table) : std::string());
+        recordHolding(table, f.cName, value, operation == Operation::Update ? MYDB_MOUNTWHERE(table) : std::string());
     if (holder.empty())
         return "";
     return "\"" + SQL2STRING(value) + "\" is already registered, in the record with " + holder + ".";
@@ -176,13 +203,13 @@ void noteShownValues(Layout& layout) {
 
 namespace {
 
-bool untouched(const LayoutEntry& e, const std::string& operation, const Value& value) {
-    return operation == "Update" && !e.xShown.isNone() && value == e.xShown;
+bool untouched(const LayoutEntry& e, Operation operation, const Value& value) {
+    return operation == Operation::Update && !e.xShown.isNone() && value == e.xShown;
 }
 
 } // namespace
 
-bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table) {
+bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, const std::string& table) {
     std::optional<std::vector<std::string>> uniqueColumns; // asked of the file once, when needed
     for (const LayoutEntry& e : layout) {
         if (!isExaminedEntry(e))
@@ -207,7 +234,7 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& oper
             if (rows && !rows->empty())
                 why = "Key field already exists!";
         }
-        if (why.empty() && (operation == "Insert" || operation == "Update")) {
+        if (why.empty() && (operation == Operation::Insert || operation == Operation::Update)) {
             if (!uniqueColumns)
                 uniqueColumns = uniqueColumnsOf(table);
             why = takenBy(table, operation, *f, value, *uniqueColumns);
@@ -223,13 +250,14 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& oper
 }
 
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
-    const bool writes = operation == "Insert" || operation == "Update";
-    const UserFormSave userSave(table, operation, fields); // a user name trimmed, a renamed current user followed
-    if (writes && !FORM_CHECK(layout, fields, operation, table))
+    const Operation op = operationOf(operation);
+    const bool writes = op == Operation::Insert || op == Operation::Update;
+    const UserFormSave userSave(table, op, fields); // a user name trimmed, a renamed current user followed
+    if (writes && !FORM_CHECK(layout, fields, op, table))
         return "";
 
     std::string condition;
-    if (operation == "Update" || operation == "Delete")
+    if (op == Operation::Update || op == Operation::Delete)
         condition = MYDB_MOUNTWHERE(table);
 
     // The buffer as it was before this attempt: a failed write restores it, so that a further
@@ -243,12 +271,12 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
                 continue;
             const Value value = kit().controlValue(kWindow, e.cControlName);
             FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
-            if (f && !keepsStoredPassword(e, fields, operation, value) && !untouched(e, operation, value))
+            if (f && !keepsStoredPassword(e, fields, op, value) && !untouched(e, op, value))
                 f->xValue = value;
         }
     }
 
-    const bool ok = MYDB_OPERATION(operation, table, operation == "Insert" ? std::string() : condition);
+    const bool ok = MYDB_OPERATION(operation, table, op == Operation::Insert ? std::string() : condition);
     if (!ok && writes) {
         for (size_t i = 0; i < fields.size() && i < before.size(); ++i)
             fields[i].xValue = before[i];

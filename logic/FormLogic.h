@@ -5,6 +5,7 @@
 #pragma once
 
 #include "appdata/MyDatabase.h"
+#include "dictionary/FieldTypes.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct LayoutEntry {
     int nPage = 1;
     std::string cLabel{};
     std::string cPicture{};
-    std::string cControl{}; // control kind: "H" label, "T", "N", "M", "D", "L", "C"; "B", "S" or "" none
+    ControlKind cControl = ControlKind::None;
     std::string cControlName{};
     Value aItems{};
     bool lReadOnly = false;
@@ -59,13 +60,12 @@ struct FormGeometry {
 FormGeometry formGeometry(double requestedWidth, double requestedHeight, double desktopWidth, double desktopHeight);
 
 // The control kind of a field: `cControl` when given, else derived from its type letter;
-// "" when the type has no kind.
-std::string controlKindOf(const FieldDesc& field);
+// None when the type has no kind.
+ControlKind controlKindOf(const FieldDesc& field);
 
 // Places every field not hidden from the form, two entries per field (caption, then control),
 // in field order; `pages` receives the number of pages (1 when nothing is shown).
-Layout layoutForm(const FieldList& fields, const std::string& operation, double usableWidth, double rowLimit,
-                  int& pages);
+Layout layoutForm(const FieldList& fields, Operation operation, double usableWidth, double rowLimit, int& pages);
 
 // True for an entry whose control is read and validated: a field's own control of a kind that
 // has one (display-only fields and caption labels are not).
@@ -73,8 +73,7 @@ bool isExaminedEntry(const LayoutEntry& entry);
 
 // True for a password box left empty on "Update" while the record has a stored password: the
 // stored one is kept, neither checked nor overwritten.
-bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, const std::string& operation,
-                         const Value& value);
+bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, Operation operation, const Value& value);
 
 // Checks each examined control in order: that its text reads as a value of its kind (the kit's
 // entryError), its field's rule, a changed key against the table, and a value that another record
@@ -82,7 +81,7 @@ bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, cons
 // invalid!" and, on a second line, why ("Key field already exists!" for a taken key), titled
 // "Validation", selects the field's page and gives its control the focus. True when every field
 // passed.
-bool FORM_CHECK(const Layout& layout, FieldList& fields, const std::string& operation, const std::string& table);
+bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, const std::string& table);
 
 // Validates ("Insert", "Update"), copies the controls into the buffer and writes (or deletes)
 // the record. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on success

@@ -139,10 +139,10 @@ void UNBLOCK() {
     kit().setFocus(kBlock, "Txt_Pswd");
 }
 
-UserFormSave::UserFormSave(const std::string& table, const std::string& operation, const FieldList& fields) {
-    if (table != kUsers || (operation != "Insert" && operation != "Update"))
+UserFormSave::UserFormSave(const std::string& table, Operation operation, const FieldList& fields) {
+    if (table != kUsers || (operation != Operation::Insert && operation != Operation::Update))
         return;
-    currentUsersRecord_ = operation == "Update" && isCurrentUsersRecord(table, fields);
+    currentUsersRecord_ = operation == Operation::Update && isCurrentUsersRecord(table, fields);
     const Value typed = kit().controlValue("Win_Edit", "Login");
     if (typed.isText() && trim(typed.text()) != typed.text())
         kit().setControlValue("Win_Edit", "Login", Value{trim(typed.text())});

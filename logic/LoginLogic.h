@@ -48,7 +48,7 @@ void UNBLOCK();
 // and the lock still opens. Any other table or operation is left alone.
 class UserFormSave {
 public:
-    UserFormSave(const std::string& table, const std::string& operation, const FieldList& fields);
+    UserFormSave(const std::string& table, Operation operation, const FieldList& fields);
     // After the record operation succeeded, with the buffer as it was stored.
     void stored(const FieldList& fields) const;
 

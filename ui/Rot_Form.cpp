@@ -121,9 +121,9 @@ QWidget* makeLabel(QWidget* page, const LayoutEntry& e) {
 QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
     auto* box = new QLineEdit(page);
     const QString text = e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue));
-    if (e.cControl == "T" && !e.cPicture.empty()) {
+    if (e.cControl == ControlKind::Text && !e.cPicture.empty()) {
         box->setInputMask(inputMaskOf(qs(e.cPicture)));
-    } else if (e.cControl == "T") {
+    } else if (e.cControl == ControlKind::Text) {
         // The length limit counts characters (an emoji is one), and keeps a longer stored text
         // whole rather than cut it on the next save.
         const int limit = TextValidator::limitFor(e.nMaxLen, text);
@@ -140,14 +140,14 @@ QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
         box->setMaxLength(255);
     }
     box->setText(text);
-    if (e.cControl == "T" && !e.cPicture.empty() && e.xValue.isText())
+    if (e.cControl == ControlKind::Text && !e.cPicture.empty() && e.xValue.isText())
         box->setText(qs(e.xValue.text()));
     box->setReadOnly(e.lReadOnly);
-    const bool red = e.cControl == "M";
+    const bool red = e.cControl == ControlKind::Memo;
     setOwnStyle(box, kInputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
-    box->setToolTip(qs(tipPrefix(e) + (e.cControl == "M" ? std::string("Enter the text")
-                                                         : "Enter the text with a maximum length of " +
-                                                               ZNTRIM(Number{double(e.nMaxLen), 0}))));
+    box->setToolTip(
+        qs(tipPrefix(e) + (red ? std::string("Enter the text")
+                               : "Enter the text with a maximum length of " + ZNTRIM(Number{double(e.nMaxLen), 0}))));
     return box;
 }
 
@@ -214,21 +214,29 @@ QWidget* makeShownValue(QWidget* page, const LayoutEntry& e) {
 // composite control (nullptr: the control itself).
 QWidget* makeControl(QWidget* page, const LayoutEntry& e, bool keepsPassword, QWidget*& focusTarget) {
     focusTarget = nullptr;
-    if (e.cControl == "H")
+    switch (e.cControl) {
+    case ControlKind::Label:
         return makeLabel(page, e);
-    if (e.cControl == "T" || e.cControl == "M")
+    case ControlKind::Text:
+    case ControlKind::Memo:
         return makeTextBox(page, e, keepsPassword);
-    if (e.cControl == "N")
+    case ControlKind::Number:
         return makeNumberBox(page, e);
-    if (e.cControl == "D") {
+    case ControlKind::Date: {
         DateBox* date = makeDateBox(page, e);
         focusTarget = date->editor();
         return date;
     }
-    if (e.cControl == "L")
+    case ControlKind::Check:
         return makeCheckBox(page, e);
-    if (e.cControl == "C")
+    case ControlKind::Combo:
         return makeComboBox(page, e);
+    case ControlKind::None:
+    case ControlKind::WidthB:
+    case ControlKind::WidthS:
+    case ControlKind::Unknown:
+        break;
+    }
     return makeShownValue(page, e);
 }
 
@@ -255,7 +263,7 @@ void bindActions(QWidget* control, QWidget* focusable, const FieldDesc* field) {
 
 RecordForm::RecordForm(const std::string& table, const std::string& operation, std::optional<double> width,
                        std::optional<double> height)
-    : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation) {
+    : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation), eOperation_(operationOf(cOperation_)) {
     TableDesc* t = MYDB_GETTABLE(table);
     if (!t)
         return;
@@ -263,7 +271,7 @@ RecordForm::RecordForm(const std::string& table, const std::string& operation, s
     const QSizeF desktop(desktopSize());
     geometry_ = formGeometry(width.value_or(desktop.width() / 2), height.value_or(desktop.height() / 2),
                              desktop.width(), desktop.height());
-    layout_ = layoutForm(t->aFields, cOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
+    layout_ = layoutForm(t->aFields, eOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
     build();
 }
 
@@ -279,7 +287,7 @@ void RecordForm::build() {
     window_->setFixedClientSize(w, h);
     window_->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
     window_->setOpeningAction([this] {
-        if (cOperation_ == "Delete")
+        if (eOperation_ == Operation::Delete)
             result_ = DELETERECORD(layout_, registeredFields(cTable_), cTable_, cOperation_, cTitle_);
         else
             result_ = "";
@@ -309,7 +317,7 @@ void RecordForm::buildPages(QTabWidget* tab) {
     QWidget* previous = nullptr;
     // On "Update" a password left blank keeps the stored one; the boxes say so.
     const bool keepsPassword = std::any_of(layout_.begin(), layout_.end(), [&](const LayoutEntry& e) {
-        return keepsStoredPassword(e, t->aFields, cOperation_, Value{""});
+        return keepsStoredPassword(e, t->aFields, eOperation_, Value{""});
     });
 
     for (int n = 1; n <= nPages_; ++n) {
@@ -325,8 +333,8 @@ void RecordForm::buildPages(QTabWidget* tab) {
             QWidget* control = makeControl(page, e, keepsPassword, focusTarget);
             control->setObjectName(qs(e.cControlName));
             control->setFont(controlFont);
-            control->setGeometry(e.nCol, e.nRow - tabBarHeight, e.nWidth, e.cControl == "L" ? 28 : 24);
-            if (e.cType == "H" || e.cControl == "H")
+            control->setGeometry(e.nCol, e.nRow - tabBarHeight, e.nWidth, e.cControl == ControlKind::Check ? 28 : 24);
+            if (e.cType == "H" || e.cControl == ControlKind::Label)
                 continue;
             if (cFocusTarget_.empty())
                 cFocusTarget_ = e.cControlName;

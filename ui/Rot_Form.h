@@ -47,7 +47,8 @@ private:
     void cancel();
 
     std::string cTable_;
-    std::string cOperation_;
+    std::string cOperation_; // the word, for the title and the result
+    Operation eOperation_;
     std::string cTitle_;
     FormGeometry geometry_;
     Layout layout_;

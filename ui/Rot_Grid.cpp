@@ -203,16 +203,16 @@ void BrowseWindow::buildToolbar(int w) {
         addPictureButton(toolbar, name, image, caption, QSize(96, 96), QSize(64, 64), std::move(action))
             ->setFocusPolicy(Qt::NoFocus);
     };
-    addButton("BTN_Inclui", "Incluir", "Insert", [this] { OPER_TABLE("Insert"); });
-    addButton("BTN_Altera", "Alterar", "Update", [this] { OPER_TABLE("Update"); });
-    addButton("BTN_Exclui", "Excluir", "Delete", [this] { OPER_TABLE("Delete"); });
-    addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { OPER_TABLE("Refresh"); });
+    addButton("BTN_Inclui", "Incluir", "Insert", [this] { operate(Operation::Insert); });
+    addButton("BTN_Altera", "Alterar", "Update", [this] { operate(Operation::Update); });
+    addButton("BTN_Exclui", "Excluir", "Delete", [this] { operate(Operation::Delete); });
+    addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { operate(Operation::Refresh); });
     addButton("BTN_Imprime", "Imprimir", "Print", [] { msgInfo("Rotine in Construction"); });
     addButton("BTN_Voltar", "Voltar", "Exit", [this] { window_->release(); });
 }
 
 void BrowseWindow::buildGrid(int w, int h) {
-    grid_ = new GridView(window_, [this] { OPER_TABLE("Update"); });
+    grid_ = new GridView(window_, [this] { operate(Operation::Update); });
     grid_->setObjectName(QStringLiteral("Meu_Grid"));
     grid_->setGeometry(5, 100, w - 15, state_._CORDERBY.empty() ? h - 160 : h - 195);
     const QFont gridFont(QStringLiteral("Courier New"), 10);
@@ -239,16 +239,18 @@ void BrowseWindow::buildGrid(int w, int h) {
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     grid_->setPalette(palette);
-    QObject::connect(grid_, &QAbstractItemView::doubleClicked, window_, [this] { OPER_TABLE("Update"); });
+    QObject::connect(grid_, &QAbstractItemView::doubleClicked, window_, [this] { operate(Operation::Update); });
 }
 
 void BrowseWindow::buildContextMenu() {
     auto* menu = new QMenu(grid_);
-    for (auto [caption, image] : {std::pair{"Insert", "Incluir"}, std::pair{"Update", "Alterar"},
-                                  std::pair{"Delete", "Excluir"}, std::pair{"Refresh", "Atualizar"}}) {
-        const std::string operation = caption;
-        QAction* item = menu->addAction(pictureIcon(QString::fromLatin1(image)), QString::fromLatin1(caption));
-        QObject::connect(item, &QAction::triggered, window_, [this, operation] { OPER_TABLE(operation); });
+    for (auto [operation, image] :
+         {std::pair{Operation::Insert, "Incluir"}, std::pair{Operation::Update, "Alterar"},
+          std::pair{Operation::Delete, "Excluir"}, std::pair{Operation::Refresh, "Atualizar"}}) {
+        const std::string_view caption = operationWord(operation);
+        QAction* item = menu->addAction(pictureIcon(QString::fromLatin1(image)),
+                                        QString::fromLatin1(caption.data(), qsizetype(caption.size())));
+        QObject::connect(item, &QAction::triggered, window_, [this, operation] { operate(operation); });
     }
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid_, &QWidget::customContextMenuRequested, window_,
@@ -279,7 +281,7 @@ void BrowseWindow::buildSearchRow(int w, int h) {
     box->setPalette(boxColours);
     box->setToolTip(QStringLiteral("Use% for wildcard, for example: jo%smith"));
     box->setMaxLength(255);
-    setEnterAction(box, [this] { OPER_TABLE("Search"); });
+    setEnterAction(box, [this] { operate(Operation::Search); });
 
     auto* button = new QPushButton(QStringLiteral("Search"), window_);
     button->setObjectName(QStringLiteral("Btn_Busca"));
@@ -287,7 +289,7 @@ void BrowseWindow::buildSearchRow(int w, int h) {
     button->setFont(QFont(QStringLiteral("verdana")));
     // Only Enter navigation makes it the default button, once it reaches it.
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, window_, [this] { OPER_TABLE("Search"); });
+    QObject::connect(button, &QPushButton::clicked, window_, [this] { operate(Operation::Search); });
 
     QWidget::setTabOrder(grid_, box);
     QWidget::setTabOrder(box, button);
@@ -322,18 +324,27 @@ void BrowseWindow::selectRow(int row) {
 }
 
 void BrowseWindow::OPER_TABLE(const std::string& operation) {
+    operate(operationOf(operation));
+}
+
+void BrowseWindow::operate(Operation operation) {
     if (!window_)
         return;
     const int remembered = selectedRow();
-    if (operation == "Search") {
+    switch (operation) {
+    case Operation::Search:
         search();
         return;
-    }
-
-    bool found = true;
-    if (operation == "Insert") {
-        found = MYDB_OPERATION("Start", state_._CTABLENAME);
-    } else if (operation == "Update" || operation == "Delete") {
+    case Operation::Refresh:
+        MONTAGRID();
+        grid_->viewport()->update();
+        return;
+    case Operation::Insert:
+        if (!recordOperation(Operation::Start, state_._CTABLENAME))
+            return;
+        break;
+    case Operation::Update:
+    case Operation::Delete: {
         if (remembered == 0) {
             msgWarning("Select a record");
             return;
@@ -343,21 +354,22 @@ void BrowseWindow::OPER_TABLE(const std::string& operation) {
             msgWarning(kNoKeyShown);
             return;
         }
-        found = MYDB_OPERATION("Read", state_._CTABLENAME, *condition);
-    } else if (operation != "Refresh") {
+        if (!recordOperation(Operation::Read, state_._CTABLENAME, *condition))
+            return;
+        break;
+    }
+    case Operation::Start:
+    case Operation::Read:
+    case Operation::Other:
         return;
     }
 
-    std::string result;
-    if (operation != "Refresh") {
-        if (!found)
-            return;
-        result = formOpener_(state_._CTABLENAME, operation, state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
-        if (result.empty())
-            return; // cancelled, or the form has told of its failure: the grid stays as it was
-    }
+    const std::string result = formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
+                                           state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
+    if (result.empty())
+        return; // cancelled, or the form has told of its failure: the grid stays as it was
     MONTAGRID();
-    if (result == "Update")
+    if (operationOf(result) == Operation::Update)
         selectRow(std::min(remembered, model_->rowCount()));
     grid_->viewport()->update();
 }
@@ -370,7 +382,7 @@ void BrowseWindow::search() {
     auto* box = window_->findChild<QLineEdit*>(QStringLiteral("tbox_Search"));
     const std::string text = box ? ss(box->text()) : std::string();
     if (isBlankText(text)) {
-        OPER_TABLE("Refresh");
+        operate(Operation::Refresh);
         return;
     }
     bool tooComplex = false;

@@ -47,6 +47,8 @@ public:
     // The command behind every button and menu item: "Insert", "Update", "Delete", "Refresh" or
     // "Search" (exact words; any other does nothing).
     void OPER_TABLE(const std::string& operation);
+    // The same, for the command read from its word: what the buttons and menu items call.
+    void operate(Operation operation);
     // Loads the rows again and resets the grid: row 1 selected and the focus on the grid when
     // there are rows, nothing selected otherwise. A load past half a second shows the rows read so
     // far in a status bar and keeps the windows painted; input waits until it is over.

@@ -49,7 +49,7 @@ TEST_F(Layouts, AssociateAt960By540) {
     EXPECT_EQ(g.nUsableWidth, 890);
     EXPECT_EQ(g.nRowLimit, 380);
     int pages = 0;
-    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Update", g.nUsableWidth, g.nRowLimit, pages);
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), Operation::Update, g.nUsableWidth, g.nRowLimit, pages);
     EXPECT_EQ(pages, 3);
     expectPlaced(l, {
                         {"Name", 1, 40, 20, 400},
@@ -69,10 +69,10 @@ TEST_F(Layouts, AssociateAt960By540) {
     // Captions and controls of one field alternate, caption first.
     EXPECT_EQ(l[0].cControlName, "Name_LBL");
     EXPECT_EQ(l[1].cControlName, "Name");
-    EXPECT_EQ(l[1].cControl, "T");
+    EXPECT_EQ(l[1].cControl, ControlKind::Text);
     EXPECT_EQ(l[0].nMaxLen, 40);
-    EXPECT_EQ(control(l, "Gender")->cControl, "C");
-    EXPECT_EQ(control(l, "Age")->cControl, "H");
+    EXPECT_EQ(control(l, "Gender")->cControl, ControlKind::Combo);
+    EXPECT_EQ(control(l, "Age")->cControl, ControlKind::Label);
     EXPECT_TRUE(control(l, "Age")->lVirtual);
 }
 
@@ -81,7 +81,7 @@ TEST_F(Layouts, AssociateAt683By384NeedsSixPages) {
     EXPECT_EQ(g.nWindowWidth, 633);
     EXPECT_EQ(g.nRowLimit, 224);
     int pages = 0;
-    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Insert", g.nUsableWidth, g.nRowLimit, pages);
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), Operation::Insert, g.nUsableWidth, g.nRowLimit, pages);
     EXPECT_EQ(pages, 6);
     EXPECT_EQ(control(l, "Active")->nPage, 2);
     EXPECT_EQ(control(l, "Reg_Date")->nPage, 2);
@@ -92,6 +92,27 @@ TEST_F(Layouts, ASizeLargerThanTheDesktopIsCutFirst) {
     FormGeometry g = formGeometry(5000, 5000, 1024, 768);
     EXPECT_EQ(g.nWindowWidth, 974);
     EXPECT_EQ(g.nWindowHeight, 718);
+}
+
+// Each kind letter names its width rule exactly; an unknown letter, or one in the wrong case,
+// keeps the width of the field before it.
+TEST(LayoutEdges, WidthByControlKindLetter) {
+    const struct {
+        const char* letter;
+        int width;
+    } cases[] = {
+        {"", 100}, {"T", 100}, {"N", 100}, {"D", 120}, {"L", 90}, {"C", 90},  {"B", 90},
+        {"S", 90}, {"H", 60},  {"M", 60},  {"X", 60},  {"t", 60}, {"TT", 60},
+    };
+    for (const auto& c : cases) {
+        FieldList fields = {FieldDesc{.cName = "ab", .cType = "C", .nLen = 5},
+                            FieldDesc{.cName = "abcdef", .cType = "C", .nLen = 5, .cControl = c.letter}};
+        int pages = 0;
+        Layout l = layoutForm(fields, Operation::Insert, 890, 380, pages);
+        ASSERT_EQ(l.size(), 4u);
+        EXPECT_EQ(l[0].nWidth, 60);
+        EXPECT_EQ(l[3].nWidth, c.width) << '"' << c.letter << '"';
+    }
 }
 
 TEST(LayoutEdges, FirstFieldBreaks) {
@@ -108,28 +129,28 @@ TEST(LayoutEdges, FirstFieldBreaks) {
     for (const auto& c : cases) {
         FieldList fields = {c.first, FieldDesc{.cName = "b", .cType = "C", .nLen = 5}};
         int pages = 0;
-        Layout l = layoutForm(fields, "Insert", 890, 380, pages);
+        Layout l = layoutForm(fields, Operation::Insert, 890, 380, pages);
         EXPECT_EQ(l[0].nPage, c.page) << c.name;
         EXPECT_EQ(l[0].nRow, c.row) << c.name;
     }
     // The field after a memo takes a row break too.
     FieldList memo = {FieldDesc{.cName = "m", .cType = "M"}, FieldDesc{.cName = "b", .cType = "C", .nLen = 5}};
     int pages = 0;
-    Layout l = layoutForm(memo, "Insert", 890, 380, pages);
+    Layout l = layoutForm(memo, Operation::Insert, 890, 380, pages);
     EXPECT_EQ(l[2].nRow, 140);
     EXPECT_EQ(l[0].nWidth, 890);
     // A display-only first field has its caption's width; nothing shown gives one page.
     FieldList display = {FieldDesc{.cName = "h", .cType = "H", .lVirtual = true, .cLabel = "Caption"}};
-    l = layoutForm(display, "Insert", 890, 380, pages);
+    l = layoutForm(display, Operation::Insert, 890, 380, pages);
     EXPECT_EQ(l[0].nWidth, 70);
     FieldList hidden = {FieldDesc{.cName = "h", .cType = "C", .lHideInForm = true}};
-    EXPECT_TRUE(layoutForm(hidden, "Insert", 890, 380, pages).empty());
+    EXPECT_TRUE(layoutForm(hidden, Operation::Insert, 890, 380, pages).empty());
     EXPECT_EQ(pages, 1);
 }
 
 TEST_F(Layouts, ADeleteFormIsReadOnlyEverywhere) {
     int pages = 0;
-    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), "Delete", 890, 380, pages);
+    Layout l = layoutForm(*MYDB_TABSTRUCT("Associate"), Operation::Delete, 890, 380, pages);
     for (const LayoutEntry& e : l) {
         if (e.cType != "H") {
             EXPECT_TRUE(e.lReadOnly) << e.cName;

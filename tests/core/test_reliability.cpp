@@ -63,7 +63,7 @@ std::multiset<std::string> namesInFile(const std::string& path) {
 // buffer's value, except those given. Gives the layout SAVEDATA works on.
 Layout formWithInput(test::FakeKit& kit, const std::string& table, const std::map<std::string, Value>& typed) {
     int pages = 0;
-    Layout layout = layoutForm(*MYDB_TABSTRUCT(table), "Insert", 890, 380, pages);
+    Layout layout = layoutForm(*MYDB_TABSTRUCT(table), Operation::Insert, 890, 380, pages);
     for (const LayoutEntry& e : layout) {
         if (!isExaminedEntry(e))
             continue;

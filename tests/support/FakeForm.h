@@ -12,7 +12,7 @@ namespace reg::test {
 // The layout of the table's form for the operation, on the record now in the table's buffer.
 inline Layout openFakeForm(FakeKit& kit, const std::string& table, const std::string& operation) {
     int pages = 0;
-    Layout l = layoutForm(*MYDB_TABSTRUCT(table), operation, 890, 380, pages);
+    Layout l = layoutForm(*MYDB_TABSTRUCT(table), operationOf(operation), 890, 380, pages);
     for (const LayoutEntry& e : l)
         if (isExaminedEntry(e))
             kit.setControlValue("Win_Edit", e.cControlName, e.xValue);
