@@ -3,6 +3,7 @@
 
 #include "app/Rot_About.h"
 #include "app/Splash.h"
+#include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
@@ -226,15 +227,6 @@ bool acquireSingleCopyLock(const std::string& path) {
     return true;
 }
 
-std::string registerPath() {
-    // Made absolute first: before the register exists, a relative name would stay relative and
-    // every folder's register would share one lock.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(kRegisterFileName, ec);
-    const std::filesystem::path file = std::filesystem::weakly_canonical(absolute, ec);
-    return ec ? absolute.string() : file.string();
-}
-
 bool screenTooSmall(int width, int height) {
     return width < 1024 && height < 768;
 }
@@ -254,7 +246,7 @@ int MAIN() {
     createProgramValues();
     installProgramSettings();
 
-    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) || !acquireSingleCopyLock(registerPath())) {
+    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) || !acquireSingleCopyLock(registerFile().string())) {
         msgStop("Program Already Running");
         return 0;
     }

@@ -60,9 +60,6 @@ bool ENDPROGAM(const std::string& question = "Want to End the Program");
 // lock lasts until the process ends, however it ends.
 bool acquireSingleCopyLock(const std::string& path);
 
-// The register's full path, with links resolved, as the lock knows it.
-std::string registerPath();
-
 // True for a screen smaller than 1024 × 768 in both directions.
 bool screenTooSmall(int width, int height);
 

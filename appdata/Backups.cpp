@@ -1,0 +1,528 @@
+// The register's backups, checks and restores.
+#include "appdata/Backups.h"
+
+#include "appdata/MyDatabase.h"
+#include "appdata/Schema.h"
+#include "util/Rotinas.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace reg {
+
+namespace {
+
+BackupClock gClock;
+bool gWroteBefore = false; // writes of connections closed in this session (a restore's reopening)
+
+// Pages copied per step: small enough for the screen to stay painted between steps, large enough
+// that the steps cost nothing next to the copying.
+constexpr int kPagesPerStep = 2048;
+
+std::string sqliteWords(int rc) {
+    switch (rc) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return "the folder cannot be written to";
+    case SQLITE_IOERR:
+        return "the disk could not be written to (a disk error, or the disk is full)";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "the file is damaged";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program keeps the register locked";
+    default:
+        return sqlite3_errstr(rc);
+    }
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+int openFile(Connection& c, const fs::path& file, int flags) {
+    const int rc = sqlite3_open_v2(file.c_str(), &c.db, flags, nullptr);
+    if (c.db) {
+        sqlite3_busy_timeout(c.db, 3000);
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    return rc;
+}
+
+// The first row's first column of a query as text; none when the query fails.
+std::optional<std::string> firstText(sqlite3* db, const std::string& sql, int* failure = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::optional<std::string> out;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out = "";
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    if (failure)
+        *failure = rc;
+    return out;
+}
+
+bool syncPath(const fs::path& p, bool folder) {
+    const int fd = ::open(p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+int progressTick(void* p) {
+    const Progress& progress = *static_cast<const Progress*>(p);
+    progress(-1);
+    return 0;
+}
+
+// The program's tables and their stored columns, as the dictionary registers them.
+std::vector<TableDesc> programTables() {
+    DSQLite d;
+    registerSchema(d);
+    return {d.aTables.begin(), d.aTables.end()};
+}
+
+std::string missingTable(sqlite3* db) {
+    for (const TableDesc& t : programTables()) {
+        sqlite3_stmt* st = nullptr;
+        const std::string q = "PRAGMA table_info(" + t.cTable + ");";
+        if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return "its tables cannot be read";
+        }
+        std::vector<std::string> columns;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        sqlite3_finalize(st);
+        if (columns.empty())
+            return "it has no table " + t.cTable + ": it is not a register of this program";
+        for (const FieldDesc& f : t.aFields)
+            if (!f.lVirtual && std::none_of(columns.begin(), columns.end(),
+                                            [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); }))
+                return "its table " + t.cTable + " has no column " + f.cName +
+                       ": it is not a register of this program";
+    }
+    return "";
+}
+
+std::optional<std::int64_t> countOf(sqlite3* db, const std::string& table) {
+    std::optional<std::string> n = firstText(db, "SELECT count(*) FROM " + table + ";");
+    if (!n)
+        return std::nullopt;
+    return std::stoll(*n);
+}
+
+std::string registerName() {
+    return kRegisterFileName;
+}
+
+fs::path markFile() {
+    return registerFile().parent_path() / ("." + registerName() + ".in-use");
+}
+
+fs::path journalOf(const fs::path& file) {
+    return fs::path(file.string() + "-journal");
+}
+
+} // namespace
+
+fs::path registerFile() {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(kRegisterFileName, ec);
+    const fs::path file = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute : file;
+}
+
+fs::path backupFolder() {
+    return registerFile().parent_path() / "Backups";
+}
+
+BackupClock setBackupClock(BackupClock clock) {
+    return std::exchange(gClock, std::move(clock));
+}
+
+std::time_t backupNow() {
+    return gClock ? gClock() : std::time(nullptr);
+}
+
+Stamp stampOf(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string stampText(const Stamp& s) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", s.day, s.month, s.year, s.hour, s.minute);
+    return text;
+}
+
+std::string backupName(const Stamp& s, int copy) {
+    char text[80];
+    std::snprintf(text, sizeof text, "_%04d-%02d-%02d_%02d-%02d-%02d", s.year, s.month, s.day, s.hour, s.minute,
+                  s.second);
+    std::string name = fs::path(registerName()).stem().string() + text;
+    if (copy > 1)
+        name += "_" + std::to_string(copy);
+    return name + fs::path(registerName()).extension().string();
+}
+
+std::optional<Stamp> stampOfBackupName(const std::string& name) {
+    const std::string stem = fs::path(registerName()).stem().string() + "_";
+    const std::string extension = fs::path(registerName()).extension().string();
+    if (!name.starts_with(stem) || !name.ends_with(extension))
+        return std::nullopt;
+    const std::string middle = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    // yyyy-mm-dd_hh-mm-ss, then an optional _n
+    static const std::string shape = "dddd-dd-dd_dd-dd-dd";
+    if (middle.size() < shape.size())
+        return std::nullopt;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? (middle[i] < '0' || middle[i] > '9') : middle[i] != shape[i])
+            return std::nullopt;
+    const std::string rest = middle.substr(shape.size());
+    if (!rest.empty() && (rest.size() < 2 || rest[0] != '_' ||
+                          !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return std::nullopt;
+    auto num = [&](size_t at, size_t n) { return std::stoi(middle.substr(at, n)); };
+    Stamp s{num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2)};
+    if (s.month < 1 || s.month > 12 || s.day < 1 || s.day > 31 || s.hour > 23 || s.minute > 59 || s.second > 60)
+        return std::nullopt;
+    return s;
+}
+
+std::vector<BackupFile> listBackups(const fs::path& folder) {
+    std::vector<BackupFile> out;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        std::error_code fileError;
+        if (!e.is_regular_file(fileError))
+            continue;
+        const std::optional<Stamp> stamp = stampOfBackupName(e.path().filename().string());
+        if (stamp)
+            out.push_back({e.path(), *stamp, e.file_size(fileError)});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.path.filename() > b.path.filename();
+    });
+    return out;
+}
+
+std::vector<BackupFile> backupsBeyondKeeping(std::vector<BackupFile> backups, const Stamp& now) {
+    std::sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.path.filename() > b.path.filename();
+    });
+    const int thisMonth = now.year * 12 + now.month - 1;
+    std::vector<int> monthsKept;
+    std::vector<BackupFile> beyond;
+    for (size_t i = 0; i < backups.size(); ++i) {
+        const int month = backups[i].stamp.year * 12 + backups[i].stamp.month - 1;
+        const bool recentMonth = month <= thisMonth && month > thisMonth - 12;
+        const bool newestOfMonth =
+            recentMonth && std::find(monthsKept.begin(), monthsKept.end(), month) == monthsKept.end();
+        if (newestOfMonth)
+            monthsKept.push_back(month);
+        if (i >= 10 && !newestOfMonth)
+            beyond.push_back(backups[i]);
+    }
+    return beyond;
+}
+
+FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress& progress) {
+    FileCheck check;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        check.problem = "the file is not there";
+        return check;
+    }
+    Connection c;
+    int rc = openFile(c, file, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK) {
+        check.problem = "it cannot be opened (" + sqliteWords(rc) + ")";
+        return check;
+    }
+    if (progress)
+        sqlite3_progress_handler(c.db, 100000, progressTick, const_cast<Progress*>(&progress));
+    std::optional<std::string> verdict =
+        firstText(c.db, thorough ? "PRAGMA integrity_check(1);" : "PRAGMA quick_check(1);", &rc);
+    sqlite3_progress_handler(c.db, 0, nullptr, nullptr);
+    if (!verdict) {
+        check.problem = rc == SQLITE_NOTADB ? "it is not a database file" : "it is damaged (" + sqliteWords(rc) + ")";
+        return check;
+    }
+    if (*verdict != "ok") {
+        check.problem = "it is damaged (SQLite reports: " + *verdict + ")";
+        return check;
+    }
+    check.problem = missingTable(c.db);
+    if (!check.ok())
+        return check;
+    check.associates = countOf(c.db, "Associate");
+    check.activities = countOf(c.db, "Activity_Table");
+    check.users = countOf(c.db, "User");
+    return check;
+}
+
+SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Progress& progress) {
+    SafetyOutcome out{target, ""};
+    const fs::path part = fs::path(target.string() + ".part");
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        out.problem = "a file of that name is already there";
+        return out;
+    }
+    fs::remove(part, ec);
+    auto fail = [&](const std::string& why) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        out.problem = why;
+        return out;
+    };
+    if (!source)
+        return fail("the register is not open");
+    {
+        Connection dest;
+        int rc = openFile(dest, part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (rc != SQLITE_OK)
+            return fail(sqliteWords(rc));
+        // A read transaction held on the register for the whole copy: another program's write
+        // waits for its end, so the copy is one consistent state (the copy would otherwise start
+        // over at each such write, and might never end).
+        const bool own = sqlite3_get_autocommit(source) != 0;
+        if (own) {
+            rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
+                return fail(sqliteWords(rc));
+            }
+        }
+        struct EndRead {
+            sqlite3* db;
+            bool own;
+            ~EndRead() {
+                if (own)
+                    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+            }
+        } endRead{source, own};
+        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
+        if (!b)
+            return fail(sqliteWords(sqlite3_errcode(dest.db)));
+        int busyRounds = 0;
+        do {
+            rc = sqlite3_backup_step(b, kPagesPerStep);
+            if (progress) {
+                const int total = sqlite3_backup_pagecount(b);
+                progress(total > 0 ? double(total - sqlite3_backup_remaining(b)) / total : 0.0);
+            }
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (++busyRounds > 300) // 30 s of another program's lock
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            return fail(sqliteWords(rc));
+        rc = sqlite3_close(dest.db);
+        dest.db = nullptr;
+        if (rc != SQLITE_OK)
+            return fail(sqliteWords(rc));
+    }
+    if (!syncPath(part, false))
+        return fail("the disk could not be written to");
+    const FileCheck check = checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
+    if (!check.ok())
+        return fail("the copy did not pass its check: " + check.problem);
+    // link() never replaces a file that appeared meanwhile, unlike rename().
+    if (::link(part.c_str(), target.c_str()) != 0)
+        return fail(errno == EEXIST ? "a file of that name is already there" : "the copy could not be named");
+    fs::remove(part, ec);
+    syncPath(target.parent_path(), true);
+    return out;
+}
+
+SafetyOutcome backupRegister(const Progress& progress) {
+    DSQLite* d = MYDATABASE();
+    const fs::path folder = backupFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return {folder, "the folder " + folder.string() + " could not be made (" + ec.message() + ")"};
+    // Copies a program ended in the middle of (one copy of the program works on a register).
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".part" && stampOfBackupName(e.path().stem().string()))
+            fs::remove(e.path(), ec);
+    const Stamp now = stampOf(backupNow());
+    fs::path target;
+    for (int copy = 1; target.empty() || fs::exists(target, ec); ++copy)
+        target = folder / backupName(now, copy);
+    SafetyOutcome out = backupDatabase(d ? d->oDb_.get() : nullptr, target, progress);
+    if (!out.ok())
+        return out;
+    for (const BackupFile& old : backupsBeyondKeeping(listBackups(folder), now))
+        fs::remove(old.path, ec);
+    return out;
+}
+
+bool dailyBackupDue() {
+    const Stamp today = stampOf(backupNow());
+    for (const BackupFile& b : listBackups(backupFolder()))
+        if (b.stamp.year == today.year && b.stamp.month == today.month && b.stamp.day == today.day)
+            return false;
+    return true;
+}
+
+void markSessionOpen() {
+    const int fd = ::open(markFile().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void markSessionClosed() {
+    std::error_code ec;
+    fs::remove(markFile(), ec);
+}
+
+bool lastSessionEndedCleanly() {
+    std::error_code ec;
+    return !fs::exists(markFile(), ec);
+}
+
+bool journalLeftBehind() {
+    std::error_code ec;
+    const fs::path register_ = registerFile();
+    for (const char* suffix : {"-journal", "-wal"})
+        if (fs::exists(fs::path(register_.string() + suffix), ec))
+            return true;
+    return false;
+}
+
+bool sessionWrote() {
+    DSQLite* d = MYDATABASE();
+    return gWroteBefore || (d && d->oDb_ && sqlite3_total_changes64(d->oDb_.get()) > 0);
+}
+
+SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress) {
+    DSQLite* d = MYDATABASE();
+    if (!d || !d->oDb_)
+        return {backup, "the register is not open"};
+    Connection source;
+    int rc = openFile(source, backup, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK)
+        return {backup, "the backup cannot be opened (" + sqliteWords(rc) + ")"};
+    sqlite3_backup* b = sqlite3_backup_init(d->oDb_.get(), "main", source.db, "main");
+    if (!b)
+        return {backup, sqliteWords(sqlite3_errcode(d->oDb_.get()))};
+    do {
+        rc = sqlite3_backup_step(b, kPagesPerStep);
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b);
+            progress(total > 0 ? double(total - sqlite3_backup_remaining(b)) / total : 0.0);
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            break; // the register keeps what it had: nothing is half restored
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        return {backup, sqliteWords(rc)};
+    gWroteBefore = true;
+    resetMyDatabaseForTests();
+    if (!MYDATABASE())
+        return {backup, "the register could not be opened again"};
+    return {backup, ""};
+}
+
+SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) {
+    const FileCheck check = checkRegisterFile(backup, true, progress);
+    if (!check.ok())
+        return {backup, "the backup did not pass its check: " + check.problem};
+    SafetyOutcome first = backupRegister(progress);
+    if (!first.ok())
+        return {backup, "the register as it is now could not be backed up first (" + first.problem + ")"};
+    return restoreIntoRegister(backup, progress);
+}
+
+SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& progress) {
+    const fs::path register_ = registerFile();
+    const Stamp now = stampOf(backupNow());
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".damaged-%04d-%02d-%02d_%02d-%02d-%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    const fs::path aside = fs::path(register_.string() + suffix);
+    std::error_code ec;
+    if (fs::exists(aside, ec))
+        return {register_, "a file named " + aside.filename().string() + " is already there"};
+    Connection source;
+    int rc = openFile(source, backup, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK)
+        return {backup, "the backup cannot be opened (" + sqliteWords(rc) + ")"};
+    // The copy is made first, so that a failure leaves the damaged register where it was.
+    const fs::path fresh = fs::path(register_.string() + ".restoring");
+    fs::remove(fresh, ec);
+    SafetyOutcome copy = backupDatabase(source.db, fresh, progress);
+    if (!copy.ok())
+        return copy;
+    fs::rename(register_, aside, ec);
+    if (ec) {
+        fs::remove(fresh, ec);
+        return {register_, "the damaged register could not be set aside (" + ec.message() + ")"};
+    }
+    // Its journal goes with it: left here, SQLite would apply it to the restored file.
+    for (const char* j : {"-journal", "-wal", "-shm"}) {
+        const fs::path from = fs::path(register_.string() + j);
+        if (fs::exists(from, ec))
+            fs::rename(from, fs::path(aside.string() + j), ec);
+    }
+    fs::rename(fresh, register_, ec);
+    if (ec)
+        return {register_, "the backup could not be put in place (" + ec.message() + ")"};
+    syncPath(register_.parent_path(), true);
+    return {register_, ""};
+}
+
+FileCheck checkRegisterAtStart(const Progress& progress) {
+    const fs::path register_ = registerFile();
+    std::error_code ec;
+    if (!fs::exists(register_, ec))
+        return {};
+    if (fs::exists(journalOf(register_), ec)) {
+        // SQLite rolls a hot journal back on the first read of a connection that may write: the
+        // register is then as its last finished write left it. A read-only check could not.
+        Connection c;
+        if (openFile(c, register_, SQLITE_OPEN_READWRITE) == SQLITE_OK)
+            firstText(c.db, "SELECT count(*) FROM sqlite_master;");
+    }
+    return checkRegisterFile(register_, false, progress);
+}
+
+std::optional<BackupFile> newestGoodBackup(const Progress& progress) {
+    for (const BackupFile& b : listBackups(backupFolder()))
+        if (checkRegisterFile(b.path, false, progress).ok())
+            return b;
+    return std::nullopt;
+}
+
+} // namespace reg

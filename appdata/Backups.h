@@ -1,0 +1,122 @@
+// The register's safety: consistent copies of the open register (SQLite's online backup, never
+// the file's bytes) in a Backups folder beside it, the rule of which copies are kept, the check of
+// a file (integrity and this program's tables), the mark of a session that did not end, and the
+// two ways back: a chosen backup put into the open register, or a damaged register set aside and
+// replaced by a good backup. No message is shown here: each step says what went wrong in its
+// result, in words for the user, and the screens show it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace reg {
+
+namespace fs = std::filesystem;
+
+// The register's full path (links resolved, made absolute first), its folder's Backups folder.
+fs::path registerFile();
+fs::path backupFolder();
+
+// The clock of every stamp below; a test sets its own (nullptr restores the system's).
+using BackupClock = std::function<std::time_t()>;
+BackupClock setBackupClock(BackupClock clock);
+std::time_t backupNow();
+
+// A moment in local time, as backup names carry it.
+struct Stamp {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    auto operator<=>(const Stamp&) const = default;
+};
+Stamp stampOf(std::time_t t);
+// "16/12/2026 08:15" as the program writes a date and time for the user.
+std::string stampText(const Stamp& s);
+
+// "KAVET_Idosos_2026-12-16_08-15-02.Sqlite"; a second copy in the same second ends "_2".
+std::string backupName(const Stamp& s, int copy = 1);
+// The stamp of a backup's file name; none for any other name (a copy being written included).
+std::optional<Stamp> stampOfBackupName(const std::string& name);
+
+struct BackupFile {
+    fs::path path;
+    Stamp stamp;
+    std::uintmax_t size = 0;
+};
+// The complete backups in the folder, newest first.
+std::vector<BackupFile> listBackups(const fs::path& folder);
+
+// The backups the keep rule lets go: all but the newest 10 and the newest of each of the 12
+// calendar months up to the month of `now`.
+std::vector<BackupFile> backupsBeyondKeeping(std::vector<BackupFile> backups, const Stamp& now);
+
+// Progress of a long step: the part done, from 0 to 1, or a negative number when the part is
+// not known (a check); called often, so that the screen stays painted.
+using Progress = std::function<void(double done)>;
+
+// What a check of a register file found. `problem` is "" for a file in good order.
+struct FileCheck {
+    std::string problem;
+    std::optional<std::int64_t> associates, activities, users;
+    bool ok() const { return problem.empty(); }
+};
+// Opens the file read-only and checks it: SQLite's quick check (the full integrity check when
+// `thorough`), and that it holds this program's tables with their columns; counts their rows.
+FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress& progress = {});
+
+// The outcome of a backup or a restore: the file made, or why nothing was.
+struct SafetyOutcome {
+    fs::path file;
+    std::string problem;
+    bool ok() const { return problem.empty(); }
+};
+
+// Copies the database open on `source` into `target`: written under a temporary name beside it,
+// checked, then renamed, so that an interrupted copy is never taken for a complete one. An
+// existing file at `target` is never replaced.
+SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Progress& progress = {});
+
+// A backup of the open register into the Backups folder, named by the clock; when it is complete
+// and checked, the backups beyond the keep rule are removed.
+SafetyOutcome backupRegister(const Progress& progress = {});
+
+// True when the Backups folder holds no backup of the clock's day.
+bool dailyBackupDue();
+
+// The session mark: set while the program has the register open, cleared when it ends well. A
+// mark found at start-up means the last session did not end cleanly.
+void markSessionOpen();
+void markSessionClosed();
+bool lastSessionEndedCleanly();
+// True when the register has a journal beside it (a write that did not finish).
+bool journalLeftBehind();
+
+// True when the open register was written to in this session (restores included).
+bool sessionWrote();
+
+// Replaces the content of the open register with the backup's, in one transaction (another
+// program's lock is waited for, as any write), then opens the dictionary afresh on it.
+SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress = {});
+
+// The restore command's work: the backup checked thoroughly, the register as it is backed up
+// first, then the backup put into it. Nothing is changed when a step fails.
+SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress = {});
+
+// For a damaged register, before it is opened: moves it (and its journal) aside under a name
+// that says so, and puts a copy of the backup in its place. The damaged file stays unchanged.
+SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& progress = {});
+
+// For start-up, before the register is opened: SQLite's own recovery of a write that did not
+// finish (its journal rolled back), then the quick check. `problem` is "" for a register in good
+// order, or when there is no register yet.
+FileCheck checkRegisterAtStart(const Progress& progress = {});
+
+// The newest backup that passes the check; none when there is none.
+std::optional<BackupFile> newestGoodBackup(const Progress& progress = {});
+
+} // namespace reg
