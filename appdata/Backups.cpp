@@ -313,7 +313,13 @@ SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Prog
         // over at each such write, and might never end).
         const bool own = sqlite3_get_autocommit(source) != 0;
         if (own) {
-            rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+            // Another program's write is waited for, up to half a minute.
+            for (int tries = 0; tries < 10; ++tries) {
+                rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_BUSY)
+                    break;
+                sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
+            }
             if (rc != SQLITE_OK) {
                 sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
                 return fail(sqliteWords(rc));

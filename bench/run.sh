@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build-bench) and measures the associate browse on registers of
-# 10,000, 100,000 and 1,000,000 associates, one process per size, printing every figure and its
-# ratio to the floor. Generated registers are kept in build-bench/data and reused. The whole output
-# is also written to build-bench/results-<date>.txt. Extra arguments go to every benchmark run.
+# Builds the benchmarks (Release, in build-bench) and measures the associate browse, then the
+# backup and the checks of the register, on registers of 10,000, 100,000 and 1,000,000 associates,
+# one process per benchmark and size, printing every figure and its ratio to the floor. Generated
+# registers are kept in build-bench/data and reused. The whole output is also written to
+# build-bench/results-<date>.txt. Extra arguments go to every run of the browse benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREG_BUILD_BENCH=ON -DREG_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench --target bench_browse
+cmake --build build-bench --target bench_browse bench_safety
 stamp=$(date -u +%Y-%m-%dT%H%M%SZ)
 out=build-bench/results-$stamp.txt
 {
@@ -18,8 +19,10 @@ out=build-bench/results-$stamp.txt
         echo
         echo "=== $rows rows"
         build-bench/bench/bench_browse --rows=$rows --data=build-bench/data "$@"
+        echo
+        build-bench/bench/bench_safety --rows=$rows --data=build-bench/data
     done
 } 2>&1 | tee "$out"
 echo
 echo "Summary (also in $out):"
-sed -n '/^date:/,/^memory:/p; /^Figures at/,/^  progress messages/p' "$out"
+sed -n '/^date:/,/^memory:/p; /^Figures at/,/^  progress messages/p; /^Safety figures at/,/^  every start/p' "$out"

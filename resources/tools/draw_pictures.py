@@ -40,6 +40,9 @@ TILES = {
     "navy": ("#5f7d9c", "#1f3550"),    # lock
     "gold": ("#ffc24a", "#c26a00"),    # keys
     "coral": ("#ff9a6e", "#c9401a"),   # the program itself
+    "teal": ("#56d39c", "#00704f"),    # back up
+    "brown": ("#d9a066", "#7b4518"),   # restore
+    "olive": ("#bccb55", "#5a6b0c"),   # check
 }
 
 GOLD = ("#fff0b3", "#ffcf4d", "#d99a12")
@@ -135,6 +138,41 @@ def arc_arrow(cx, cy, r, a0, a1, width, head, colour):
                   f'fill="{colour}" stroke="{colour}" stroke-width="1.5" stroke-linejoin="round"/>')
 
 
+def database(cx=22.5, top=13.5, bottom=44.5, rx=14, ry=5.5):
+    """The register: a white cylinder of three stacked discs, its top face rimmed in DARK."""
+    body = (f'<path d="M{cx - rx} {top} V{bottom} A{rx} {ry} 0 0 0 {cx + rx} {bottom} V{top} '
+            f'A{rx} {ry} 0 0 0 {cx - rx} {top} Z" fill="#ffffff"/>'
+            f'<ellipse cx="{cx}" cy="{top}" rx="{rx}" ry="{ry}" fill="#ffffff"/>'
+            f'<ellipse cx="{cx}" cy="{top}" rx="{rx - 2.2}" ry="{ry - 1.6}" fill="none" stroke="DARK" '
+            f'stroke-opacity=".45" stroke-width="1.4"/>')
+    step = (bottom - top) / 3
+    seams = "".join(f'<path d="M{cx - rx} {top + step * k:.2f} A{rx} {ry} 0 0 0 {cx + rx} {top + step * k:.2f}" '
+                    f'fill="none" stroke="DARK" stroke-width="2.4"/>' for k in (1, 2))
+    return body + seams
+
+
+def turning_back(cx, cy, r, width, head, a0, sweep):
+    """A thick counter-clockwise arc with an arrowhead, as one white shape rimmed in DARK: it starts at
+    angle a0 (degrees, screen coordinates) and turns back through `sweep` degrees."""
+    def p(a, rr):
+        return cx + rr * math.cos(math.radians(a)), cy + rr * math.sin(math.radians(a))
+    a1 = a0 - sweep
+    h = math.radians(a1)
+    tangent = (math.sin(h), -math.cos(h))   # the way a counter-clockwise turn runs at a1
+    ro, ri = r + width / 2, r - width / 2
+    large = 1 if sweep > 180 else 0
+    (ox0, oy0), (ox1, oy1) = p(a0, ro), p(a1, ro)
+    (ix0, iy0), (ix1, iy1) = p(a0, ri), p(a1, ri)
+    (hx0, hy0), (hx1, hy1) = p(a1, r + head), p(a1, r - head)
+    bx, by = p(a1, r)
+    tx, ty = bx + tangent[0] * head * 1.25, by + tangent[1] * head * 1.25
+    d = (f"M{ox0:.2f} {oy0:.2f} A{ro} {ro} 0 {large} 0 {ox1:.2f} {oy1:.2f} L{hx0:.2f} {hy0:.2f} "
+         f"L{tx:.2f} {ty:.2f} L{hx1:.2f} {hy1:.2f} L{ix1:.2f} {iy1:.2f} "
+         f"A{ri} {ri} 0 {large} 1 {ix0:.2f} {iy0:.2f} Z")
+    return (f'<path d="{d}" fill="#ffffff" stroke="DARK" stroke-width="3" stroke-linejoin="round" '
+            f'paint-order="stroke"/>')
+
+
 W = 'fill="#ffffff"'
 # A heart about 48 wide and 43 high, centred near (80, 82).
 HEART = ("M80 104 C66 94 56 85 56 74 C56 66 62 61 68.5 61 C74 61 78 64.5 80 69 "
@@ -206,6 +244,24 @@ GLYPHS = {
     "info": '<circle cx="32" cy="16.5" r="5.5" fill="#ffffff"/>'
             '<path d="M24 27 H36 V47 H40 V53 H24 V47 H28 V33 H24 Z" fill="#ffffff" stroke="#ffffff" '
             'stroke-width="1.5" stroke-linejoin="round"/>',
+    # The register's three pictures share one cylinder; each sign on it is rimmed in DARK so it
+    # stays apart from the cylinder when the menus scale it down to 16 px.
+    "backup": database()
+              + '<rect x="30.5" y="37.5" width="26" height="18" rx="3.5" fill="#ffffff" stroke="DARK" '
+                'stroke-width="3" paint-order="stroke"/>'
+              + '<rect x="36" y="49" width="15" height="3" rx="1.5" fill="DARK"/>'
+              + '<path d="M40.5 8 H46.5 V29.5 H52.5 L43.5 42.5 L34.5 29.5 H40.5 Z" fill="#ffffff" stroke="DARK" '
+                'stroke-width="3" stroke-linejoin="round" paint-order="stroke"/>',
+    "restore": database()
+               + '<circle cx="43" cy="41.5" r="15.5" fill="DARK"/>'
+               + turning_back(43, 41.5, 10.3, 6, 7, 90, 270),
+    "verify": database()
+              + '<path d="M46 46 L53 53" stroke="DARK" stroke-width="10.5" stroke-linecap="round"/>'
+              + '<path d="M46 46 L53 53" stroke="#ffffff" stroke-width="7" stroke-linecap="round"/>'
+              + '<circle cx="39.5" cy="38.5" r="13" fill="DARK"/>'
+              + '<circle cx="39.5" cy="38.5" r="10" fill="none" stroke="#ffffff" stroke-width="4.5"/>'
+              + '<path d="M34.5 39 L38 42.5 L44.5 35" fill="none" stroke="#ffffff" stroke-width="3.2" '
+                'stroke-linecap="round" stroke-linejoin="round"/>',
     "program": f'<path d="{HEART}" fill="#ffffff" transform="translate(32 19) scale(.5) translate(-80 -82)"/>'
                + bust(20, 36, 6.2, 10.5, 56, 'fill="#ffffff"') + bust(44, 36, 6.2, 10.5, 56, 'fill="#ffffff"'),
 }
@@ -606,6 +662,9 @@ SET = [
     ("usuario", 64, 64, "tile", lambda: tile_picture("indigo", "user_key")),
     ("BloqueMain", 64, 64, "tile", lambda: tile_picture("navy", "padlock")),
     ("sair_programa", 66, 66, "tile", lambda: tile_picture("red", "exit", 66)),
+    ("Copia", 64, 64, "tile", lambda: tile_picture("teal", "backup")),
+    ("Restaura", 64, 64, "tile", lambda: tile_picture("brown", "restore")),
+    ("Verifica", 64, 64, "tile", lambda: tile_picture("olive", "verify")),
     ("Incluir", 64, 64, "tile", lambda: tile_picture("green", "plus")),
     ("Alterar", 64, 64, "tile", lambda: tile_picture("blue", "pencil")),
     ("Excluir", 64, 64, "tile", lambda: tile_picture("red", "trash")),
