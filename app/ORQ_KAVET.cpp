@@ -13,12 +13,14 @@
 #include "kit/Toolbars.h"
 #include "ui/Login.h"
 #include "ui/Rot_Grid.h"
+#include "ui/Safety.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -124,6 +126,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     addButton(main, "btn_Associates", "Associados", "Associates", "Register of Associates", commands_.associates, true);
     addButton(main, "btn_Activities", "Atividades", "Activities", "Table Activities", commands_.activities, true);
     addButton(main, "btn_Users", "usuario", "Users", "Table Users", commands_.users, true);
+    QToolBar* safety = addBar("Tool_Register");
+    addBackupsButton(safety);
     QToolBar* system = addBar("Tool_System");
     addButton(system, "Btn_Block", "BloqueMain", "Block Program", "Block Program", commands_.block, false);
     addButton(
@@ -174,6 +178,34 @@ void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureN
     QToolButton* b = addPictureButton(bar, name, pictureName, caption, QSize(96, 96), QSize(69, 69), std::move(action));
     b->setToolTip(QString::fromLatin1(tip));
     b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
+}
+
+void MainWindow::addBackupsButton(QToolBar* bar) {
+    QToolButton* b = addPictureButton(bar, "btn_Backups", "Copia", "Backups", QSize(96, 96), QSize(69, 69), {});
+    b->setToolTip(QStringLiteral("Back up, restore or check the register"));
+    b->setFont(QFont(QStringLiteral("Arial"), 9));
+    auto* menu = new QMenu(b);
+    menu->setObjectName(QStringLiteral("Menu_Backups"));
+    menu->setFont(QFont(QStringLiteral("Verdana"), 10));
+    const struct {
+        const char* picture;
+        const char* caption;
+        std::function<void()>* action;
+    } items[] = {
+        {"Copia", "Back up now…", &commands_.backUp},
+        {"Restaura", "Restore a backup…", &commands_.restore},
+        {"Verifica", "Check the register", &commands_.check},
+    };
+    for (const auto& item : items) {
+        QAction* a = menu->addAction(pictureIcon(QString::fromLatin1(item.picture)), QString::fromUtf8(item.caption));
+        std::function<void()>* action = item.action;
+        connect(a, &QAction::triggered, this, [action] {
+            if (*action)
+                (*action)();
+        });
+    }
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
 }
 
 void MainWindow::centreOnScreen(int screenWidth, int screenHeight) {
@@ -238,6 +270,9 @@ MainCommands programCommands() {
     c.users = [] { MY_WIN_EXEC([] { ROT_GRID("User", {}, {}, "Login", {}, {}, 3); }); };
     c.block = [] { MY_WIN_EXEC([] { BLOCK_PROGRAM(); }); };
     c.about = [] { MY_WIN_EXEC([] { SOBRE(); }); };
+    c.backUp = [] { MY_WIN_EXEC([] { backUpNow(); }); };
+    c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
+    c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
     return c;
 }
 
@@ -246,7 +281,8 @@ int MAIN() {
     createProgramValues();
     installProgramSettings();
 
-    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) || !acquireSingleCopyLock(registerFile().string())) {
+    if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) ||
+        !acquireSingleCopyLock(registerFile().string())) {
         msgStop("Program Already Running");
         return 0;
     }
@@ -255,10 +291,17 @@ int MAIN() {
         return 0;
     }
 
+    if (!checkRegisterAtStartUp())
+        return 0;
+
     MainWindow window(screen.width(), screen.height(), programCommands());
     window.centreOnScreen(screen.width(), screen.height());
 
     SPLASH_SCREEN(QStringLiteral("SplashORQ"), [] { return MYDATABASE() != nullptr; });
+    if (MYDATABASE()) {
+        startSession();
+        setBeforeEnding(endSession);
+    }
 
     window.show();
     QTimer::singleShot(0, &window, [] {
@@ -266,6 +309,7 @@ int MAIN() {
             kit().releaseWindow("Main_Win");
     });
     QApplication::exec();
+    endSession();
     return 0;
 }
 

@@ -20,6 +20,9 @@ struct MainCommands {
     std::function<void()> users;
     std::function<void()> block;
     std::function<void()> about;
+    std::function<void()> backUp;
+    std::function<void()> restore;
+    std::function<void()> check;
 };
 
 class MainWindow : public QMainWindow {
@@ -37,6 +40,7 @@ protected:
 
 private:
     QToolBar* addBar(const char* name);
+    void addBackupsButton(QToolBar* bar);
     void addButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
                    std::function<void()> action, bool boldCaption);
 

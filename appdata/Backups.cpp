@@ -122,8 +122,7 @@ std::string missingTable(sqlite3* db) {
         for (const FieldDesc& f : t.aFields)
             if (!f.lVirtual && std::none_of(columns.begin(), columns.end(),
                                             [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); }))
-                return "its table " + t.cTable + " has no column " + f.cName +
-                       ": it is not a register of this program";
+                return "its table " + t.cTable + " has no column " + f.cName + ": it is not a register of this program";
     }
     return "";
 }
@@ -274,7 +273,14 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
         return check;
     }
     if (*verdict != "ok") {
-        check.problem = "it is damaged (SQLite reports: " + *verdict + ")";
+        // The first finding, without the name of the schema SQLite puts before it.
+        std::string finding = *verdict;
+        if (finding.starts_with("*** in database main ***\n"))
+            finding.erase(0, finding.find('\n') + 1);
+        finding = finding.substr(0, finding.find('\n'));
+        if (finding.size() > 60)
+            finding = finding.substr(0, 57) + "...";
+        check.problem = "it is damaged (SQLite finds: " + finding + ")";
         return check;
     }
     check.problem = missingTable(c.db);
@@ -284,6 +290,22 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
     check.activities = countOf(c.db, "Activity_Table");
     check.users = countOf(c.db, "User");
     return check;
+}
+
+FileCheck countRecords(const fs::path& file) {
+    FileCheck out;
+    Connection c;
+    const int rc = openFile(c, file, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK) {
+        out.problem = sqliteWords(rc);
+        return out;
+    }
+    out.associates = countOf(c.db, "Associate");
+    out.activities = countOf(c.db, "Activity_Table");
+    out.users = countOf(c.db, "User");
+    if (!out.associates || !out.activities || !out.users)
+        out.problem = "its tables cannot be read";
+    return out;
 }
 
 SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Progress& progress) {
@@ -359,7 +381,8 @@ SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Prog
     }
     if (!syncPath(part, false))
         return fail("the disk could not be written to");
-    const FileCheck check = checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
+    const FileCheck check =
+        checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
     if (!check.ok())
         return fail("the copy did not pass its check: " + check.problem);
     // link() never replaces a file that appeared meanwhile, unlike rename().
@@ -462,7 +485,7 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
 }
 
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) {
-    const FileCheck check = checkRegisterFile(backup, true, progress);
+    const FileCheck check = checkRegisterFile(backup, false, progress);
     if (!check.ok())
         return {backup, "the backup did not pass its check: " + check.problem};
     SafetyOutcome first = backupRegister(progress);

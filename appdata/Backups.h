@@ -69,6 +69,10 @@ struct FileCheck {
 // `thorough`), and that it holds this program's tables with their columns; counts their rows.
 FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress& progress = {});
 
+// The rows of this program's tables in a file, without a check; `problem` says why a file could
+// not be read.
+FileCheck countRecords(const fs::path& file);
+
 // The outcome of a backup or a restore: the file made, or why nothing was.
 struct SafetyOutcome {
     fs::path file;
@@ -103,7 +107,8 @@ bool sessionWrote();
 // program's lock is waited for, as any write), then opens the dictionary afresh on it.
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress = {});
 
-// The restore command's work: the backup checked thoroughly, the register as it is backed up
+// The restore command's work: the backup checked (quickly: the command has checked it
+// thoroughly before asking for the password), the register as it is backed up
 // first, then the backup put into it. Nothing is changed when a step fails.
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress = {});
 

@@ -54,4 +54,8 @@ bool msgRetryCancel(const std::string& text, const std::string& title) {
     return kit().retryOrCancel(text, title);
 }
 
+bool msgChoose(const std::string& text, const std::string& title, const std::string& first, const std::string& second) {
+    return kit().choose(text, title, first, second);
+}
+
 } // namespace reg

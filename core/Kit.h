@@ -27,6 +27,12 @@ public:
     // A question with Retry (the default) and Cancel; true for Retry. A kit without such a box asks
     // it as a yes/no question.
     virtual bool retryOrCancel(const std::string& text, const std::string& title) { return question(text, title); }
+    // A choice between two actions named by their buttons, the first the default, with the warning
+    // icon; true for the first. A kit without such a box asks it as a yes/no question.
+    virtual bool choose(const std::string& text, const std::string& title, const std::string& /*first*/,
+                        const std::string& /*second*/) {
+        return question(text, title);
+    }
     // Releases every window and ends the program with exit code 0. The real kit does not
     // return; a fake returns, so callers must not rely on it for control flow.
     virtual void endProgram() = 0;
@@ -55,5 +61,6 @@ void msgWarning(const std::string& text, const std::string& title = "");
 void msgBox(const std::string& text, const std::string& title = "");
 bool msgYesNo(const std::string& text, const std::string& title = "");
 bool msgRetryCancel(const std::string& text, const std::string& title = "");
+bool msgChoose(const std::string& text, const std::string& title, const std::string& first, const std::string& second);
 
 } // namespace reg

@@ -178,9 +178,30 @@ bool QtKit::retryOrCancel(const std::string& text, const std::string& title) {
     return ask(QMessageBox::Warning, QMessageBox::Retry, QMessageBox::Cancel, text, title);
 }
 
+bool QtKit::choose(const std::string& text, const std::string& title, const std::string& first,
+                   const std::string& second) {
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, activeWindowForMessages());
+    fillMessageBox(box, text, title);
+    QPushButton* yes = box.addButton(qs(first), QMessageBox::AcceptRole);
+    box.addButton(qs(second), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+namespace {
+std::function<void()> gBeforeEnding;
+} // namespace
+
+void setBeforeEnding(std::function<void()> action) {
+    gBeforeEnding = std::move(action);
+}
+
 void QtKit::endProgram() {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
+    if (auto action = std::exchange(gBeforeEnding, nullptr)) // once, even if it ends the program itself
+        action();
     std::fflush(nullptr);
     // At once, from wherever we are (nested event loops included), with the exit code 0.
     std::_Exit(0);

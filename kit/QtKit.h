@@ -26,11 +26,17 @@ Value readValue(QWidget* control);
 // Sets the "Value" of a control, with the same meaning per kind.
 void writeValue(QWidget* control, const Value& value);
 
+// What runs once when the program ends through the kit, after its windows are hidden (the last
+// backup of a session); nullptr for nothing.
+void setBeforeEnding(std::function<void()> action);
+
 class QtKit : public Kit {
 public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override;
     bool question(const std::string& text, const std::string& title) override;
     bool retryOrCancel(const std::string& text, const std::string& title) override;
+    bool choose(const std::string& text, const std::string& title, const std::string& first,
+                const std::string& second) override;
     void endProgram() override;
     Value controlValue(const std::string& window, const std::string& control) override;
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override;

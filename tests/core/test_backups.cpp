@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +73,9 @@ void overwritePages(const fs::path& file) {
 
 class Backups : public test::AppDbTest {
 protected:
-    Backups() { setBackupClock([this] { return now; }); }
+    Backups() {
+        setBackupClock([this] { return now; });
+    }
     ~Backups() override { setBackupClock(nullptr); }
 
     fs::path folder() const { return dir.path() / "Backups"; }
@@ -311,7 +313,12 @@ TEST_F(Backups, ADamagedOrForeignBackupIsRefusedAndNothingChanges) {
         std::function<void()> make;
         const char* says;
     } cases[] = {
-        {"pages overwritten", [&] { fs::copy_file(good.file, bad); overwritePages(bad); }, "damaged"},
+        {"pages overwritten",
+         [&] {
+             fs::copy_file(good.file, bad);
+             overwritePages(bad);
+         },
+         "damaged"},
         {"cut to half",
          [&] {
              std::string bytes = fileBytes(good.file.string());
@@ -371,8 +378,9 @@ TEST_F(Backups, ADamagedRegisterIsCaughtAtTheNextStartAndRestoredFromItsLastGood
             if (pid == 0) {
                 sqlite3* w = nullptr;
                 sqlite3_open_v2(kFile, &w, SQLITE_OPEN_READWRITE, nullptr);
-                sqlite3_exec(w, "PRAGMA cache_size=20; BEGIN; UPDATE Associate SET Res_Address=printf('%.900c', 'N') "
-                                "WHERE Matricula % 2 = 0;",
+                sqlite3_exec(w,
+                             "PRAGMA cache_size=20; BEGIN; UPDATE Associate SET Res_Address=printf('%.900c', 'N') "
+                             "WHERE Matricula % 2 = 0;",
                              nullptr, nullptr, nullptr);
                 char c = 'w';
                 (void)!write(fds[1], &c, 1);

@@ -1,0 +1,339 @@
+// The register's safety on the screen.
+#include "ui/Safety.h"
+
+#include "appdata/Backups.h"
+#include "appdata/MyDatabase.h"
+#include "core/Kit.h"
+#include "core/ProgramValues.h"
+#include "kit/ModalWindow.h"
+#include "kit/Navigation.h"
+#include "kit/Pictures.h"
+#include "kit/Progress.h"
+#include "kit/Text.h"
+#include "kit/Widgets.h"
+#include "logic/LoginLogic.h"
+#include "ui/Login.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdio>
+
+namespace reg {
+
+namespace {
+
+bool gStarted = false;
+bool gKeepMark = false; // a damage found in this session: the next start checks again
+
+const char* const kBackupTitle = "Backup";
+const char* const kRestoreTitle = "Restore a Backup";
+const char* const kCheckTitle = "Check the Register";
+const char* const kDamagedTitle = "Damaged Register";
+
+std::string counted(std::optional<std::int64_t> n) {
+    if (!n)
+        return "?";
+    std::string digits = std::to_string(*n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string contents(const FileCheck& c) {
+    auto of = [](std::optional<std::int64_t> n, const char* one, const char* many) {
+        return counted(n) + " " + (n == 1 ? one : many);
+    };
+    return of(c.associates, "associate", "associates") + ", " + of(c.activities, "activity", "activities") + " and " +
+           of(c.users, "user", "users");
+}
+
+std::string sizeText(std::uintmax_t bytes) {
+    char text[32];
+    if (bytes >= 1024 * 1024)
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1024 * 1024));
+    else
+        std::snprintf(text, sizeof text, "%.0f KB", double(bytes) / 1024);
+    std::string s = text;
+    for (char& c : s)
+        if (c == '.')
+            c = ',';
+    return s;
+}
+
+// A backup with its progress window; false after one message saying why it failed.
+bool backUpWithProgress(const std::string& why) {
+    ProgressWindow progress(QString::fromUtf8(kBackupTitle), qs("Backing up the register" + why + "…"));
+    const SafetyOutcome out = backupRegister(progress.callback());
+    if (out.ok())
+        return true;
+    msgWarning("The register could not be backed up: " + out.problem +
+                   ".\nThe register itself is unchanged and nothing you entered is lost.\n"
+                   "Free some room on the disk, or ask for help, so that the next backup succeeds.",
+               kBackupTitle);
+    return false;
+}
+
+// The password of the user logged in, asked in a small window; true when it was typed right.
+bool currentUsersPasswordGiven(const std::string& why) {
+    ModalWindow window(QStringLiteral("Win_Password"));
+    window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
+    window.setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
+    window.setFixedClientSize(460, 150);
+    auto* text = new QLabel(qs(why + "\nType your password, " + _CURRENTUSER_ + ":"), &window);
+    text->setGeometry(15, 10, 430, 50);
+    text->setWordWrap(true);
+    auto* box = new QLineEdit(&window);
+    box->setObjectName(QStringLiteral("Txt_Pswd"));
+    box->setEchoMode(QLineEdit::Password);
+    box->setGeometry(15, 65, 250, 26);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), &window);
+    ok->setObjectName(QStringLiteral("BTN_Ok"));
+    ok->setGeometry(260, 105, 90, 32);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    cancel->setObjectName(QStringLiteral("BTN_Cancel"));
+    cancel->setGeometry(360, 105, 90, 32);
+    bool given = false;
+    auto confirm = [&] {
+        given = SEARCH_KEYWORD("", ss(box->text()));
+        window.release();
+    };
+    setEnterAction(box, confirm);
+    QObject::connect(ok, &QPushButton::clicked, &window, confirm);
+    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
+    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    QWidget::setTabOrder(box, ok);
+    QWidget::setTabOrder(ok, cancel);
+    box->setFocus();
+    window.run();
+    return given;
+}
+
+// The list of backups to choose from; the chosen one, or none.
+std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
+    ModalWindow window(QStringLiteral("Win_Restore"));
+    window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
+    window.setWindowIcon(pictureIcon(QStringLiteral("Restaura")));
+    window.setFixedClientSize(640, 420);
+    auto* text = new QLabel(QStringLiteral("Choose the backup to put back. The register as it is now is backed up "
+                                           "first, so nothing is lost."),
+                            &window);
+    text->setGeometry(15, 10, 610, 40);
+    text->setWordWrap(true);
+    auto* grid = new QTableWidget(static_cast<int>(backups.size()), 5, &window);
+    grid->setObjectName(QStringLiteral("Grid_Backups"));
+    grid->setGeometry(15, 55, 610, 300);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Date and time"), QStringLiteral("Associates"),
+                                     QStringLiteral("Activities"), QStringLiteral("Users"), QStringLiteral("Size")});
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int r = 0; r < static_cast<int>(backups.size()); ++r) {
+        const BackupFile& b = backups[static_cast<size_t>(r)];
+        const FileCheck c = countRecords(b.path);
+        const std::string cells[] = {stampText(b.stamp), counted(c.associates), counted(c.activities), counted(c.users),
+                                     sizeText(b.size)};
+        for (int col = 0; col < 5; ++col) {
+            auto* item = new QTableWidgetItem(qs(cells[col]));
+            item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, col, item);
+        }
+    }
+    grid->selectRow(0);
+    auto* restore = new QPushButton(QStringLiteral("Restore"), &window);
+    restore->setObjectName(QStringLiteral("BTN_Restore"));
+    restore->setIcon(pictureIcon(QStringLiteral("Restaura")));
+    restore->setGeometry(405, 370, 110, 36);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    cancel->setObjectName(QStringLiteral("BTN_Cancel"));
+    cancel->setIcon(pictureIcon(QStringLiteral("Cancela")));
+    cancel->setGeometry(525, 370, 100, 36);
+    std::optional<BackupFile> chosen;
+    auto choose = [&] {
+        const int row = grid->currentRow();
+        if (row >= 0)
+            chosen = backups[static_cast<size_t>(row)];
+        window.release();
+    };
+    setEnterAction(grid, choose);
+    QObject::connect(grid, &QTableWidget::cellDoubleClicked, &window, choose);
+    QObject::connect(restore, &QPushButton::clicked, &window, choose);
+    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
+    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    QWidget::setTabOrder(grid, restore);
+    QWidget::setTabOrder(restore, cancel);
+    grid->setFocus();
+    window.run();
+    return chosen;
+}
+
+} // namespace
+
+bool checkRegisterAtStartUp() {
+    if (lastSessionEndedCleanly() && !journalLeftBehind())
+        return true;
+    FileCheck check;
+    {
+        ProgressWindow progress(QString::fromUtf8(kCheckTitle),
+                                QStringLiteral("The program did not end properly last time: checking the register…"));
+        check = checkRegisterAtStart(progress.callback());
+    }
+    if (check.ok())
+        return true;
+    const std::string damaged = "The register " + std::string(kRegisterFileName) + " cannot be used:\n" +
+                                check.problem + ".\nIt has not been changed.";
+    std::optional<BackupFile> good;
+    FileCheck goodCounts;
+    {
+        ProgressWindow progress(QString::fromUtf8(kDamagedTitle),
+                                QStringLiteral("Looking for a backup in good order…"));
+        good = newestGoodBackup(progress.callback());
+        if (good)
+            goodCounts = countRecords(good->path);
+    }
+    if (!good) {
+        msgStop(damaged + "\n\nThere is no backup in good order to put back. The program will end.\n"
+                          "Do not delete the register: ask for help to rescue it.",
+                kDamagedTitle);
+        return false;
+    }
+    const bool restore = msgChoose(
+        damaged + "\n\nThe newest backup in good order is of " + stampText(good->stamp) + ":\n" + contents(goodCounts) +
+            ". What was entered after it is not in it.\n"
+            "The damaged register is kept beside it, under a name that says so,\n"
+            "for whoever can rescue what it holds.\n\nPut that backup back, or end the program?",
+        kDamagedTitle, "Restore the backup", "End the program");
+    if (!restore)
+        return false;
+    SafetyOutcome out;
+    {
+        ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Putting the backup back…"));
+        out = replaceDamagedRegister(good->path, progress.callback());
+    }
+    if (!out.ok()) {
+        msgStop("The backup could not be put back: " + out.problem +
+                    ".\nThe damaged register has not been changed. The program will end.",
+                kDamagedTitle);
+        return false;
+    }
+    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it.",
+            kDamagedTitle);
+    return true;
+}
+
+void startSession() {
+    gStarted = true;
+    markSessionOpen();
+    if (dailyBackupDue())
+        backUpWithProgress(" (the first backup of the day)");
+}
+
+void endSession() {
+    if (!std::exchange(gStarted, false))
+        return;
+    if (sessionWrote())
+        backUpWithProgress("");
+    if (!gKeepMark)
+        markSessionClosed();
+}
+
+void backUpNow() {
+    DSQLite* d = MYDATABASE();
+    if (!d)
+        return;
+    const std::string name = backupName(stampOf(backupNow()));
+    const QString target =
+        QFileDialog::getSaveFileName(activeWindowForMessages(), QStringLiteral("Back Up the Register To"),
+                                     QDir::home().filePath(qs(name)), QStringLiteral("Register backups (*.Sqlite)"),
+                                     nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (target.isEmpty())
+        return;
+    SafetyOutcome out;
+    {
+        ProgressWindow progress(QString::fromUtf8(kBackupTitle), QStringLiteral("Backing up the register…"));
+        out = backupDatabase(d->oDb_.get(), ss(target), progress.callback());
+    }
+    if (!out.ok()) {
+        msgWarning("The register could not be backed up to " + ss(target) + ": " + out.problem +
+                       ".\nChoose another place or name, and try again.",
+                   kBackupTitle);
+        return;
+    }
+    msgInfo("The register was backed up to " + ss(target) + " (" + contents(countRecords(ss(target))) + ").",
+            kBackupTitle);
+}
+
+void restoreBackup() {
+    const std::vector<BackupFile> backups = listBackups(backupFolder());
+    if (backups.empty()) {
+        msgInfo("There is no backup in " + backupFolder().string() + " yet.", kRestoreTitle);
+        return;
+    }
+    const std::optional<BackupFile> chosen = chooseBackup(backups);
+    if (!chosen)
+        return;
+    FileCheck check;
+    {
+        ProgressWindow progress(QString::fromUtf8(kRestoreTitle), QStringLiteral("Checking the backup…"));
+        check = checkRegisterFile(chosen->path, true, progress.callback());
+    }
+    if (!check.ok()) {
+        msgStop("The backup of " + stampText(chosen->stamp) + " cannot be put back: " + check.problem +
+                    ".\nNothing was changed.",
+                kRestoreTitle);
+        return;
+    }
+    if (!currentUsersPasswordGiven("The register will be replaced by the backup of " + stampText(chosen->stamp) + " (" +
+                                   contents(check) + ").")) {
+        msgStop("The password was not given right. Nothing was changed.", kRestoreTitle);
+        return;
+    }
+    SafetyOutcome out;
+    {
+        ProgressWindow progress(QString::fromUtf8(kRestoreTitle), QStringLiteral("Putting the backup back…"));
+        out = restoreRegister(chosen->path, progress.callback());
+    }
+    if (!out.ok()) {
+        msgStop("The backup could not be put back: " + out.problem + ".\nNothing was changed.", kRestoreTitle);
+        return;
+    }
+    const std::vector<BackupFile> now = listBackups(backupFolder());
+    msgInfo("The backup of " + stampText(chosen->stamp) + " was put back.\nThe register as it was before is kept as " +
+                "the backup of " + (now.empty() ? std::string("now") : stampText(now.front().stamp)) + ".",
+            kRestoreTitle);
+    // The users are those of the backup: one who is not among them logs in again.
+    const std::optional<RowList> user = MYDB_SELECT("User", "Login", "Login=" + C2SQL(Value{_CURRENTUSER_}));
+    if (user && user->size() == 0 && !GETUSER())
+        kit().releaseWindow("Main_Win");
+}
+
+void checkRegisterNow() {
+    FileCheck check;
+    {
+        ProgressWindow progress(QString::fromUtf8(kCheckTitle), QStringLiteral("Checking the register…"));
+        check = checkRegisterFile(registerFile(), true, progress.callback());
+    }
+    if (check.ok()) {
+        msgInfo("The register is in good order: " + contents(check) + ".", kCheckTitle);
+        return;
+    }
+    gKeepMark = true;
+    msgStop("The register cannot be used safely: " + check.problem +
+                ".\nDo not enter anything more. End the program and start it again:\n"
+                "it will offer to put back the newest backup in good order.",
+            kCheckTitle);
+}
+
+} // namespace reg

@@ -1,0 +1,26 @@
+// The register's safety on the screen: the check at start-up and its offer to restore, the daily
+// and the end-of-session backups, and the three commands of the main window's Backups menu (back
+// up now to a chosen place, restore a backup, check the register). The work itself is in
+// appdata/Backups; here it gets its progress window and its messages.
+#pragma once
+
+#include <string>
+
+namespace reg {
+
+// Before the register is opened: checks it when the last session did not end cleanly or left a
+// journal; a damaged register gets one message offering to restore the newest good backup, or to
+// end. False when the program is to end.
+bool checkRegisterAtStartUp();
+// Once the register is open: marks the session and makes the day's first backup when due.
+void startSession();
+// When the program ends: backs the register up when the session wrote to it, and clears the
+// session's mark. A failed backup is told in one message and ends nothing. Once per session.
+void endSession();
+
+// The commands.
+void backUpNow();
+void restoreBackup();
+void checkRegisterNow();
+
+} // namespace reg
