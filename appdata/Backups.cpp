@@ -330,6 +330,8 @@ SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Prog
         int rc = openFile(dest, part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (rc != SQLITE_OK)
             return fail(sqliteWords(rc));
+        // A copy that fails is thrown away whole: it needs no journal of its own.
+        sqlite3_exec(dest.db, "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
         // A read transaction held on the register for the whole copy: another program's write
         // waits for its end, so the copy is one consistent state (the copy would otherwise start
         // over at each such write, and might never end).
@@ -402,7 +404,8 @@ SafetyOutcome backupRegister(const Progress& progress) {
         return {folder, "the folder " + folder.string() + " could not be made (" + ec.message() + ")"};
     // Copies a program ended in the middle of (one copy of the program works on a register).
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".part" && stampOfBackupName(e.path().stem().string()))
+        if ((e.path().extension() == ".part" || e.path().extension() == ".part-journal") &&
+            stampOfBackupName(e.path().stem().string()))
             fs::remove(e.path(), ec);
     const Stamp now = stampOf(backupNow());
     fs::path target;

@@ -9,10 +9,10 @@
 #include "core/Kit.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -117,6 +117,16 @@ std::uintmax_t copyAll(const fs::path& from, const fs::path& to) {
     return total;
 }
 
+// On ext4 an fsync also writes the dirty pages other programs left (a build beside us), so the
+// first fsync after them pays for them, in whichever figure comes next: the file system is
+// written out, untimed, before each figure.
+void settle(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        fail("cannot write out the file system of " + folder.string());
+    ::close(fd);
+}
+
 struct Sample {
     double cpu = 0;
     double wall = 0;
@@ -204,31 +214,46 @@ int main(int argc, char** argv) {
         if (c.associates != static_cast<std::int64_t>(rows))
             fail(std::string(what) + " did not count every associate");
     };
+    // Each figure after its floor; the order of the rounds rotates from there.
     std::vector<Figure> figures;
-    figures.push_back({"floor: copy (read, write, one fsync)", [&] { copied = copyAll(file, copyTarget); },
-                       [&] {
-                           if (copied != bytes)
-                               fail("the floor copy did not copy every byte");
-                           fs::remove(copyTarget);
-                       }});
-    figures.push_back({"backupDatabase", [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
-                       [&] {
-                           if (!backup.ok())
-                               fail("the backup failed: " + backup.problem);
-                           if (fs::file_size(backupTarget) != bytes)
-                               fail("the backup is not the size of the register");
-                           fs::remove(backupTarget);
-                       },
-                       0});
-    figures.push_back({"floor: read", [&] { readBytes = readAll(file); },
-                       [&] {
-                           if (readBytes != bytes)
-                               fail("the floor read did not read every byte");
-                       }});
-    figures.push_back({"quick check (checkRegisterFile)", [&] { quick = reg::checkRegisterFile(file, false); },
-                       [&] { checked(quick, "the quick check"); }, 2});
-    figures.push_back({"thorough check (integrity_check)", [&] { thorough = reg::checkRegisterFile(file, true); },
-                       [&] { checked(thorough, "the thorough check"); }, 2});
+    auto add = [&](const char* label, int floor, std::function<void()> run, std::function<void()> after) {
+        Figure f;
+        f.label = label;
+        f.floor = floor;
+        f.run = std::move(run);
+        f.after = std::move(after);
+        figures.push_back(std::move(f));
+    };
+    const int copyFloor = 0, readFloor = 2;
+    add(
+        "floor: copy (read, write, one fsync)", -1, [&] { copied = copyAll(file, copyTarget); },
+        [&] {
+            if (copied != bytes)
+                fail("the floor copy did not copy every byte");
+            fs::remove(copyTarget);
+        });
+    add(
+        "backupDatabase", copyFloor, [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
+        [&] {
+            if (!backup.ok())
+                fail("the backup failed: " + backup.problem);
+            if (fs::file_size(backupTarget) != bytes)
+                fail("the backup is not the size of the register");
+            fs::remove(backupTarget);
+        });
+    add(
+        "floor: read", -1, [&] { readBytes = readAll(file); },
+        [&] {
+            if (readBytes != bytes)
+                fail("the floor read did not read every byte");
+        });
+    add(
+        "quick check (checkRegisterFile)", readFloor, [&] { quick = reg::checkRegisterFile(file, false); },
+        [&] { checked(quick, "the quick check"); });
+    add(
+        "thorough check (integrity_check)", readFloor, [&] { thorough = reg::checkRegisterFile(file, true); },
+        [&] { checked(thorough, "the thorough check"); });
+    const std::size_t quickFigure = 3;
 
     // The file in the system's cache before the first round, so that figures and floors alike read
     // it from there: one reading from the disk and the other from the cache would measure the disk.
@@ -239,6 +264,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (std::size_t k = 0; k < n; ++k) {
             Figure& f = figures[(static_cast<std::size_t>(r) + k) % n];
+            settle(folder);
             const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double wall0 = clockSeconds(CLOCK_MONOTONIC);
             f.run();
@@ -277,7 +303,7 @@ int main(int argc, char** argv) {
     }
     if (fault)
         std::printf("  MEASURING FAULT: a figure measured below its floor in some round; these ratios are no result\n");
-    const double quickWall = medianOf(part(figures[3].samples, &Sample::wall));
+    const double quickWall = medianOf(part(figures[quickFigure].samples, &Sample::wall));
     const bool cheap = quickWall < kEveryStartLimit;
     std::printf("  quick check, median wall: %.1f ms\n", quickWall * 1e3);
     if (rows >= 1'000'000)

@@ -563,16 +563,37 @@ else
 fi
 report close-browse
 
-# 10. Block Program is the fourth toolbar button; the focus is back on Associates.
+# 10. Backups is the fourth toolbar button; the focus is back on Associates. Enter opens its menu,
+# and its third item checks the register, which is in good order. The day's first backup was made
+# at start-up.
 if wait_for "$MAIN" 1 3; then
     key Tab Tab Tab
+    key Return
+    sleep 0.5
+    key Down Down Down Return
+    if wait_for '^Check the Register$' 1 10; then
+        shot backups-check
+        key Return
+        wait_for "$MAIN" 1 5 || fail "Enter did not close the check's message ($(screen_state))"
+    else
+        fail "Enter, Down, Down, Down, Enter on Backups did not check the register ($(screen_state))"
+    fi
+    compgen -G "$work/run/Backups/KAVET_Idosos_*.Sqlite" >/dev/null || fail "no backup was made at start-up"
+else
+    fail "the main window is not the active one ($(screen_state))"
+fi
+report backups-check
+
+# 11. Block Program is the next toolbar button.
+if wait_for "$MAIN" 1 3; then
+    key Tab
     press_enter_on_button "Block Program" "$ACCESS" 1
 else
     fail "the main window is not the active one ($(screen_state))"
 fi
 report lock
 
-# 11. A wrong password is refused and the window stays; the right one unlocks it.
+# 12. A wrong password is refused and the window stays; the right one unlocks it.
 if wait_for "$ACCESS" 1 3; then
     type_text "wrong-pw"
     key Return
@@ -592,7 +613,7 @@ else
 fi
 report unlock
 
-# 12. A toolbar dragged by its gripper to the foot of the window stays in the top band: the
+# 13. A toolbar dragged by its gripper to the foot of the window stays in the top band: the
 # band's pixels are the same before and after. The only mouse step; the focus stays put.
 toolbar_drag() {
     if ! wait_for "$MAIN" 1 3; then
@@ -623,7 +644,7 @@ toolbar_drag() {
 toolbar_drag
 report toolbar-drag
 
-# 13. Exit is the button after Block Program, which keeps the focus once the lock closes.
+# 14. Exit is the button after Block Program, which keeps the focus once the lock closes.
 exit_program() {
     if ! wait_for "$MAIN" 1 3; then
         fail "the main window is not the active one ($(screen_state))"
@@ -644,6 +665,14 @@ exit_program() {
     local code=$?
     app_pid=""
     ((code == 0)) || fail "the program ended with exit code $code"
+    # The session wrote: its last backup holds every associate of the register.
+    local newest
+    newest=$(find "$work/run/Backups" -name 'KAVET_Idosos_*.Sqlite' | sort | tail -1)
+    if [[ -z $newest ]]; then
+        fail "no backup at the end of the session"
+    elif [[ $(sqlite3 "$newest" "SELECT count(*) FROM Associate") != $(sql "SELECT count(*) FROM Associate") ]]; then
+        fail "the last backup ($newest) does not hold every associate of the register"
+    fi
 }
 exit_program
 report exit
