@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,7 +33,8 @@ QHash<QWidget*, std::function<void()>>& enterActions() {
 // line edit inside a spin box or date box counts as that box.
 QWidget* navigableControl(QObject* receiver) {
     auto* w = qobject_cast<QWidget*>(receiver);
-    if (!w)
+    // A file dialog keeps its own Enter: it accepts the name typed.
+    if (!w || qobject_cast<QFileDialog*>(w->window()))
         return nullptr;
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
         return spin;
