@@ -201,7 +201,7 @@ void searchNoMatch(benchmark::State& state, const char* key) {
         return;
     const BrowseState& s = w->state();
     // Every row must be read: no name may sort at or after the plain prefix.
-    const RowList& rows = s._ARETURN_SQL;
+    const BrowseRows& rows = s._ARETURN_SQL;
     std::string upper;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ZUPPER_INTO(rows.textView(r, 1), upper);

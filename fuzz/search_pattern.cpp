@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     s._CORDERBY = "Name";
     s.aFields.push_back(FieldDesc{.cName = "Name", .cType = "C", .nLen = 40});
     s._AGRIDFIELDS.push_back({"Name", Value{}, Value{}});
-    s._ARETURN_SQL.addColumn(ColumnKind::Text);
+    RowList rows;
+    rows.addColumn(ColumnKind::Text);
     for (const std::string& v : values) {
-        s._ARETURN_SQL.appendText(0, v);
-        s._ARETURN_SQL.endRow();
+        rows.appendText(0, v);
+        rows.endRow();
     }
+    s._ARETURN_SQL = BrowseRows(std::move(rows));
 
     const auto start = std::chrono::steady_clock::now();
     bool tooComplex = false;

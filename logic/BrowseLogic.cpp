@@ -115,8 +115,8 @@ bool pastEveryMatch(std::string_view value, std::string_view bound) {
 // order of their values) the pass ends at the first value past every possible match.
 Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, bool ordered,
               const SearchPattern* pattern) {
-    const RowList& rows = s._ARETURN_SQL;
-    const bool textColumn = rows.kind(col) == ColumnKind::Text;
+    const BrowseRows& rows = s._ARETURN_SQL;
+    const bool textColumn = rows.kind(col) == ColumnKind::Text && rows.isLoaded(col);
     assert(textColumn || !ordered);
     const std::size_t n = utf8Length(prefix);
     // A value matches when its head upper-cases to the prefix, so each of its letters is the
@@ -255,8 +255,52 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
     return true;
 }
 
-RowList queryRows(const BrowseState& s, const RowProgress& progress) {
-    return MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY, progress).value_or(RowList{});
+namespace {
+
+std::optional<std::size_t> columnNamed(const BrowseState& s, const std::string& name) {
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+        if (equalsIgnoreCase(s._AGRIDFIELDS[c].cName, name))
+            return c;
+    return std::nullopt;
+}
+
+} // namespace
+
+BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
+    const std::optional<std::size_t> key =
+        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
+    const std::optional<std::size_t> order = s._CORDERBY.empty() ? std::nullopt : columnNamed(s, s._CORDERBY);
+    const std::size_t loadedCount = 1 + (order && order != key ? 1 : 0);
+    if (!key || loadedCount >= s._AGRIDFIELDS.size())
+        return BrowseRows(MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY, progress).value_or(RowList{}));
+
+    std::vector<int> loadedAs(s._AGRIDFIELDS.size(), -1);
+    std::string loaded = s._AGRIDFIELDS[*key].cName, fetched = loaded;
+    loadedAs[*key] = 0;
+    if (order && order != key) {
+        loaded += "," + s._AGRIDFIELDS[*order].cName;
+        loadedAs[*order] = 1;
+    }
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+        if (loadedAs[c] < 0)
+            fetched += "," + s._AGRIDFIELDS[c].cName;
+    const std::string keyName = s._AGRIDFIELDS[*key].cName;
+    BrowseRows::Fetch fetch = [table = s._CTABLENAME, fetched, keyName](const std::vector<Value>& keys) {
+        std::string in;
+        for (const Value& k : keys)
+            in += (in.empty() ? "" : ",") + C2SQL(k);
+        return MYDB_SELECT(table, fetched, in.empty() ? "0" : keyName + " IN (" + in + ")");
+    };
+    // The kinds of the columns fetched later, as the file declares them: no row is read.
+    const std::optional<RowList> shape = fetch({});
+    std::optional<RowList> rows =
+        shape ? MYDB_SELECT(s._CTABLENAME, loaded, s._CWHERE, s._CORDERBY, progress) : std::nullopt;
+    if (!rows)
+        return {};
+    std::vector<ColumnKind> kinds;
+    for (std::size_t c = 0, next = 1; c < s._AGRIDFIELDS.size(); ++c)
+        kinds.push_back(loadedAs[c] >= 0 ? rows->kind(static_cast<std::size_t>(loadedAs[c])) : shape->kind(next++));
+    return BrowseRows(std::move(*rows), std::move(loadedAs), std::move(kinds), 0, std::move(fetch));
 }
 
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "appdata/MyDatabase.h"
+#include "logic/BrowseRows.h"
 
 #include <cstddef>
 #include <optional>
@@ -41,7 +42,7 @@ struct BrowseState {
     std::optional<double> _NCORGRID{};
     std::string _CFIELDS{};
     std::vector<GridColumn> _AGRIDFIELDS{};
-    RowList _ARETURN_SQL{};
+    BrowseRows _ARETURN_SQL{};
 
     FieldList aFields{};                    // the working copy of the table's fields
     std::vector<std::string> aPrimaryKey{}; // the table's key, as the dictionary settled it
@@ -76,9 +77,10 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
                 double desktopHeight);
 
 // The browse columns of every qualifying row, in the ordering column's order: what a load puts
-// into `_ARETURN_SQL`. After an SQL error (already shown) the list is empty. `progress` is told
-// the rows read as the query goes.
-RowList queryRows(const BrowseState& s, const RowProgress& progress = {});
+// into `_ARETURN_SQL`. A list that shows the table's one key column reads only the key and the
+// ordering column of each row, and the other columns of the rows asked for later, by key. After an
+// SQL error (already shown) the list is empty. `progress` is told the rows read as the query goes.
+BrowseRows queryRows(const BrowseState& s, const RowProgress& progress = {});
 
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.

@@ -70,7 +70,7 @@ public:
         return {};
     }
 
-    void replaceRows(RowList rows) {
+    void replaceRows(BrowseRows rows) {
         beginResetModel();
         state_._ARETURN_SQL = std::move(rows);
         endResetModel();
@@ -298,7 +298,7 @@ void BrowseWindow::buildSearchRow(int w, int h) {
 void BrowseWindow::MONTAGRID() {
     {
         LoadProgress progress(window_);
-        RowList rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
+        BrowseRows rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
         model_->replaceRows(std::move(rows));
     }
     if (state_._ARETURN_SQL.empty())

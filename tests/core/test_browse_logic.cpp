@@ -182,6 +182,45 @@ protected:
     }
 };
 
+// The associate list reads only its key and Name at the load; every cell fetched later by key
+// reads as a full load reads it, wherever the grid jumps to, and a row another program removed
+// meanwhile reads as empty.
+TEST_F(Rows, ALoadInPartShowsTheSameCellsAsAFullLoad) {
+    exec("BEGIN");
+    for (int i = 0; i < 1000; ++i)
+        addAssociate("NAME " + std::to_string((i * 7919) % 1000) + (i % 3 ? " DA SILVA" : " CONCEIÇÃO"), 1 + i % 2,
+                     i % 5 ? "19" + std::to_string(30 + i % 60) + "-0" + std::to_string(1 + i % 9) + "-1" +
+                                 std::to_string(i % 10)
+                           : "",
+                     i % 9, i % 4 ? 1 : 0);
+    exec("UPDATE Associate SET BloodType=NULL, Active=NULL WHERE Matricula % 11 = 0");
+    exec("COMMIT");
+    BrowseState s = open("Associate", "Name");
+    BrowseState whole = s;
+    whole._ARETURN_SQL = BrowseRows(*MYDB_SELECT("Associate", whole._CFIELDS, "", "Name"));
+    ASSERT_EQ(s._ARETURN_SQL.size(), 1000u);
+    EXPECT_TRUE(s._ARETURN_SQL.isLoaded(0) && s._ARETURN_SQL.isLoaded(1));
+    EXPECT_FALSE(s._ARETURN_SQL.isLoaded(2));
+    EXPECT_EQ(s._ARETURN_SQL.blocksFetched(), 0u);
+    std::vector<std::size_t> order(1000);
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = (r * 389) % 1000 + 1; // jumps about, as scrolling and Ctrl+End do
+    for (std::size_t r : order)
+        for (std::size_t c = 1; c <= s._AGRIDFIELDS.size(); ++c)
+            ASSERT_EQ(GRID_QUERY(s, r, c), GRID_QUERY(whole, r, c)) << "row " << r << ", column " << c;
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+        EXPECT_EQ(s._ARETURN_SQL.kind(c), whole._ARETURN_SQL.kind(c)) << c;
+    EXPECT_LE(s._ARETURN_SQL.blocksFetched(), 64u * 2);
+
+    BrowseState later = open("Associate", "Name");
+    const Value gone = later._ARETURN_SQL.value(500, 0);
+    exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(gone));
+    EXPECT_EQ(GRID_QUERY(later, 501, 1), GRID_QUERY(whole, 501, 1)); // the key was loaded
+    EXPECT_EQ(GRID_QUERY(later, 501, 3), "");
+    EXPECT_EQ(GRID_QUERY(later, 502, 3), GRID_QUERY(whole, 502, 3));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
 TEST_F(Rows, LoadReadsTheBrowseColumnsInTheOrderingColumnsOrder) {
     addActivities({"WALKING", "DANCE", "CHESS"});
     BrowseState s = open("Activity_Table", "Actv_Description");
@@ -364,11 +403,13 @@ TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpAsTooComplex) {
     BrowseState s;
     s._CORDERBY = "Name";
     s._AGRIDFIELDS.push_back({"Name", {}, {}});
-    s._ARETURN_SQL.addColumn(ColumnKind::Text);
+    RowList rows;
+    rows.addColumn(ColumnKind::Text);
     for (int i = 0; i < 200'000; ++i) {
-        s._ARETURN_SQL.appendText(0, "NAME " + std::to_string(1'000'000 + i) + " SILVA DOS SANTOS");
-        s._ARETURN_SQL.endRow();
+        rows.appendText(0, "NAME " + std::to_string(1'000'000 + i) + " SILVA DOS SANTOS");
+        rows.endRow();
     }
+    s._ARETURN_SQL = BrowseRows(std::move(rows));
     bool tooComplex = false;
     EXPECT_EQ(searchRow(s, "%(.*)(.*)(.*)(.*)t$", &tooComplex), std::nullopt);
     EXPECT_TRUE(tooComplex);

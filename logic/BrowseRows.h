@@ -1,0 +1,70 @@
+// The rows of a browse list. A list that shows its table's key may be loaded in part: every row's
+// key and search column at the load (what its order and its search need, which an index on the
+// order column holds whole), and each other column fetched by key for the rows asked for, in
+// blocks, and kept. Every cell reads the same either way.
+#pragma once
+
+#include "sql/RowList.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace reg {
+
+class BrowseRows {
+public:
+    // The rows of the given keys (in any order, some perhaps gone): their key first, then every
+    // column not loaded, in list order. None after an SQL error (already shown).
+    using Fetch = std::function<std::optional<RowList>(const std::vector<Value>& keys)>;
+
+    static constexpr std::size_t kBlockRows = 128;
+
+    BrowseRows() = default;
+    // Every column loaded.
+    explicit BrowseRows(RowList all);
+    // Only some columns loaded: `loadedAs[c]` is the column of `loaded` that list column c is, or
+    // -1 for a column to fetch; `kinds` gives every list column's kind; `keyColumn` is the column of
+    // `loaded` holding the key.
+    BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<ColumnKind> kinds, std::size_t keyColumn,
+               Fetch fetch);
+
+    std::size_t size() const { return loaded_.size(); }
+    bool empty() const { return loaded_.empty(); }
+    std::size_t columnCount() const { return kinds_.size(); }
+    ColumnKind kind(std::size_t col) const { return kinds_[col]; }
+    bool isLoaded(std::size_t col) const { return loadedAs_[col] >= 0; }
+
+    // The value of a cell (row and column from 0); a column not loaded is fetched with its block.
+    // A row gone from the table meanwhile reads as none.
+    Value value(std::size_t row, std::size_t col) const;
+    // The text of a cell of a loaded text column, without a copy.
+    std::string_view textView(std::size_t row, std::size_t col) const;
+
+    // Blocks fetched so far, and the bytes held (for measurements).
+    std::size_t blocksFetched() const { return fetched_; }
+    std::size_t bytesHeld() const;
+
+private:
+    struct Block {
+        RowList rows;
+        std::vector<std::int32_t> at; // row of `rows` for each row of the block, -1 when gone
+        std::uint64_t used = 0;
+    };
+    const Block& block(std::size_t b) const;
+
+    RowList loaded_;
+    std::vector<int> loadedAs_;
+    std::vector<int> fetchedAs_; // list column → column of a block's rows, or -1
+    std::vector<ColumnKind> kinds_;
+    std::size_t keyColumn_ = 0;
+    Fetch fetch_;
+    mutable std::unordered_map<std::size_t, Block> cache_;
+    mutable std::uint64_t tick_ = 0;
+    mutable std::size_t fetched_ = 0;
+};
+
+} // namespace reg
