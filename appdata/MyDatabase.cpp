@@ -9,6 +9,8 @@
 #include "dictionary/FieldTypes.h"
 #include "util/Rotinas.h"
 
+#include <sqlite3.h>
+
 #include <map>
 #include <memory>
 
@@ -347,6 +349,11 @@ bool insertRecord(const std::string& table, const TableDesc& t) {
 }
 
 } // namespace
+
+std::int64_t lastInsertedRowid() {
+    DSQLite* d = MYDATABASE();
+    return d && d->oDb_ ? sqlite3_last_insert_rowid(d->oDb_.get()) : 0;
+}
 
 bool recordOperation(Operation operation, const std::string& table, const std::string& condition) {
     TableDesc* t = MYDB_GETTABLE(table);

@@ -7,6 +7,7 @@
 #include "appdata/Operation.h"
 #include "dictionary/DSQLite.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 // the record was changed or removed by someone else (nothing to write is no failure). A Delete
 // that removes no row fails likewise. A condition of blanks counts as none.
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
+// The key SQLite gave the row last inserted through the program's connection (0 for none).
+std::int64_t lastInsertedRowid();
 // The same, for an operation already read from its word (Refresh, Search and Other do nothing).
 bool recordOperation(Operation operation, const std::string& table, const std::string& condition = "");
 

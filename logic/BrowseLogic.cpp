@@ -303,6 +303,90 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
     return BrowseRows(std::move(*rows), std::move(loadedAs), std::move(kinds), 0, std::move(fetch));
 }
 
+namespace {
+
+// The three-way comparison of two cells of a column in the order SQLite's ORDER BY gives it:
+// texts by their bytes, numbers by value.
+int compareCells(const BrowseRows& rows, std::size_t col, std::size_t a, const RowList& other, std::size_t b,
+                 std::size_t otherCol) {
+    if (rows.kind(col) == ColumnKind::Text) {
+        const int c = rows.textView(a, col).compare(other.textView(b, otherCol));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    const double x = rows.value(a, col).number().value, y = other.value(b, otherCol).number().value;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+} // namespace
+
+bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    const std::optional<std::size_t> key =
+        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
+    const std::optional<std::size_t> order = s._CORDERBY.empty() ? std::nullopt : columnNamed(s, s._CORDERBY);
+    if (!key || !order || !rows.isLoaded(*key) || !rows.isLoaded(*order))
+        return false;
+    // Rows are placed by the ordering column's values as SQLite orders them: the bytes of a column
+    // that keeps its values as text, or the numbers of the key column; others are left to a reload.
+    const bool byText = inByteOrder(s, *order);
+    const bool byKey = *order == *key && rows.kind(*key) == ColumnKind::Number;
+    if (!byText && !byKey)
+        return false;
+    if (rows.kind(*key) != ColumnKind::Number && rows.kind(*key) != ColumnKind::Text)
+        return false;
+
+    std::optional<std::size_t> gone;
+    if (oldKey) {
+        for (std::size_t r = 0; r < rows.size() && !gone; ++r)
+            if (rows.value(r, *key) == *oldKey)
+                gone = r;
+        if (!gone)
+            return false;
+    }
+    std::optional<RowList> fresh;
+    std::vector<std::size_t> freshCol(s._AGRIDFIELDS.size(), 0);
+    if (newKey) {
+        std::vector<std::pair<int, std::string>> loaded;
+        for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+            if (rows.isLoaded(c))
+                loaded.emplace_back(rows.loadedIndex(c), s._AGRIDFIELDS[c].cName);
+        std::sort(loaded.begin(), loaded.end());
+        std::string columns;
+        for (const auto& [at, name] : loaded)
+            columns += (columns.empty() ? "" : ",") + name;
+        std::string condition = s._AGRIDFIELDS[*key].cName + "=" + C2SQL(*newKey);
+        if (!isBlankText(s._CWHERE))
+            condition += " AND (" + s._CWHERE + ")";
+        fresh = MYDB_SELECT(s._CTABLENAME, columns, condition);
+        if (!fresh || fresh->size() > 1)
+            return false;
+        // An empty text would tie with a missing value, which SQLite puts first.
+        if (fresh->size() == 1 && byText &&
+            fresh->textView(0, static_cast<std::size_t>(rows.loadedIndex(*order))).empty())
+            return false;
+    }
+    if (gone)
+        rows.eraseRow(*gone);
+    if (fresh && fresh->size() == 1) {
+        const auto orderAt = static_cast<std::size_t>(rows.loadedIndex(*order));
+        const auto keyAt = static_cast<std::size_t>(rows.loadedIndex(*key));
+        // The first row that comes after the new one; ties in the ordering column go by key.
+        std::size_t lo = 0, hi = rows.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            int c = compareCells(rows, *order, mid, *fresh, 0, orderAt);
+            if (c == 0)
+                c = compareCells(rows, *key, mid, *fresh, 0, keyAt);
+            if (c < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        rows.insertRow(lo, *fresh, 0);
+    }
+    return true;
+}
+
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {
     assert(row >= 1 && row <= s._ARETURN_SQL.size() && col >= 1 && col <= s._AGRIDFIELDS.size());
     const GridColumn& c = s._AGRIDFIELDS[col - 1];

@@ -82,6 +82,14 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
 // SQL error (already shown) the list is empty. `progress` is told the rows read as the query goes.
 BrowseRows queryRows(const BrowseState& s, const RowProgress& progress = {});
 
+// After a record operation of the list's forms, changes the list in place as a reload would give
+// it, without reading the table again: the row of `oldKey` (the record changed or deleted) taken
+// out, and the row of `newKey` (the record inserted or changed), when the list's condition takes
+// it, put at its place in the order. False, with the list unchanged, when the list cannot follow
+// in place (no one key column shown, no ordering column it can place a row by, a key not in the
+// list): the caller then loads it again.
+bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey);
+
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col);

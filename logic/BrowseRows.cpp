@@ -85,6 +85,20 @@ std::string_view BrowseRows::textView(std::size_t row, std::size_t col) const {
     return loaded_.textView(row, static_cast<std::size_t>(loadedAs_[col]));
 }
 
+void BrowseRows::forgetFrom(std::size_t row) {
+    std::erase_if(cache_, [first = row / kBlockRows](const auto& entry) { return entry.first >= first; });
+}
+
+void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRow) {
+    loaded_.insertRowFrom(at, src, srcRow);
+    forgetFrom(at);
+}
+
+void BrowseRows::eraseRow(std::size_t at) {
+    loaded_.eraseRow(at);
+    forgetFrom(at);
+}
+
 std::size_t BrowseRows::bytesHeld() const {
     std::size_t n = loaded_.bytesHeld();
     for (const auto& [b, block] : cache_)

@@ -44,6 +44,13 @@ public:
     // The text of a cell of a loaded text column, without a copy.
     std::string_view textView(std::size_t row, std::size_t col) const;
 
+    // The column of the loaded rows that list column `col` is, or -1.
+    int loadedIndex(std::size_t col) const { return loadedAs_[col]; }
+    // Puts row `srcRow` of `src` (the loaded columns, in their order) at row `at`; takes row `at`
+    // out. What was fetched for the rows from there on is fetched again when asked for.
+    void insertRow(std::size_t at, const RowList& src, std::size_t srcRow);
+    void eraseRow(std::size_t at);
+
     // Blocks fetched so far, and the bytes held (for measurements).
     std::size_t blocksFetched() const { return fetched_; }
     std::size_t bytesHeld() const;
@@ -55,6 +62,7 @@ private:
         std::uint64_t used = 0;
     };
     const Block& block(std::size_t b) const;
+    void forgetFrom(std::size_t row);
 
     RowList loaded_;
     std::vector<int> loadedAs_;

@@ -141,6 +141,69 @@ void RowList::shrinkToFit() {
     }
 }
 
+void RowList::insertRowFrom(size_t at, const RowList& src, size_t srcRow) {
+    assert(at <= nRows_ && src.columnCount() == columnCount());
+    for (size_t col = 0; col < aColumns_.size(); ++col) {
+        Column& c = aColumns_[col];
+        const Column& s = src.aColumns_[col];
+        assert(c.kind == s.kind);
+        switch (c.kind) {
+        case ColumnKind::Number:
+            c.aNumbers.insert(at, &s.aNumbers[srcRow], 1);
+            c.aScales.insert(at, &s.aScales[srcRow], 1);
+            break;
+        case ColumnKind::Date:
+            c.aDates.insert(at, &s.aDates[srcRow], 1);
+            break;
+        case ColumnKind::Logical:
+            c.aLogicals.insert(at, &s.aLogicals[srcRow], 1);
+            break;
+        case ColumnKind::Text: {
+            const std::string_view text = src.textView(srcRow, col);
+            const std::uint32_t begin = at == 0 ? 0 : c.aEnds[at - 1];
+            c.cText.insert(begin, text.data(), text.size());
+            const auto grow = static_cast<std::uint32_t>(text.size());
+            std::uint32_t* ends = c.aEnds.mutableData();
+            for (size_t r = at; r < nRows_; ++r)
+                ends[r] += grow;
+            const std::uint32_t end = begin + grow;
+            c.aEnds.insert(at, &end, 1);
+            break;
+        }
+        }
+    }
+    ++nRows_;
+}
+
+void RowList::eraseRow(size_t at) {
+    assert(at < nRows_);
+    for (Column& c : aColumns_) {
+        switch (c.kind) {
+        case ColumnKind::Number:
+            c.aNumbers.erase(at, 1);
+            c.aScales.erase(at, 1);
+            break;
+        case ColumnKind::Date:
+            c.aDates.erase(at, 1);
+            break;
+        case ColumnKind::Logical:
+            c.aLogicals.erase(at, 1);
+            break;
+        case ColumnKind::Text: {
+            const std::uint32_t begin = at == 0 ? 0 : c.aEnds[at - 1];
+            const std::uint32_t shrink = c.aEnds[at] - begin;
+            c.cText.erase(begin, shrink);
+            c.aEnds.erase(at, 1);
+            std::uint32_t* ends = c.aEnds.mutableData();
+            for (size_t r = at; r + 1 < nRows_; ++r)
+                ends[r] -= shrink;
+            break;
+        }
+        }
+    }
+    --nRows_;
+}
+
 size_t RowList::bytesHeld() const {
     size_t n = 0;
     for (const Column& c : aColumns_)

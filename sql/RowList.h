@@ -64,6 +64,21 @@ public:
         if (c > cap_)
             setCapacity(c);
     }
+    // Puts `k` values at position `at`, moving the later ones up.
+    void insert(size_t at, const T* v, size_t k) {
+        if (n_ + k > cap_)
+            setCapacity(std::max<size_t>({16, cap_ * 2, n_ + k}));
+        std::memmove(p_ + at + k, p_ + at, (n_ - at) * sizeof(T));
+        if (k != 0)
+            std::memcpy(p_ + at, v, k * sizeof(T));
+        n_ += k;
+    }
+    // Takes out the `k` values from position `at`.
+    void erase(size_t at, size_t k) {
+        std::memmove(p_ + at, p_ + at + k, (n_ - at - k) * sizeof(T));
+        n_ -= k;
+    }
+    T* mutableData() { return p_; }
     void shrink_to_fit() {
         if (cap_ > n_)
             setCapacity(n_);
@@ -102,6 +117,10 @@ public:
     void appendLogical(size_t col, bool b);
     void appendText(size_t col, std::string_view s);
     void endRow() { ++nRows_; }
+    // Puts a copy of row `srcRow` of `src` (of the same column kinds) at row `at`, moving the later
+    // rows down; takes row `at` out. Each costs a move of the later rows' values.
+    void insertRowFrom(size_t at, const RowList& src, size_t srcRow);
+    void eraseRow(size_t at);
     void reserve(size_t rows);
     void shrinkToFit();
     // Bytes held by the cells (the table's own footprint, for measurements).

@@ -75,6 +75,11 @@ public:
         state_._ARETURN_SQL = std::move(rows);
         endResetModel();
     }
+    // The rows were changed in place.
+    void rowsChanged() {
+        beginResetModel();
+        endResetModel();
+    }
 
 private:
     BrowseState& state_;
@@ -364,14 +369,47 @@ void BrowseWindow::operate(Operation operation) {
         return;
     }
 
+    const std::optional<Value> oldKey =
+        remembered > 0 && operation != Operation::Insert ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
     const std::string result = formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
                                            state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
     if (result.empty())
         return; // cancelled, or the form has told of its failure: the grid stays as it was
-    MONTAGRID();
-    if (operationOf(result) == Operation::Update)
+    const Operation done = operationOf(result);
+    // The list follows the change in place, as a reload would show it; a reload when it cannot.
+    const std::optional<Value> newKey = done == Operation::Delete ? std::nullopt : keyAfterSave(done);
+    if ((oldKey || done == Operation::Insert) && (newKey || done == Operation::Delete) &&
+        followChange(state_, done == Operation::Insert ? std::nullopt : oldKey, newKey))
+        model_->rowsChanged();
+    else
+        MONTAGRID();
+    if (done == Operation::Update)
         selectRow(std::min(remembered, model_->rowCount()));
+    else if (model_->rowCount() > 0)
+        selectRow(1);
+    grid_->setFocus(Qt::OtherFocusReason);
     grid_->viewport()->update();
+}
+
+std::optional<Value> BrowseWindow::rowKey(std::size_t row) const {
+    if (state_.aPrimaryKey.size() != 1)
+        return std::nullopt;
+    for (std::size_t c = 0; c < state_._AGRIDFIELDS.size(); ++c)
+        if (equalsIgnoreCase(state_._AGRIDFIELDS[c].cName, state_.aPrimaryKey[0]))
+            return state_._ARETURN_SQL.value(row - 1, c);
+    return std::nullopt;
+}
+
+std::optional<Value> BrowseWindow::keyAfterSave(Operation done) const {
+    if (state_.aPrimaryKey.size() != 1)
+        return std::nullopt;
+    const FieldDesc* f = MYDB_TABFIELD(state_._CTABLENAME, state_.aPrimaryKey[0]);
+    if (!f)
+        return std::nullopt;
+    // A key SQLite numbers itself is not in the buffer after an insert.
+    if (done == Operation::Insert && f->lAutoInc)
+        return Value{integerNumber(lastInsertedRowid())};
+    return f->xValue;
 }
 
 void BrowseWindow::search() {

@@ -49,6 +49,10 @@ public:
     void OPER_TABLE(const std::string& operation);
     // The same, for the command read from its word: what the buttons and menu items call.
     void operate(Operation operation);
+    // The key of a row (from 1) of the list, and the key of the record the form has just saved;
+    // none when the list has not one key column.
+    std::optional<Value> rowKey(std::size_t row) const;
+    std::optional<Value> keyAfterSave(Operation done) const;
     // Loads the rows again and resets the grid: row 1 selected and the focus on the grid when
     // there are rows, nothing selected otherwise. A load past half a second shows the rows read so
     // far in a status bar and keeps the windows painted; input waits until it is over.

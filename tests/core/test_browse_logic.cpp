@@ -221,6 +221,82 @@ TEST_F(Rows, ALoadInPartShowsTheSameCellsAsAFullLoad) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
+// Each change followed in place leaves the list exactly as a reload shows it, row for row.
+TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
+    exec("BEGIN");
+    for (int i = 0; i < 300; ++i)
+        addAssociate("B" + std::to_string(1000 + i * 3), 1, "1950-01-0" + std::to_string(1 + i % 9), 1, i % 2);
+    exec("COMMIT");
+    const auto key = [](const char* name) {
+        return MYDB_SELECT("Associate", "Matricula", "Name=" + C2SQL(Value{name}))->value(0, 0);
+    };
+    using Keys = std::pair<std::optional<Value>, std::optional<Value>>;
+    const auto inserted = [&](const char* name) {
+        addAssociate(name, 2, "1960-05-05", 3, 1);
+        return Keys{std::nullopt, key(name)};
+    };
+    const auto updated = [&](const char* name, const std::string& set) {
+        const Value k = key(name);
+        exec("UPDATE Associate SET " + set + " WHERE Matricula=" + C2SQL(k));
+        return Keys{k, k};
+    };
+    const auto deleted = [&](const char* name) {
+        const Value k = key(name);
+        exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(k));
+        return Keys{k, std::nullopt};
+    };
+    const struct {
+        const char* name;
+        const char* where;
+        std::function<Keys()> change;
+    } cases[] = {
+        {"insert at the start", "", [&] { return inserted("A1"); }},
+        {"insert in the middle", "", [&] { return inserted("B1400 NEW"); }},
+        {"insert at the end", "", [&] { return inserted("ZZ"); }},
+        {"update moving a row across the screen", "", [&] { return updated("B1030", "Name='B1700', Gender=2"); }},
+        {"update in place", "", [&] { return updated("B1300", "BloodType=7"); }},
+        {"delete the first row", "", [&] { return deleted("B1000"); }},
+        {"delete a middle row", "", [&] { return deleted("B1450"); }},
+        {"delete the last row", "", [&] { return deleted("B1897"); }},
+        {"insert that the list's condition leaves out", "Active=0", [&] { return inserted("B1500 ACTIVE"); }},
+        {"update that takes a row out of the list's condition", "Active=0",
+         [&] { return updated("B1006", "Active=1"); }},
+    };
+    for (const auto& c : cases) {
+        BrowseState s = open("Associate", "Name");
+        if (*c.where) {
+            s._CWHERE = c.where;
+            s._ARETURN_SQL = queryRows(s);
+        }
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); r += 7) // cells fetched before the change
+            GRID_QUERY(s, r, 3);
+        const auto [oldKey, newKey] = c.change();
+        ASSERT_TRUE(followChange(s, oldKey, newKey)) << c.name;
+        BrowseState reload = s;
+        reload._ARETURN_SQL = queryRows(reload);
+        ASSERT_EQ(s._ARETURN_SQL.size(), reload._ARETURN_SQL.size()) << c.name;
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
+            for (std::size_t col = 1; col <= s._AGRIDFIELDS.size(); ++col)
+                ASSERT_EQ(GRID_QUERY(s, r, col), GRID_QUERY(reload, r, col)) << c.name << ", row " << r;
+    }
+    // A key no longer in the list cannot be followed: the caller reloads.
+    BrowseState s = open("Associate", "Name");
+    EXPECT_FALSE(followChange(s, Value{987654}, std::nullopt));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// The user list: a text key, renamed.
+TEST_F(Rows, ARenamedKeyIsFollowedInPlace) {
+    for (const char* login : {"ANA", "BIA", "CAIO"})
+        exec("INSERT INTO User(Login, Password) VALUES ('" + std::string(login) + "', 'x')");
+    BrowseState s = open("User", "Login");
+    exec("UPDATE User SET Login='ZOE' WHERE Login='ANA'");
+    ASSERT_TRUE(followChange(s, Value{"ANA"}, Value{"ZOE"}));
+    ASSERT_EQ(s._ARETURN_SQL.size(), 3u);
+    EXPECT_EQ(GRID_QUERY(s, 1, 1), "BIA");
+    EXPECT_EQ(GRID_QUERY(s, 3, 1), "ZOE");
+}
+
 TEST_F(Rows, LoadReadsTheBrowseColumnsInTheOrderingColumnsOrder) {
     addActivities({"WALKING", "DANCE", "CHESS"});
     BrowseState s = open("Activity_Table", "Actv_Description");

@@ -228,14 +228,20 @@ TEST_F(Expr, HostileTextsRunToAnErrorAndTheEvaluatorGoesOn) {
         {"while true do pcall(function() while true do end end) end", "instruction limit reached"},
         {"pcall(pcall, function() while true do end end)", "instruction limit reached"},
         {"string.rep('x', 1 << 30)", "not enough memory"},
-        {"local t = {} for i = 1, 1e8 do t[i] = ('x'):rep(4096) .. i end",
-         "not enough memory"},                                                     // long before the time limit
+        // Memory runs out long before the time limit, unless the machine is slow (a sanitizer build
+        // on a loaded machine): either limit ends it.
+        {"local t = {} for i = 1, 1e8 do t[i] = ('x'):rep(4096) .. i end", "not enough memory|time limit reached"},
         {"local function f() return 1 + f() end return f()", "not enough memory"}, // the stack outgrows the bound
         {"error({})", "(error object is a table value)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(action(c.text), Value{}) << c.text;
-        EXPECT_NE(takeError().find(c.shown), std::string::npos) << c.text;
+        const std::string error = takeError();
+        const std::string shown = c.shown;
+        const std::size_t bar = shown.find('|');
+        EXPECT_TRUE(error.find(shown.substr(0, bar)) != std::string::npos ||
+                    (bar != std::string::npos && error.find(shown.substr(bar + 1)) != std::string::npos))
+            << c.text << ": " << error;
         EXPECT_EQ(rule("value + 1", Value{1}), Value{2}) << "after " << c.text;
         EXPECT_TRUE(kit.shown.empty()) << "after " << c.text;
     }

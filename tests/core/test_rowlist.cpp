@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace reg {
 namespace {
@@ -63,6 +64,48 @@ TEST(RowListStorage, WholeNumbersBeyondADoublesPrecisionComeBackExactly) {
     }
     EXPECT_FALSE(integerNumber((std::int64_t{1} << 53) - 1).whole);
     EXPECT_EQ(integerNumber(12).value, 12.0);
+}
+
+// Rows put in and taken out anywhere (first, middle, last) keep every other row's values, in
+// every kind of column, against a plain list doing the same.
+TEST(RowListStorage, RowsInsertedAndErasedAnywhereKeepTheOthers) {
+    const auto fill = [](RowList& rows, std::vector<List>& model, int r) {
+        const List row{Number{r + 0.25, 2}, Date::fromYmd(1940 + r % 50, 1 + r % 12, 1), r % 2 == 0,
+                       std::string(static_cast<size_t>(r % 7), 'a' + static_cast<char>(r % 26)) + std::to_string(r)};
+        rows.appendNumber(0, row[0].number());
+        rows.appendDate(1, row[1].date());
+        rows.appendLogical(2, row[2].isTrue());
+        rows.appendText(3, row[3].text());
+        rows.endRow();
+        model.push_back(row);
+    };
+    RowList rows, source;
+    std::vector<List> model, sourceModel;
+    for (RowList* r : {&rows, &source})
+        for (ColumnKind k : {ColumnKind::Number, ColumnKind::Date, ColumnKind::Logical, ColumnKind::Text})
+            r->addColumn(k);
+    for (int r = 0; r < 300; ++r)
+        fill(rows, model, r);
+    for (int r = 1000; r < 1010; ++r)
+        fill(source, sourceModel, r);
+    const struct {
+        bool insert;
+        size_t at;
+        size_t from;
+    } steps[] = {{true, 0, 0},    {true, 150, 1}, {true, 302, 2},  {false, 0, 0}, {false, 100, 0},
+                 {false, 300, 0}, {true, 299, 3}, {false, 299, 0}, {true, 0, 4},  {false, 5, 0}};
+    for (const auto& step : steps) {
+        if (step.insert) {
+            rows.insertRowFrom(step.at, source, step.from);
+            model.insert(model.begin() + static_cast<long>(step.at), sourceModel[step.from]);
+        } else {
+            rows.eraseRow(step.at);
+            model.erase(model.begin() + static_cast<long>(step.at));
+        }
+        ASSERT_EQ(rows.size(), model.size());
+        for (size_t r = 0; r < model.size(); ++r)
+            ASSERT_EQ(rows.row(r), model[r]) << "row " << r << " after a step at " << step.at;
+    }
 }
 
 } // namespace
