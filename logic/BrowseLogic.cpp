@@ -324,7 +324,7 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
     const std::optional<std::size_t> key =
         s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
     const std::optional<std::size_t> order = s._CORDERBY.empty() ? std::nullopt : columnNamed(s, s._CORDERBY);
-    if (!key || !order || !rows.isLoaded(*key) || !rows.isLoaded(*order))
+    if (!key || !order || !rows.isLoaded(*key) || !rows.isLoaded(*order) || s.nSortColumn)
         return false;
     // Rows are placed by the ordering column's values as SQLite orders them: the bytes of a column
     // that keeps its values as text, or the numbers of the key column; others are left to a reload.
@@ -387,6 +387,155 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
     return true;
 }
 
+namespace {
+
+// One row's value of the column sorted by, as SQLite orders it: missing ones first, then numbers
+// (dates as days, logicals as 0 and 1) or texts by their bytes.
+struct SortValues {
+    std::vector<std::uint8_t> missing;
+    std::vector<double> number;
+    std::vector<std::string_view> text;
+};
+
+void takeValue(SortValues& v, std::size_t r, ColumnKind kind, const Value& value) {
+    switch (kind) {
+    case ColumnKind::Number:
+        v.number[r] = value.number().value;
+        break;
+    case ColumnKind::Date:
+        v.number[r] = value.date().isEmpty() ? -1e18 : double(value.date().days().time_since_epoch().count());
+        break;
+    case ColumnKind::Logical:
+        v.number[r] = value.isTrue() ? 1 : 0;
+        break;
+    case ColumnKind::Text:
+        break;
+    }
+}
+
+// Each row's key as a number or a text, for ties and for matching rows read apart.
+struct Keys {
+    bool numbers = true;
+    std::vector<double> number;
+    std::vector<std::string_view> text;
+    int compare(std::size_t a, std::size_t b) const {
+        if (numbers)
+            return number[a] < number[b] ? -1 : number[a] > number[b] ? 1 : 0;
+        const int c = text[a].compare(text[b]);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+};
+
+template <typename Rows> Keys keysOf(const Rows& rows, std::size_t col) {
+    Keys k;
+    k.numbers = rows.kind(col) != ColumnKind::Text;
+    (k.numbers ? k.number.resize(rows.size()) : k.text.resize(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (k.numbers)
+            k.number[r] = rows.value(r, col).number().value;
+        else
+            k.text[r] = rows.textView(r, col);
+    }
+    return k;
+}
+
+std::vector<std::uint32_t> byKey(const Keys& k, std::size_t n) {
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return k.compare(a, b) < 0; });
+    return order;
+}
+
+} // namespace
+
+bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    const std::size_t n = rows.size();
+    const ColumnKind kind = rows.kind(col);
+    const std::optional<std::size_t> key =
+        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
+    const auto field = std::find_if(s.aFields.begin(), s.aFields.end(), [&](const FieldDesc& f) {
+        return equalsIgnoreCase(f.cName, s._AGRIDFIELDS[col].cName);
+    });
+    // A loaded column whose field can hold no missing value is sorted as it is; any other is read
+    // again, telling missing values apart, in one pass in the table's own order.
+    const bool fromList =
+        rows.isLoaded(col) && (!key || (field != s.aFields.end() && (field->lNotNull || field->lPrimaryKey)));
+    SortValues v;
+    v.missing.assign(n, 0);
+    v.number.assign(n, 0);
+    v.text.assign(kind == ColumnKind::Text ? n : 0, {});
+    RowList read;
+    if (fromList) {
+        for (std::size_t r = 0; r < n; ++r) {
+            if (kind == ColumnKind::Text)
+                v.text[r] = rows.textView(r, col);
+            else
+                takeValue(v, r, kind, rows.value(r, col));
+        }
+    } else {
+        const std::string& name = s._AGRIDFIELDS[col].cName;
+        const std::string& keyName = s._AGRIDFIELDS[*key].cName;
+        std::optional<RowList> got =
+            MYDB_SELECT(s._CTABLENAME, keyName + "," + name + " IS NULL," + name, s._CWHERE, "rowid", progress);
+        if (!got)
+            return false;
+        read = std::move(*got);
+        // The rows read matched to the list's rows by key: both in key order, then side by side.
+        const Keys listKeys = keysOf(rows, *key), readKeys = keysOf(read, 0);
+        if (listKeys.numbers != readKeys.numbers)
+            return false;
+        const std::vector<std::uint32_t> a = byKey(listKeys, n), b = byKey(readKeys, read.size());
+        std::size_t j = 0;
+        for (std::uint32_t r : a) {
+            auto cmp = [&] {
+                if (listKeys.numbers)
+                    return readKeys.number[b[j]] < listKeys.number[r] ? -1 : readKeys.number[b[j]] > listKeys.number[r];
+                const int c = readKeys.text[b[j]].compare(listKeys.text[r]);
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            };
+            while (j < b.size() && cmp() < 0)
+                ++j;
+            if (j == b.size() || cmp() != 0) {
+                v.missing[r] = 1; // gone from the table meanwhile
+                continue;
+            }
+            const std::size_t i = b[j];
+            v.missing[r] = read.textView(i, 1) == "1";
+            if (kind == ColumnKind::Text)
+                v.text[r] = read.kind(2) == ColumnKind::Text ? read.textView(i, 2) : std::string_view();
+            else
+                takeValue(v, r, kind, read.value(i, 2));
+        }
+    }
+    const Keys ties = key ? keysOf(rows, *key) : Keys{};
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    auto valueCompare = [&](std::uint32_t a, std::uint32_t b) {
+        if (v.missing[a] != v.missing[b])
+            return v.missing[a] ? -1 : 1;
+        if (kind == ColumnKind::Text) {
+            const int c = v.text[a].compare(v.text[b]);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        return v.number[a] < v.number[b] ? -1 : v.number[a] > v.number[b] ? 1 : 0;
+    };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int c = valueCompare(a, b);
+        if (descending)
+            c = -c;
+        if (c == 0)
+            c = key ? ties.compare(a, b) : (a < b ? -1 : a > b ? 1 : 0);
+        return c < 0;
+    });
+    rows.reorder(order);
+    s.nSortColumn = col;
+    s.lSortDescending = descending;
+    return true;
+}
+
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {
     assert(row >= 1 && row <= s._ARETURN_SQL.size() && col >= 1 && col <= s._AGRIDFIELDS.size());
     const GridColumn& c = s._AGRIDFIELDS[col - 1];
@@ -432,7 +581,8 @@ std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text
     const std::size_t percent = key.find('%');
     const std::string_view prefix =
         percent == std::string::npos ? std::string_view(key) : trimView(std::string_view(key).substr(0, percent));
-    const bool ordered = inByteOrder(s, col);
+    // Sorted by the user, the rows are in no order the search could stop early by.
+    const bool ordered = !s.nSortColumn && inByteOrder(s, col);
     if (percent != std::string::npos) {
         const SearchPattern pattern(replaceAll(key, "%", "(.*)"));
         if (pattern.ok()) {

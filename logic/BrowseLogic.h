@@ -51,6 +51,10 @@ struct BrowseState {
     std::string cSearchCaption{}; // "" when the list has no search column
     std::string cTitle{};
     int nScheme = 1; // the colour scheme in use, 1 to 5
+    // The column the user sorted the list by (from 0), and whether downwards; none for the
+    // ordering column's order of the load.
+    std::optional<std::size_t> nSortColumn{};
+    bool lSortDescending = false;
     int nWindowWidth = 0;
     int nWindowHeight = 0;
 };
@@ -89,6 +93,13 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress = {});
 // in place (no one key column shown, no ordering column it can place a row by, a key not in the
 // list): the caller then loads it again.
 bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey);
+
+// Sorts the loaded list by one of its columns, as SQL's ORDER BY on that column would (missing
+// values first, texts by their bytes, numbers and dates by value; downwards when asked), rows of
+// equal values by key; notes the sort in the state. A column not loaded is read in one pass in
+// the table's own order; `progress` is told the rows read. False, with the list unchanged, when
+// the values could not be read (after the SQL layer's message).
+bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress = {});
 
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.

@@ -50,6 +50,8 @@ public:
     // out. What was fetched for the rows from there on is fetched again when asked for.
     void insertRow(std::size_t at, const RowList& src, std::size_t srcRow);
     void eraseRow(std::size_t at);
+    // Puts the rows in the order of `rows`: row i becomes the row that was rows[i].
+    void reorder(const std::vector<std::uint32_t>& rows);
 
     // Blocks fetched so far, and the bytes held (for measurements).
     std::size_t blocksFetched() const { return fetched_; }

@@ -237,6 +237,12 @@ void BrowseWindow::buildGrid(int w, int h) {
     grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 4);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->horizontalHeader()->setHighlightSections(false);
+    // A click on a column's caption sorts by it, a second one the other way; the marker shows which.
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    showSortMarker();
+    QObject::connect(header, &QHeaderView::sectionClicked, window_, [this](int section) { sortBy(section); });
     for (std::size_t c = 0; c < state_.aWidths.size(); ++c)
         grid_->setColumnWidth(static_cast<int>(c), state_.aWidths[c]);
     // The selected row stays marked while another control has the focus.
@@ -304,12 +310,58 @@ void BrowseWindow::MONTAGRID() {
     {
         LoadProgress progress(window_);
         BrowseRows rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
+        const std::optional<std::size_t> sortedBy = std::exchange(state_.nSortColumn, std::nullopt);
         model_->replaceRows(std::move(rows));
+        // The user's sort holds over a reload.
+        if (sortedBy &&
+            sortRows(state_, *sortedBy, state_.lSortDescending, [&progress](std::size_t n) { progress.rowsRead(n); }))
+            model_->rowsChanged();
+        showSortMarker();
     }
     if (state_._ARETURN_SQL.empty())
         return;
     selectRow(1);
     grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void BrowseWindow::showSortMarker() {
+    QHeaderView* header = grid_->horizontalHeader();
+    std::optional<std::size_t> col = state_.nSortColumn;
+    for (std::size_t c = 0; !col && c < state_._AGRIDFIELDS.size(); ++c)
+        if (!state_._CORDERBY.empty() && equalsIgnoreCase(state_._AGRIDFIELDS[c].cName, state_._CORDERBY))
+            col = c;
+    const bool down = state_.nSortColumn && state_.lSortDescending;
+    header->setSortIndicator(col ? static_cast<int>(*col) : -1, down ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void BrowseWindow::sortBy(int section) {
+    if (section < 0 || static_cast<std::size_t>(section) >= state_._AGRIDFIELDS.size())
+        return;
+    const auto col = static_cast<std::size_t>(section);
+    const bool sameColumn = state_.nSortColumn ? *state_.nSortColumn == col
+                                               : equalsIgnoreCase(state_._AGRIDFIELDS[col].cName, state_._CORDERBY);
+    const bool down = sameColumn && !(state_.nSortColumn && state_.lSortDescending);
+    const int remembered = selectedRow();
+    const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
+    bool sorted = false;
+    {
+        LoadProgress progress(window_);
+        sorted = sortRows(state_, col, down, [&progress](std::size_t n) { progress.rowsRead(n); });
+    }
+    showSortMarker();
+    if (!sorted)
+        return;
+    model_->rowsChanged();
+    // The record selected before stays selected, wherever it went.
+    int row = model_->rowCount() > 0 ? 1 : 0;
+    if (key)
+        for (std::size_t r = 1; r <= state_._ARETURN_SQL.size(); ++r)
+            if (rowKey(r) == key) {
+                row = static_cast<int>(r);
+                break;
+            }
+    if (row > 0)
+        selectRow(row);
 }
 
 int BrowseWindow::selectedRow() const {

@@ -53,6 +53,9 @@ public:
     // none when the list has not one key column.
     std::optional<Value> rowKey(std::size_t row) const;
     std::optional<Value> keyAfterSave(Operation done) const;
+    // Sorts the list by a column (from 0): upwards, or the other way when it is sorted by it already.
+    void sortBy(int section);
+    void showSortMarker();
     // Loads the rows again and resets the grid: row 1 selected and the focus on the grid when
     // there are rows, nothing selected otherwise. A load past half a second shows the rows read so
     // far in a status bar and keeps the windows painted; input waits until it is over.

@@ -297,6 +297,56 @@ TEST_F(Rows, ARenamedKeyIsFollowedInPlace) {
     EXPECT_EQ(GRID_QUERY(s, 3, 1), "ZOE");
 }
 
+// Sorting by each column of each list, both ways, gives the order of SQL's ORDER BY on that
+// column, ties by key: missing values, equal values and empty dates included.
+TEST_F(Rows, SortingByAnyColumnGivesTheOrderOfOrderBy) {
+    exec("BEGIN");
+    for (int i = 0; i < 400; ++i)
+        addAssociate("P" + std::to_string((i * 37) % 400) + (i % 5 ? "" : " É"), 1 + i % 2,
+                     i % 13 ? "19" + std::to_string(40 + i % 50) + "-0" + std::to_string(1 + i % 9) + "-15" : "", i % 9,
+                     i % 3 ? 1 : 0);
+    exec("UPDATE Associate SET BloodType=NULL WHERE Matricula % 7 = 0");
+    exec("UPDATE Associate SET Active=NULL WHERE Matricula % 11 = 0");
+    exec("COMMIT");
+    addActivities({"WALKING", "DANCE", "CHESS", "ART"});
+    for (const char* login : {"ZOE", "ANA", "BIA"})
+        exec("INSERT INTO User(Login, Password) VALUES ('" + std::string(login) + "', 'x')");
+    const struct {
+        const char* table;
+        const char* orderBy;
+        const char* key;
+    } lists[] = {{"Associate", "Name", "Matricula"},
+                 {"Activity_Table", "Actv_Description", "Actv_Cod"},
+                 {"User", "Login", "Login"}};
+    for (const auto& list : lists) {
+        BrowseState s = open(list.table, list.orderBy);
+        for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+            for (bool down : {false, true}) {
+                const std::string& column = s._AGRIDFIELDS[c].cName;
+                ASSERT_TRUE(sortRows(s, c, down));
+                const std::optional<RowList> expected =
+                    MYDB_SELECT(list.table, list.key, "", column + (down ? " DESC," : ",") + std::string(list.key));
+                ASSERT_TRUE(expected);
+                ASSERT_EQ(s._ARETURN_SQL.size(), expected->size());
+                std::size_t keyCol = 0;
+                while (!equalsIgnoreCase(s._AGRIDFIELDS[keyCol].cName, list.key))
+                    ++keyCol;
+                for (std::size_t r = 0; r < expected->size(); ++r)
+                    ASSERT_EQ(s._ARETURN_SQL.value(r, keyCol), expected->value(r, 0))
+                        << list.table << " by " << column << (down ? " downwards" : "") << ", row " << r;
+            }
+    }
+    // Sorted by another column, the search reads every row in the order shown.
+    BrowseState s = open("Associate", "Name");
+    ASSERT_TRUE(sortRows(s, 3, true));
+    const std::optional<std::size_t> found = searchRow(s, "P1");
+    ASSERT_TRUE(found);
+    for (std::size_t r = 1; r < *found; ++r)
+        EXPECT_FALSE(GRID_QUERY(s, r, 2).starts_with("P1")) << r;
+    EXPECT_TRUE(GRID_QUERY(s, *found, 2).starts_with("P1"));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
 TEST_F(Rows, LoadReadsTheBrowseColumnsInTheOrderingColumnsOrder) {
     addActivities({"WALKING", "DANCE", "CHESS"});
     BrowseState s = open("Activity_Table", "Actv_Description");

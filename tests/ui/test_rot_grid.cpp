@@ -300,6 +300,39 @@ private slots:
         QCOMPARE(b.window()->focusWidget(), grid(b));
     }
 
+    // A click on a caption sorts by that column, a second click the other way; the marker shows
+    // which, the selected record stays selected, and a Refresh keeps the order.
+    void aClickOnACaptionSortsByThatColumn() {
+        addActivities({"DANCE", "CHESS", "YOGA", "ART"}); // codes 1 to 4
+        auto b = activities([](const std::string& op) { return op; });
+        show(*b);
+        QHeaderView* header = grid(*b)->horizontalHeader();
+        QCOMPARE(header->sortIndicatorSection(), 1); // the load's order: by description
+        auto click = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+        };
+        select(*b, 3); // DANCE
+        click(1);      // the description again: downwards
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(cell(*b, 1, 2), QStringLiteral("YOGA"));
+        QCOMPARE(cell(*b, 4, 2), QStringLiteral("ART"));
+        QCOMPARE(cell(*b, b->selectedRow(), 2), QStringLiteral("DANCE"));
+        click(0); // by code, upwards
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(cell(*b, 1, 2), QStringLiteral("DANCE"));
+        QCOMPARE(cell(*b, 3, 2), QStringLiteral("YOGA"));
+        QCOMPARE(cell(*b, b->selectedRow(), 2), QStringLiteral("DANCE"));
+        click(0); // by code, downwards
+        QCOMPARE(cell(*b, 1, 2), QStringLiteral("ART"));
+        b->OPER_TABLE("Refresh");
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(cell(*b, 1, 2), QStringLiteral("ART"));
+        QCOMPARE(cell(*b, 4, 2), QStringLiteral("DANCE"));
+    }
+
     void insertReloadsWithRowOneSelected() {
         addActivities({"CHESS", "DANCE", "YOGA"});
         auto b = activities([](const std::string& op) { return storeAs(op, "ART"); });
