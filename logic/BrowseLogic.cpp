@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -389,63 +390,87 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 
 namespace {
 
-// One row's value of the column sorted by, as SQLite orders it: missing ones first, then numbers
-// (dates as days, logicals as 0 and 1) or texts by their bytes.
-struct SortValues {
-    std::vector<std::uint8_t> missing;
-    std::vector<double> number;
-    std::vector<std::string_view> text;
+// One row of the list as the sort sees it: the row's value of the column sorted by as SQLite
+// orders it (missing ones first, then numbers — dates as days, logicals as 0 and 1 — or texts by
+// their bytes), and its key for ties. Sorted side by side, so that the sort reads memory in order.
+struct SortItem {
+    std::string_view text;
+    double number = 0;
+    double key = 0;
+    std::string_view textKey;
+    std::uint32_t row = 0;
+    bool missing = false;
 };
 
-void takeValue(SortValues& v, std::size_t r, ColumnKind kind, const Value& value) {
+double numberOf(ColumnKind kind, const Value& value) {
     switch (kind) {
     case ColumnKind::Number:
-        v.number[r] = value.number().value;
-        break;
+        return value.number().value;
     case ColumnKind::Date:
-        v.number[r] = value.date().isEmpty() ? -1e18 : double(value.date().days().time_since_epoch().count());
-        break;
+        return value.date().isEmpty() ? -1e18 : double(value.date().days().time_since_epoch().count());
     case ColumnKind::Logical:
-        v.number[r] = value.isTrue() ? 1 : 0;
-        break;
+        return value.isTrue() ? 1 : 0;
     case ColumnKind::Text:
         break;
     }
+    return 0;
 }
 
-// Each row's key as a number or a text, for ties and for matching rows read apart.
-struct Keys {
-    bool numbers = true;
-    std::vector<double> number;
-    std::vector<std::string_view> text;
-    int compare(std::size_t a, std::size_t b) const {
-        if (numbers)
-            return number[a] < number[b] ? -1 : number[a] > number[b] ? 1 : 0;
-        const int c = text[a].compare(text[b]);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+int compareTexts(std::string_view a, std::string_view b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// Where each key is in the list: a table indexed by key for whole-number keys that lie close
+// together (a table's own numbering), else the rows in key order, searched.
+class KeyIndex {
+public:
+    KeyIndex(const std::vector<SortItem>& items, bool numbers) : items_(items), numbers_(numbers) {
+        if (numbers_ && !items_.empty()) {
+            auto [lo, hi] = std::minmax_element(items_.begin(), items_.end(),
+                                                [](const SortItem& x, const SortItem& y) { return x.key < y.key; });
+            low_ = lo->key;
+            const double span = hi->key - lo->key;
+            if (span < 4.0 * double(items_.size()) + 1024 &&
+                std::all_of(items_.begin(), items_.end(),
+                            [](const SortItem& i) { return i.key == std::floor(i.key); })) {
+                table_.assign(static_cast<std::size_t>(span) + 1, -1);
+                for (std::size_t i = 0; i < items_.size(); ++i)
+                    table_[static_cast<std::size_t>(items_[i].key - low_)] = static_cast<std::int32_t>(i);
+                return;
+            }
+        }
+        byKey_.resize(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            byKey_[i] = static_cast<std::uint32_t>(i);
+        std::sort(byKey_.begin(), byKey_.end(), [this](std::uint32_t x, std::uint32_t y) { return less(x, y); });
     }
+    // The item of that key, or -1.
+    std::int32_t find(double key, std::string_view textKey) const {
+        if (!table_.empty()) {
+            const double at = key - low_;
+            return at >= 0 && at < double(table_.size()) && key == std::floor(key)
+                       ? table_[static_cast<std::size_t>(at)]
+                       : -1;
+        }
+        auto it = std::lower_bound(byKey_.begin(), byKey_.end(), 0, [&](std::uint32_t x, int) {
+            return numbers_ ? items_[x].key < key : items_[x].textKey < textKey;
+        });
+        if (it == byKey_.end() || (numbers_ ? items_[*it].key != key : items_[*it].textKey != textKey))
+            return -1;
+        return static_cast<std::int32_t>(*it);
+    }
+
+private:
+    bool less(std::uint32_t x, std::uint32_t y) const {
+        return numbers_ ? items_[x].key < items_[y].key : items_[x].textKey < items_[y].textKey;
+    }
+    const std::vector<SortItem>& items_;
+    bool numbers_;
+    double low_ = 0;
+    std::vector<std::int32_t> table_;
+    std::vector<std::uint32_t> byKey_;
 };
-
-template <typename Rows> Keys keysOf(const Rows& rows, std::size_t col) {
-    Keys k;
-    k.numbers = rows.kind(col) != ColumnKind::Text;
-    (k.numbers ? k.number.resize(rows.size()) : k.text.resize(rows.size()));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (k.numbers)
-            k.number[r] = rows.value(r, col).number().value;
-        else
-            k.text[r] = rows.textView(r, col);
-    }
-    return k;
-}
-
-std::vector<std::uint32_t> byKey(const Keys& k, std::size_t n) {
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return k.compare(a, b) < 0; });
-    return order;
-}
 
 } // namespace
 
@@ -455,6 +480,7 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
     const ColumnKind kind = rows.kind(col);
     const std::optional<std::size_t> key =
         s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
+    const bool numberKeys = key && rows.kind(*key) != ColumnKind::Text;
     const auto field = std::find_if(s.aFields.begin(), s.aFields.end(), [&](const FieldDesc& f) {
         return equalsIgnoreCase(f.cName, s._AGRIDFIELDS[col].cName);
     });
@@ -462,74 +488,67 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
     // again, telling missing values apart, in one pass in the table's own order.
     const bool fromList =
         rows.isLoaded(col) && (!key || (field != s.aFields.end() && (field->lNotNull || field->lPrimaryKey)));
-    SortValues v;
-    v.missing.assign(n, 0);
-    v.number.assign(n, 0);
-    v.text.assign(kind == ColumnKind::Text ? n : 0, {});
-    RowList read;
-    if (fromList) {
-        for (std::size_t r = 0; r < n; ++r) {
-            if (kind == ColumnKind::Text)
-                v.text[r] = rows.textView(r, col);
+    std::vector<SortItem> items(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        SortItem& item = items[r];
+        item.row = static_cast<std::uint32_t>(r);
+        if (key) {
+            if (numberKeys)
+                item.key = rows.value(r, *key).number().value;
             else
-                takeValue(v, r, kind, rows.value(r, col));
+                item.textKey = rows.textView(r, *key);
+        } else {
+            item.key = double(r); // without a key, equal values keep the list's order
         }
-    } else {
+        if (!fromList)
+            continue;
+        if (kind == ColumnKind::Text)
+            item.text = rows.textView(r, col);
+        else
+            item.number = numberOf(kind, rows.value(r, col));
+    }
+    RowList read;
+    if (!fromList) {
         const std::string& name = s._AGRIDFIELDS[col].cName;
-        const std::string& keyName = s._AGRIDFIELDS[*key].cName;
-        std::optional<RowList> got =
-            MYDB_SELECT(s._CTABLENAME, keyName + "," + name + " IS NULL," + name, s._CWHERE, "rowid", progress);
-        if (!got)
+        std::optional<RowList> got = MYDB_SELECT(
+            s._CTABLENAME, s._AGRIDFIELDS[*key].cName + "," + name + " IS NULL," + name, s._CWHERE, "rowid", progress);
+        if (!got || (got->kind(0) != ColumnKind::Text) != numberKeys)
             return false;
         read = std::move(*got);
-        // The rows read matched to the list's rows by key: both in key order, then side by side.
-        const Keys listKeys = keysOf(rows, *key), readKeys = keysOf(read, 0);
-        if (listKeys.numbers != readKeys.numbers)
-            return false;
-        const std::vector<std::uint32_t> a = byKey(listKeys, n), b = byKey(readKeys, read.size());
-        std::size_t j = 0;
-        for (std::uint32_t r : a) {
-            auto cmp = [&] {
-                if (listKeys.numbers)
-                    return readKeys.number[b[j]] < listKeys.number[r] ? -1 : readKeys.number[b[j]] > listKeys.number[r];
-                const int c = readKeys.text[b[j]].compare(listKeys.text[r]);
-                return c < 0 ? -1 : c > 0 ? 1 : 0;
-            };
-            while (j < b.size() && cmp() < 0)
-                ++j;
-            if (j == b.size() || cmp() != 0) {
-                v.missing[r] = 1; // gone from the table meanwhile
+        for (SortItem& item : items)
+            item.missing = true; // until read: a row gone from the table meanwhile
+        const KeyIndex index(items, numberKeys);
+        const bool textValues = kind == ColumnKind::Text && read.kind(2) == ColumnKind::Text;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const std::int32_t at =
+                numberKeys ? index.find(read.value(i, 0).number().value, {}) : index.find(0, read.textView(i, 0));
+            if (at < 0)
                 continue;
-            }
-            const std::size_t i = b[j];
-            v.missing[r] = read.textView(i, 1) == "1";
-            if (kind == ColumnKind::Text)
-                v.text[r] = read.kind(2) == ColumnKind::Text ? read.textView(i, 2) : std::string_view();
-            else
-                takeValue(v, r, kind, read.value(i, 2));
+            SortItem& item = items[static_cast<std::size_t>(at)];
+            item.missing = read.textView(i, 1) == "1";
+            if (textValues)
+                item.text = read.textView(i, 2);
+            else if (kind != ColumnKind::Text)
+                item.number = numberOf(kind, read.value(i, 2));
         }
     }
-    const Keys ties = key ? keysOf(rows, *key) : Keys{};
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    auto valueCompare = [&](std::uint32_t a, std::uint32_t b) {
-        if (v.missing[a] != v.missing[b])
-            return v.missing[a] ? -1 : 1;
-        if (kind == ColumnKind::Text) {
-            const int c = v.text[a].compare(v.text[b]);
-            return c < 0 ? -1 : c > 0 ? 1 : 0;
-        }
-        return v.number[a] < v.number[b] ? -1 : v.number[a] > v.number[b] ? 1 : 0;
-    };
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        int c = valueCompare(a, b);
+    const bool texts = kind == ColumnKind::Text;
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        int c = a.missing != b.missing ? (a.missing ? -1 : 1)
+                : texts                ? compareTexts(a.text, b.text)
+                                       : (a.number < b.number   ? -1
+                                          : a.number > b.number ? 1
+                                                                : 0);
         if (descending)
             c = -c;
         if (c == 0)
-            c = key ? ties.compare(a, b) : (a < b ? -1 : a > b ? 1 : 0);
+            c = numberKeys || !key ? (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) : compareTexts(a.textKey, b.textKey);
         return c < 0;
     });
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t r = 0; r < n; ++r)
+        order[r] = items[r].row;
+    items.clear();
     rows.reorder(order);
     s.nSortColumn = col;
     s.lSortDescending = descending;

@@ -101,13 +101,7 @@ void BrowseRows::eraseRow(std::size_t at) {
 
 void BrowseRows::reorder(const std::vector<std::uint32_t>& rows) {
     assert(rows.size() == loaded_.size());
-    RowList sorted;
-    for (std::size_t c = 0; c < loaded_.columnCount(); ++c)
-        sorted.addColumn(loaded_.kind(c));
-    sorted.reserve(rows.size());
-    for (std::uint32_t r : rows)
-        sorted.insertRowFrom(sorted.size(), loaded_, r);
-    loaded_ = std::move(sorted);
+    loaded_ = loaded_.permuted(rows);
     cache_.clear();
 }
 
