@@ -1,7 +1,12 @@
-// The associate browse measured on a register of a given size, every figure side by side in one
-// process so that their ratios to the floor (a plain SQLite read of the browse query) are taken
-// on the same machine at the same moment. At the end the figures, their ratios and the targets
-// are printed. Usage: bench_browse --rows=N [--data=FOLDER] [--smoke] [Google Benchmark flags].
+// The associate browse measured on a register of a given size. Every figure and its floor run in
+// the same rounds of one process, the order rotating from round to round so that no figure always
+// runs first; each is timed as the process's CPU time, as wall time and by the main thread's wait
+// on the run queue, and its result checked after the timing. At the end: min and median of each
+// figure and of each ratio, the targets, and the machine's load before and after. With --gbench the same figures (and
+// the opening of the dictionary) run under Google Benchmark instead, one at a time, for profiling. Usage: bench_browse
+// --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--smoke]
+// [--gbench [benchmark flags]].
+#include "Measure.h"
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"
 #include "core/Kit.h"
@@ -11,42 +16,60 @@
 #include "util/Rotinas.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace reg::bench {
 
 namespace {
 
-const char* const kBrowseQuery = "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate ORDER BY Name";
 const char* const kBrowseFields = "Matricula,Name,Gender,Birth,BloodType,Active";
+// The floors. Integer columns are read as integers: a floor that converts them to text does work
+// the least reader need not do.
+const char* const kOpenFloorQuery = "SELECT Matricula, Name FROM Associate ORDER BY Name";
+const char* const kOldFloorQuery = "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate ORDER BY Name";
+const char* const kRowFloorQuery =
+    "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate WHERE Matricula=?";
 // A prefix that sorts after every generated name, so the search reads every row and finds none.
 const char* const kNoPrefix = "ZZZZ";
 // A pattern no generated name matches; it has no prefix, so every row goes through the matcher.
 const char* const kNoPattern = "%SOUZA%QUINTELA";
+// Screens read per sample of the screen figure: one screen is a few tens of microseconds.
+constexpr std::size_t kScreensPerSample = 20;
+constexpr int kPaintTimeoutMs = 20000;
 
 const double kNone = std::nan("");
 
 std::size_t gRows = 0;
 bool gSmoke = false;
+bool gSamples = false;
 
-// Every message the program would show goes to standard error and is counted: a benchmark that
-// made the program speak has measured something else than its figure.
+// Every message the program would show goes to standard error and is counted: a figure that made
+// the program speak has measured something else than its work.
 class StderrKit : public Kit {
 public:
     void message(MessageKind, const std::string& text, const std::string& title) override {
@@ -67,14 +90,6 @@ public:
 };
 
 StderrKit gKit;
-
-// Fails the benchmark when the program has shown a message since `before`.
-bool silent(benchmark::State& state, int before) {
-    if (gKit.messages == before)
-        return true;
-    state.SkipWithError("the program showed a message (see standard error)");
-    return false;
-}
 
 // Resident memory of the process, from /proc/self/status: private (anonymous) and file-backed.
 struct Resident {
@@ -100,242 +115,867 @@ Resident resident() {
     return r;
 }
 
-// The browse of the associates as the main window opens it.
+// splitmix64, so that the screens read are the same on every run and machine.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::size_t below(std::size_t n) {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<std::size_t>((z ^ (z >> 31)) % n);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// The browse of the associates as the main window opens it: ROT_GRID("Associate", {}, {}, "Name",
+// {}, {}, 1) up to the point where it shows the window.
 std::unique_ptr<BrowseWindow> openAssociateBrowse() {
     return std::make_unique<BrowseWindow>("Associate", std::nullopt, "", "Name", std::nullopt, std::nullopt, 1);
 }
 
-bool checkBrowse(benchmark::State& state, const BrowseWindow& w) {
-    if (w.state()._CFIELDS != kBrowseFields) {
-        state.SkipWithError("the browse does not read the columns of the floor query");
-        return false;
-    }
-    if (w.state()._ARETURN_SQL.size() != gRows || w.selectedRow() != (gRows ? 1 : 0)) {
-        state.SkipWithError("the browse did not load every row with row 1 selected");
-        return false;
-    }
-    return true;
+// What is wrong with an opened browse; "" when it holds every row with row 1 selected.
+std::string browseProblem(const BrowseWindow& w) {
+    if (!w.window())
+        return "the browse did not open";
+    if (w.state()._CFIELDS != kBrowseFields)
+        return "the browse does not show the columns of the floors (" + w.state()._CFIELDS + ")";
+    if (w.state()._ARETURN_SQL.size() != gRows || w.selectedRow() != (gRows ? 1 : 0))
+        return "the browse did not load every row with row 1 selected";
+    return {};
 }
 
-// 1. The floor: the browse query through SQLite alone, every column read as text.
-void Floor(benchmark::State& state) {
-    DbConnection db = CONNECT2DB("KAVET_Idosos.Sqlite");
-    std::size_t rows = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.get(), kBrowseQuery, -1, &st, nullptr);
-        rows = 0;
-        bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c) {
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
-    if (rows != gRows)
-        state.SkipWithError("the floor query did not read every row");
-    state.counters["text_bytes_per_row"] = rows ? static_cast<double>(bytes) / static_cast<double>(rows) : 0;
+QTableView* gridOf(const BrowseWindow& w) {
+    return w.window()->findChild<QTableView*>(QStringLiteral("Meu_Grid"));
 }
 
-// 2. MYDB_SELECT of the browse query, as the browse calls it.
-void MyDbSelect(benchmark::State& state) {
-    const int before = gKit.messages;
-    MYDATABASE();
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        std::optional<RowList> list = MYDB_SELECT("Associate", kBrowseFields, "", "Name");
-        rows = list ? list->size() : 0;
-        benchmark::DoNotOptimize(list);
-    }
-    if (silent(state, before) && rows != gRows)
-        state.SkipWithError("MYDB_SELECT did not read every row");
-}
-
-// 3. MONTAGRID: the whole load of the browse, until the grid has its rows and row 1 is selected.
-// The window is on the (offscreen) screen, as at a refresh, so a long load paints its progress.
-void Montagrid(benchmark::State& state) {
-    const int before = gKit.messages;
-    std::unique_ptr<BrowseWindow> w = openAssociateBrowse();
-    w->window()->show();
-    QCoreApplication::processEvents();
-    int progressShown = 0;
-    QObject::connect(w->window()->findChild<QStatusBar*>(), &QStatusBar::messageChanged,
-                     [&](const QString& text) { progressShown += !text.isEmpty(); });
-    for (auto _ : state)
-        w->MONTAGRID();
-    if (silent(state, before))
-        checkBrowse(state, *w);
-    state.counters["progress_shown"] = benchmark::Counter(progressShown, benchmark::Counter::kAvgIterations);
-}
-
-// 4. GRID_QUERY for every cell of one screen of rows, from the middle of the list: the rows the
-// browse's grid shows at its opening size.
-void GridQueryScreen(benchmark::State& state) {
-    const int before = gKit.messages;
-    std::unique_ptr<BrowseWindow> w = openAssociateBrowse();
-    if (!silent(state, before) || !checkBrowse(state, *w))
-        return;
-    const auto* grid = w->window()->findChild<QTableView*>(QStringLiteral("Meu_Grid"));
-    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-    const std::size_t screen = static_cast<std::size_t>((grid->height() + rowHeight - 1) / rowHeight);
-    const BrowseState& s = w->state();
-    const std::size_t first = gRows / 2 + 1;
-    const std::size_t last = std::min(gRows, first + screen - 1);
-    const std::size_t columns = s._AGRIDFIELDS.size();
-    for (auto _ : state)
-        for (std::size_t r = first; r <= last; ++r)
-            for (std::size_t c = 1; c <= columns; ++c)
-                benchmark::DoNotOptimize(GRID_QUERY(s, r, c));
-    state.counters["cells"] = static_cast<double>((last - first + 1) * columns);
-}
-
-// 5. The search over all rows with no row matching.
-void searchNoMatch(benchmark::State& state, const char* key) {
-    const int before = gKit.messages;
-    std::unique_ptr<BrowseWindow> w = openAssociateBrowse();
-    if (!silent(state, before) || !checkBrowse(state, *w))
-        return;
-    const BrowseState& s = w->state();
-    // Every row must be read: no name may sort at or after the plain prefix.
-    const BrowseRows& rows = s._ARETURN_SQL;
-    std::string upper;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        ZUPPER_INTO(rows.textView(r, 1), upper);
-        if (upper.compare(0, std::string::npos, kNoPrefix) >= 0) {
-            state.SkipWithError("a name sorts after the no-match prefix: the search would stop early");
-            return;
-        }
-    }
-    std::optional<std::size_t> found;
-    bool tooComplex = false;
-    for (auto _ : state) {
-        found = searchRow(s, key, &tooComplex);
-        benchmark::DoNotOptimize(found);
-    }
-    if (found || tooComplex)
-        state.SkipWithError(found ? "the search found a row" : "the search ran out of time or matches");
-}
-
-void SearchPrefix(benchmark::State& state) {
-    searchNoMatch(state, kNoPrefix);
-}
-void SearchPattern(benchmark::State& state) {
-    searchNoMatch(state, kNoPattern);
-}
-
-// 6. Resident memory per loaded row of the browse, taken from the process before and after the
-// load. The dictionary is opened afresh first, so that pages of the file mapped by earlier
-// benchmarks do not hide the load's own; a first browse has already warmed Qt's caches.
-void Memory(benchmark::State& state) {
-    const int before = gKit.messages;
-    openAssociateBrowse().reset();
-    for (auto _ : state) {
-        resetMyDatabaseForTests();
-        MYDATABASE();
-        const Resident start = resident();
-        std::unique_ptr<BrowseWindow> w = openAssociateBrowse();
-        const Resident loaded = resident();
-        if (!silent(state, before) || !checkBrowse(state, *w))
-            return;
-        const double n = static_cast<double>(gRows);
-        state.counters["anon_bytes_per_row"] = (loaded.anon - start.anon) / n;
-        state.counters["file_bytes_per_row"] = (loaded.file - start.file) / n;
-        state.counters["held_bytes_per_row"] = static_cast<double>(w->state()._ARETURN_SQL.bytesHeld()) / n;
-    }
-}
-
-// 7. MYDATABASE on the existing file: the dictionary registered and the file opened and checked.
-void MyDatabase(benchmark::State& state) {
-    const int before = gKit.messages;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetMyDatabaseForTests();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(MYDATABASE());
-    }
-    silent(state, before);
-}
-
-// The figures of the run, by benchmark name, kept as they are reported.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Tells a loop to end once the watched widget has painted: the paint is let through, and the
+// loop ends after the event that carried it (the backing store flushed with it).
+class PaintWatch : public QObject {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    explicit PaintWatch(QEventLoop& loop) : loop_(loop) {}
+    bool painted = false;
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                failed = true;
-            // With repetitions, the median stands for the figure; without, the single run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            Figure& f = figures[name];
-            f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            for (const auto& [counter, value] : run.counters)
-                f.counters[counter] = value;
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
         }
-        ConsoleReporter::ReportRuns(runs);
+        return false;
     }
 
-    struct Figure {
-        double seconds = 0;
-        std::map<std::string, double> counters;
-    };
-    std::map<std::string, Figure> figures;
-    bool failed = false;
+private:
+    QEventLoop& loop_;
 };
 
-void printSummary(const RatioReporter& r) {
-    auto seconds = [&](const char* name) {
-        auto it = r.figures.find(name);
-        return it == r.figures.end() ? kNone : it->second.seconds;
+struct Sample {
+    double cpu = 0;
+    double wall = 0;
+    // Time the main thread stood ready while another process had the processor: wall time that
+    // measured that process, not ours.
+    double queued = 0;
+    // Wall time less that wait: the time the work took running, or waiting on what it waits for.
+    double own() const { return wall - queued; }
+};
+
+// Time the main thread has waited on the run queue, from the scheduler's statistics: one read of
+// a file kept open, cheap enough to sit inside a sample's wall time.
+double runQueueSeconds() {
+    static const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    unsigned long long onCpu = 0, waited = 0;
+    std::sscanf(text, "%llu %llu", &onCpu, &waited);
+    return static_cast<double>(waited) * 1e-9;
+}
+
+struct Figure {
+    std::string name; // for --gbench
+    std::string label;
+    std::function<void()> before = [] {}; // set-up, untimed
+    std::function<void()> run;            // the timed work
+    std::function<std::string()> after;   // checks the result and tidies up, untimed: why it failed, or ""
+    std::function<double()> units = [] { return 1.0; }; // units of work of the last sample (screens)
+    bool timed = true;                                  // false: only its measures count
+    std::vector<Sample> samples{};                      // per unit, one per round
+    std::string failure{};
+};
+
+struct Ratio {
+    std::string label;
+    std::size_t figure = 0;
+    std::size_t floor = 0;
+    double target = kNone;
+    // The floor is the least work the figure itself must do, so a ratio below 1 is a measuring
+    // fault; otherwise it is a reference for comparison only.
+    bool physical = true;
+};
+
+double minOf(const std::vector<double>& v) {
+    return v.empty() ? kNone : *std::min_element(v.begin(), v.end());
+}
+
+double medianOf(std::vector<double> v) {
+    if (v.empty())
+        return kNone;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The figures of the browse and their floors, with everything they share.
+class BrowseBench {
+public:
+    BrowseBench() {
+        DSQLite* d = MYDATABASE();
+        db_ = d ? d->oDb_.get() : nullptr;
+        if (!db_)
+            fatal("the register could not be opened as the program opens it");
+        // The floors read through the program's own connection, so that they find the file in the
+        // same page cache and memory map as the browse does.
+        openFloor_ = prepare(kOpenFloorQuery);
+        oldFloor_ = prepare(kOldFloorQuery);
+        rowFloor_ = prepare(kRowFloorQuery);
+        begin_ = prepare("BEGIN");
+        commit_ = prepare("COMMIT");
+        listWindow_ = openAssociateBrowse();
+        if (const std::string why = browseProblem(*listWindow_); !why.empty())
+            fatal(why);
+        const QTableView* grid = gridOf(*listWindow_);
+        const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+        screenRows_ =
+            std::min<std::size_t>(gRows, static_cast<std::size_t>((grid->height() + rowHeight - 1) / rowHeight));
+        columns_ = listWindow_->state()._AGRIDFIELDS.size();
+        // The prefix search must read every row: no name may sort at or after its prefix.
+        const BrowseRows& rows = listWindow_->state()._ARETURN_SQL;
+        std::string upper;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ZUPPER_INTO(rows.textView(r, 1), upper);
+            if (upper.compare(0, std::string::npos, kNoPrefix) >= 0)
+                fatal("a name sorts after the no-match prefix: the search would stop early");
+        }
+        build();
+    }
+    ~BrowseBench() { releaseStatements(); }
+    BrowseBench(const BrowseBench&) = delete;
+    BrowseBench& operator=(const BrowseBench&) = delete;
+
+    std::vector<Figure>& figures() { return figures_; }
+    const std::vector<Ratio>& ratios() const { return ratios_; }
+
+    // The floors' statements belong to the program's connection, which must be free of them
+    // before the dictionary is dropped.
+    void releaseStatements() {
+        for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
+    }
+
+    // A new round: the screen figure and its floor read the same fresh places within it.
+    void newRound() { ++round_; }
+
+    void runRounds(int rounds, int warmups);
+    void print(int rounds, int warmups) const;
+    bool failed() const {
+        return std::any_of(figures_.begin(), figures_.end(), [](const Figure& f) { return !f.failure.empty(); });
+    }
+
+private:
+    [[noreturn]] static void fatal(const std::string& why) {
+        std::fprintf(stderr, "bench_browse: %s\n", why.c_str());
+        std::exit(1);
+    }
+
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+            fatal(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+        return st;
+    }
+
+    std::size_t add(Figure f) {
+        figures_.push_back(std::move(f));
+        return figures_.size() - 1;
+    }
+
+    void build();
+    void pickScreens();
+    std::size_t rowsByKey(bool oneTransaction);
+    std::string rowsFound(const char* what) const {
+        return floorRows_ == screenKeys_.size() ? std::string()
+                                                : std::string("a screen's row was not found by key (") + what + ")";
+    }
+    std::string messagesSince(int before, const char* what) const {
+        return gKit.messages == before ? std::string() : std::string("the program showed a message during ") + what;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* openFloor_ = nullptr;
+    sqlite3_stmt* oldFloor_ = nullptr;
+    sqlite3_stmt* rowFloor_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    std::vector<Figure> figures_;
+    std::vector<Ratio> ratios_;
+    std::string loadBefore_, loadAfter_;
+    double queuedTotal_ = 0;
+    double wallTotal_ = 0;
+    std::uint64_t sink_ = 0;
+    int messagesBefore_ = 0;
+    int round_ = 0;
+    bool warming_ = false;
+
+    // The list every search reads, opened once.
+    std::unique_ptr<BrowseWindow> listWindow_;
+    std::size_t screenRows_ = 0;
+    std::size_t columns_ = 0;
+
+    // The floors' results, for their checks and for the memory floor.
+    std::size_t floorRows_ = 0;
+    std::size_t floorNameBytes_ = 0;
+    double averageNameBytes_ = 0;
+
+    // The screen figure: a list of its own, and the blocks of rows it has read, so that every
+    // screen timed is at a place that list has not read before.
+    std::unique_ptr<BrowseWindow> screenWindow_;
+    std::set<std::size_t> touchedBlocks_;
+    int screensRound_ = -1;
+    std::vector<std::size_t> screenFirsts_; // first row (from 0) of each screen of the round
+    std::vector<std::int64_t> screenKeys_;  // the key of every row of those screens, in order
+    std::size_t screenBlocks_ = 0;          // blocks those screens cover
+    std::size_t blocksBefore_ = 0;
+    std::size_t cells_ = 0;
+    std::size_t emptyCells_ = 0;
+    std::size_t screensTimed_ = 0;
+    std::size_t blocksTimed_ = 0;
+    Random random_{20261216};
+
+    std::unique_ptr<BrowseWindow> opened_;
+    std::unique_ptr<BrowseWindow> refreshWindow_;
+    int progressShown_ = 0;
+    int refreshes_ = 0;
+    std::optional<RowList> selected_;
+    std::optional<std::size_t> found_;
+    bool tooComplex_ = false;
+    bool painted_ = false;
+    std::size_t paintBlocks_ = 0;
+    Resident memoryStart_;
+
+public:
+    // Measures for the summary.
+    std::vector<double> anonPerRow, filePerRow, heldPerRow;
+    std::size_t screensPerSample() const { return kScreensPerSample; }
+    std::size_t screenRows() const { return screenRows_; }
+    std::size_t columns() const { return columns_; }
+    double averageNameBytes() const { return averageNameBytes_; }
+    double progressPerRefresh() const { return refreshes_ ? static_cast<double>(progressShown_) / refreshes_ : 0; }
+    std::size_t paintBlocks() const { return paintBlocks_; }
+};
+
+// The six browse columns of the current row, integers as integers, folded into a sum that keeps
+// the reads from being optimised away.
+std::uint64_t readBrowseColumns(sqlite3_stmt* st) {
+    std::uint64_t sum = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+    const unsigned char* name = sqlite3_column_text(st, 1);
+    sum += static_cast<std::uint64_t>(sqlite3_column_bytes(st, 1)) + (name ? name[0] : 0);
+    sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 2));
+    const unsigned char* birth = sqlite3_column_text(st, 3);
+    sum += static_cast<std::uint64_t>(sqlite3_column_bytes(st, 3)) + (birth ? birth[0] : 0);
+    sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 4));
+    sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 5));
+    return sum;
+}
+
+// The rows of the round's screens by key, each screen in one read transaction (the least a
+// screen's reading needs) or each row in its own. The rows found.
+std::size_t BrowseBench::rowsByKey(bool oneTransaction) {
+    std::size_t found = 0;
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; at < screenKeys_.size(); at += screenRows_) {
+        if (oneTransaction) {
+            sqlite3_step(begin_);
+            sqlite3_reset(begin_);
+        }
+        for (std::size_t k = at; k < at + screenRows_; ++k) {
+            sqlite3_bind_int64(rowFloor_, 1, screenKeys_[k]);
+            if (sqlite3_step(rowFloor_) == SQLITE_ROW) {
+                sum += readBrowseColumns(rowFloor_);
+                ++found;
+            }
+            sqlite3_reset(rowFloor_);
+        }
+        if (oneTransaction) {
+            sqlite3_step(commit_);
+            sqlite3_reset(commit_);
+        }
+    }
+    sink_ += sum;
+    return found;
+}
+
+void BrowseBench::pickScreens() {
+    if (screensRound_ == round_)
+        return;
+    screensRound_ = round_;
+    constexpr std::size_t kBlock = BrowseRows::kBlockRows;
+    const std::size_t places = gRows - screenRows_ + 1;
+    for (int attempt = 0;; ++attempt) {
+        if (!screenWindow_ || attempt > 0) {
+            // Every place of this list read, or too few left for a sample: a fresh list.
+            screenWindow_ = openAssociateBrowse();
+            if (const std::string why = browseProblem(*screenWindow_); !why.empty())
+                fatal(why);
+            touchedBlocks_.clear();
+        }
+        std::set<std::size_t> picked;
+        screenFirsts_.clear();
+        for (int tries = 0; tries < 2000 && screenFirsts_.size() < kScreensPerSample; ++tries) {
+            const std::size_t first = random_.below(places);
+            const std::size_t b0 = first / kBlock, b1 = (first + screenRows_ - 1) / kBlock;
+            if (touchedBlocks_.contains(b0) || touchedBlocks_.contains(b1) || picked.contains(b0) ||
+                picked.contains(b1))
+                continue;
+            picked.insert(b0);
+            picked.insert(b1);
+            screenFirsts_.push_back(first);
+        }
+        // A small register has room for fewer screens; a sample then reads what there is.
+        const std::size_t enough = std::min<std::size_t>(kScreensPerSample, gRows / (4 * kBlock) + 1);
+        if (screenFirsts_.size() >= enough || attempt > 0) {
+            if (screenFirsts_.empty())
+                fatal("no place of the list is left unread for a screen");
+            touchedBlocks_.insert(picked.begin(), picked.end());
+            screenBlocks_ = picked.size();
+            break;
+        }
+    }
+    const BrowseRows& rows = screenWindow_->state()._ARETURN_SQL;
+    screenKeys_.clear();
+    for (std::size_t first : screenFirsts_)
+        for (std::size_t r = first; r < first + screenRows_; ++r)
+            screenKeys_.push_back(static_cast<std::int64_t>(rows.value(r, 0).num()));
+}
+
+void BrowseBench::build() {
+    // Open: the floor is the least the list's load must read, its key and name in name order (the
+    // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
+    const std::size_t openFloor = add({
+        .name = "OpenFloor",
+        .label = "floor: Matricula, Name by Name",
+        .run =
+            [this] {
+                sqlite3_stmt* st = openFloor_;
+                std::size_t rows = 0, bytes = 0;
+                std::uint64_t sum = 0;
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+                    const unsigned char* name = sqlite3_column_text(st, 1);
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
+                    sum += name ? name[0] : 0;
+                    ++rows;
+                }
+                sqlite3_reset(st);
+                floorRows_ = rows;
+                floorNameBytes_ = bytes;
+                sink_ += sum;
+            },
+        .after =
+            [this] {
+                if (floorRows_ != gRows)
+                    return std::string("the floor did not read every row");
+                averageNameBytes_ = static_cast<double>(floorNameBytes_) / static_cast<double>(floorRows_);
+                return std::string();
+            },
+    });
+    const std::size_t open = add({
+        .name = "Open",
+        .label = "open (BrowseWindow + MONTAGRID)",
+        .before = [this] { messagesBefore_ = gKit.messages; },
+        .run = [this] { opened_ = openAssociateBrowse(); },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the opening");
+                if (why.empty())
+                    why = browseProblem(*opened_);
+                opened_.reset();
+                return why;
+            },
+    });
+    // The screen as the user first sees it: the same opening, then the window shown and its grid
+    // painted once (offscreen).
+    const std::size_t paint = add({
+        .name = "FirstPaint",
+        .label = "command -> first screen painted",
+        .before = [this] { messagesBefore_ = gKit.messages; },
+        .run =
+            [this] {
+                painted_ = false;
+                opened_ = openAssociateBrowse();
+                ModalWindow* window = opened_->window();
+                if (!window)
+                    return;
+                QEventLoop loop;
+                PaintWatch watch(loop);
+                gridOf(*opened_)->viewport()->installEventFilter(&watch);
+                QTimer::singleShot(kPaintTimeoutMs, &loop, &QEventLoop::quit);
+                window->centreOnScreen();
+                window->show();
+                loop.exec();
+                gridOf(*opened_)->viewport()->removeEventFilter(&watch);
+                painted_ = watch.painted;
+            },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the first paint");
+                if (why.empty())
+                    why = browseProblem(*opened_);
+                if (why.empty() && !painted_)
+                    why = "the grid did not paint within the time allowed";
+                // Painting asks for the cells of the first rows, whose other columns come by key.
+                if (why.empty() && (paintBlocks_ = opened_->state()._ARETURN_SQL.blocksFetched()) == 0)
+                    why = "the grid painted without asking for its cells";
+                opened_.reset();
+                QCoreApplication::processEvents();
+                return why;
+            },
+    });
+
+    // A refresh of a list on the screen, so that a long load shows its progress as it would.
+    const std::size_t refresh = add({
+        .name = "Montagrid",
+        .label = "MONTAGRID (refresh, window shown)",
+        .before =
+            [this] {
+                if (!refreshWindow_) {
+                    refreshWindow_ = openAssociateBrowse();
+                    if (!refreshWindow_->window())
+                        fatal("the browse did not open");
+                    QObject::connect(refreshWindow_->window()->findChild<QStatusBar*>(), &QStatusBar::messageChanged,
+                                     [this](const QString& text) { progressShown_ += !text.isEmpty(); });
+                }
+                refreshWindow_->window()->show();
+                QCoreApplication::processEvents();
+                messagesBefore_ = gKit.messages;
+            },
+        .run = [this] { refreshWindow_->MONTAGRID(); },
+        .after =
+            [this] {
+                ++refreshes_;
+                std::string why = messagesSince(messagesBefore_, "MONTAGRID");
+                if (why.empty())
+                    why = browseProblem(*refreshWindow_);
+                QCoreApplication::processEvents();
+                refreshWindow_->window()->hide();
+                QCoreApplication::processEvents();
+                return why;
+            },
+    });
+
+    // One screen of cells at a place not read before, against those rows read by key within one
+    // read transaction, the least a screen's reading needs.
+    // The screens' rows read by key, in one read transaction or one for each row.
+    auto rowsByKeyFigure = [this](const char* name, const char* label, bool oneTransaction, const char* what) {
+        return add({
+            .name = name,
+            .label = label,
+            .before = [this] { pickScreens(); },
+            .run = [this, oneTransaction] { floorRows_ = rowsByKey(oneTransaction); },
+            .after = [this, what] { return rowsFound(what); },
+            .units = [this] { return static_cast<double>(screenFirsts_.size()); },
+        });
     };
-    auto counter = [&](const char* name, const char* c) {
-        auto it = r.figures.find(name);
-        if (it == r.figures.end())
-            return kNone;
-        auto jt = it->second.counters.find(c);
-        return jt == it->second.counters.end() ? kNone : jt->second;
+    const std::size_t screenFloor = rowsByKeyFigure("ScreenFloor", "floor: one screen's rows by key", true, "floor");
+    const std::size_t screen = add({
+        .name = "Screen",
+        .label = "one screen of cells (GRID_QUERY)",
+        .before =
+            [this] {
+                pickScreens();
+                messagesBefore_ = gKit.messages;
+                blocksBefore_ = screenWindow_->state()._ARETURN_SQL.blocksFetched();
+            },
+        .run =
+            [this] {
+                const BrowseState& s = screenWindow_->state();
+                std::size_t cells = 0, empty = 0;
+                for (std::size_t first : screenFirsts_)
+                    for (std::size_t r = first + 1; r <= first + screenRows_; ++r)
+                        for (std::size_t c = 1; c <= columns_; ++c) {
+                            const std::string text = GRID_QUERY(s, r, c);
+                            empty += text.empty();
+                            ++cells;
+                        }
+                cells_ = cells;
+                emptyCells_ = empty;
+            },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the screens");
+                const std::size_t fetched = screenWindow_->state()._ARETURN_SQL.blocksFetched() - blocksBefore_;
+                if (why.empty() && cells_ != screenFirsts_.size() * screenRows_ * columns_)
+                    why = "not every cell of the screens was read";
+                if (why.empty() && emptyCells_ != 0)
+                    why = std::to_string(emptyCells_) + " cells of the screens read empty";
+                // Each block under the screens fetched once: the places had not been read before.
+                if (why.empty() && fetched != screenBlocks_)
+                    why = "the screens fetched " + std::to_string(fetched) + " blocks of rows, not " +
+                          std::to_string(screenBlocks_);
+                if (why.empty() && !warming_) {
+                    screensTimed_ += screenFirsts_.size();
+                    blocksTimed_ += fetched;
+                }
+                return why;
+            },
+        .units = [this] { return static_cast<double>(screenFirsts_.size()); },
+    });
+
+    // The same lookups, each in a read transaction of its own: the file's lock taken and given
+    // back for every row. Not a floor, only a reference for the choice above.
+    const std::size_t rowByRow =
+        rowsByKeyFigure("ScreenRowByRow", "(rows by key, a transaction each)", false, "row by row");
+    // The old figures, for comparison: the full read of the old browse query, and the list read
+    // whole as the browse read it before.
+    const std::size_t oldFloor = add({
+        .name = "OldFloor",
+        .label = "old floor: all six columns by Name",
+        .run =
+            [this] {
+                sqlite3_stmt* st = oldFloor_;
+                std::size_t rows = 0;
+                std::uint64_t sum = 0;
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    sum += readBrowseColumns(st);
+                    ++rows;
+                }
+                sqlite3_reset(st);
+                floorRows_ = rows;
+                sink_ += sum;
+            },
+        .after =
+            [this] {
+                return floorRows_ == gRows ? std::string() : std::string("the old floor did not read every row");
+            },
+    });
+    const std::size_t select = add({
+        .name = "MyDbSelect",
+        .label = "MYDB_SELECT, all six columns",
+        .before = [this] { messagesBefore_ = gKit.messages; },
+        .run = [this] { selected_ = MYDB_SELECT("Associate", kBrowseFields, "", "Name"); },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "MYDB_SELECT");
+                if (why.empty() && (!selected_ || selected_->size() != gRows || selected_->columnCount() != 6))
+                    why = "MYDB_SELECT did not read every row and column";
+                selected_.reset();
+                return why;
+            },
+    });
+    // The old floor as it was read before, every column as text: only so that the search's ratios
+    // can be set beside those measured then.
+    const std::size_t oldFloorText = add({
+        .name = "OldFloorText",
+        .label = "(old floor read as text, as before)",
+        .run =
+            [this] {
+                sqlite3_stmt* st = oldFloor_;
+                std::size_t rows = 0;
+                std::uint64_t sum = 0;
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    for (int c = 0; c < 6; ++c) {
+                        const unsigned char* text = sqlite3_column_text(st, c);
+                        sum += static_cast<std::uint64_t>(sqlite3_column_bytes(st, c)) + (text ? text[0] : 0);
+                    }
+                    ++rows;
+                }
+                sqlite3_reset(st);
+                floorRows_ = rows;
+                sink_ += sum;
+            },
+        .after =
+            [this] {
+                return floorRows_ == gRows ? std::string() : std::string("the old floor did not read every row");
+            },
+    });
+    auto search = [this](const char* name, const char* label, const char* key) {
+        return add({
+            .name = name,
+            .label = label,
+            .before = [this] { messagesBefore_ = gKit.messages; },
+            .run = [this, key] { found_ = searchRow(listWindow_->state(), key, &tooComplex_); },
+            .after =
+                [this] {
+                    std::string why = messagesSince(messagesBefore_, "the search");
+                    if (why.empty() && found_)
+                        why = "the search found a row";
+                    if (why.empty() && tooComplex_)
+                        why = "the search was cut off before it read every row";
+                    return why;
+                },
+        });
     };
-    const double floor = seconds("Floor");
-    // The targets are set for a million rows; smaller registers show their ratios only.
+    const std::size_t prefix = search("SearchPrefix", "search, prefix \"ZZZZ\", no match", kNoPrefix);
+    const std::size_t pattern = search("SearchPattern", "search, pattern \"%SOUZA%QUINTELA\"", kNoPattern);
+
+    // Private memory the open list adds, per row.
+    add({
+        .name = "Memory",
+        .label = "memory of the open list",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                memoryStart_ = resident();
+            },
+        .run = [this] { opened_ = openAssociateBrowse(); },
+        .after =
+            [this] {
+                const Resident loaded = resident();
+                std::string why = messagesSince(messagesBefore_, "the opening");
+                if (why.empty())
+                    why = browseProblem(*opened_);
+                if (why.empty() && !warming_) {
+                    const double n = static_cast<double>(gRows);
+                    anonPerRow.push_back((loaded.anon - memoryStart_.anon) / n);
+                    filePerRow.push_back((loaded.file - memoryStart_.file) / n);
+                    heldPerRow.push_back(static_cast<double>(opened_->state()._ARETURN_SQL.bytesHeld()) / n);
+                }
+                opened_.reset();
+                return why;
+            },
+        .timed = false,
+    });
+
+    ratios_ = {
+        {"open / open floor", open, openFloor, 1.3, true},
+        {"first paint / open floor", paint, openFloor, kNone, true},
+        {"screen / screen floor", screen, screenFloor, 2.0, true},
+        {"(row by row) / screen floor", rowByRow, screenFloor, kNone, false},
+        // As before or better: the worse of the two ratios the last measurement gave, against the
+        // floor as it read it then.
+        {"search prefix / old floor as text", prefix, oldFloorText, 0.0188, false},
+        {"search pattern / old floor as text", pattern, oldFloorText, 0.0909, false},
+        {"search prefix / old floor", prefix, oldFloor, kNone, false},
+        {"search pattern / old floor", pattern, oldFloor, kNone, false},
+        {"MYDB_SELECT / old floor", select, oldFloor, kNone, true},
+        {"MYDB_SELECT / old floor as text", select, oldFloorText, kNone, false},
+        {"MONTAGRID / open floor", refresh, openFloor, kNone, true},
+        {"MONTAGRID / old floor", refresh, oldFloor, kNone, false},
+        {"open / old floor", open, oldFloor, kNone, false},
+    };
+}
+
+void BrowseBench::runRounds(int rounds, int warmups) {
+    const std::size_t n = figures_.size();
+    for (int r = -warmups; r < rounds; ++r) {
+        if (r == 0)
+            loadBefore_ = loadAverage();
+        warming_ = r < 0;
+        newRound();
+        // Round r starts at a figure of its own, spread over the list; the warm-up in list order.
+        const std::size_t start = r < 0 ? 0 : static_cast<std::size_t>(r) * n / static_cast<std::size_t>(rounds) % n;
+        for (std::size_t k = 0; k < n; ++k) {
+            Figure& f = figures_[(start + k) % n];
+            if (!f.failure.empty())
+                continue;
+            f.before();
+            // The run queue's wait read within the wall time, so that no wait outside it is counted.
+            const double wall0 = clockSeconds(CLOCK_MONOTONIC);
+            const double queued0 = runQueueSeconds();
+            const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            f.run();
+            const double cpu1 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double queued = runQueueSeconds() - queued0;
+            const double wall1 = clockSeconds(CLOCK_MONOTONIC);
+            const double units = f.units();
+            f.failure = f.after();
+            if (!f.failure.empty())
+                std::fprintf(stderr, "bench_browse: %s: %s\n", f.label.c_str(), f.failure.c_str());
+            else if (r >= 0) {
+                f.samples.push_back({(cpu1 - cpu0) / units, (wall1 - wall0) / units, queued / units});
+                queuedTotal_ += queued;
+                wallTotal_ += wall1 - wall0;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    loadAfter_ = loadAverage();
+    volatile std::uint64_t keep = sink_; // the floors' reads must not be optimised away
+    (void)keep;
+}
+
+void BrowseBench::print(int rounds, int warmups) const {
     const bool judged = gRows >= 1'000'000 && !gSmoke;
-    auto verdict = [&](bool met) { return !judged ? "" : met ? "met" : "MISSED"; };
-    std::printf("\nFigures at %zu rows%s\n", gRows, gSmoke ? " (smoke run: one iteration each, not a timing)" : "");
-    std::printf("  %-38s %12s %10s %10s\n", "figure", "value", "ratio", "target");
-    auto line = [&](const char* label, double value, const char* unit, double ratio, double target) {
+    std::printf("\nBrowse figures at %zu rows (%d round%s in rotating order after %d warm-up round%s)%s\n", gRows,
+                rounds, rounds == 1 ? "" : "s", warmups, warmups == 1 ? "" : "s",
+                gSmoke ? " (smoke run: not a timing)" : "");
+    std::printf("  load before: %s\n  load after:  %s\n", loadBefore_.c_str(), loadAfter_.c_str());
+    std::printf("  waited on the run queue: %.1f%% of the timed wall time\n",
+                wallTotal_ > 0 ? 100 * queuedTotal_ / wallTotal_ : 0.0);
+    std::printf("  one screen: %zu rows x %zu columns, %zu screens per sample, each at a place not read before\n",
+                screenRows_, columns_, kScreensPerSample);
+    std::printf("  %-38s %21s %21s %9s\n", "figure, ms (min / median)", "CPU", "wall", "queued");
+    for (const Figure& f : figures_) {
+        if (!f.timed)
+            continue;
+        if (!f.failure.empty()) {
+            std::printf("  %-38s REFUSED: %s\n", f.label.c_str(), f.failure.c_str());
+            continue;
+        }
+        std::vector<double> cpu, wall;
+        std::vector<double> queued;
+        for (const Sample& s : f.samples) {
+            cpu.push_back(s.cpu * 1e3);
+            wall.push_back(s.wall * 1e3);
+            queued.push_back(s.queued * 1e3);
+        }
+        std::printf("  %-38s %10.3f %10.3f %10.3f %10.3f %9.3f\n", f.label.c_str(), minOf(cpu), medianOf(cpu),
+                    minOf(wall), medianOf(wall), medianOf(queued));
+    }
+
+    if (gSamples) {
+        std::printf("  every sample, round by round, ms CPU / wall / queued\n");
+        for (const Figure& f : figures_) {
+            if (!f.timed || !f.failure.empty())
+                continue;
+            std::printf("  %-38s", f.label.c_str());
+            for (const Sample& s : f.samples)
+                std::printf(" %.3f/%.3f/%.3f", s.cpu * 1e3, s.wall * 1e3, s.queued * 1e3);
+            std::printf("\n");
+        }
+    }
+
+    int met = 0, missed = 0;
+    bool fault = false;
+    auto verdict = [&](double value, double target) {
+        if (std::isnan(target) || !judged)
+            return "";
+        const bool ok = value <= target;
+        ++(ok ? met : missed);
+        return ok ? "met" : "MISSED";
+    };
+    // Wall ratios twice: as measured, and less each sample's wait on the run queue. A floor of a
+    // few milliseconds stretched by another process's turn on the processor gives a raw wall
+    // ratio below 1 that says nothing of the program; the second ratio leaves that turn out.
+    std::printf("  %-38s %19s %19s %19s %8s\n", "ratio (min / median)", "CPU", "wall", "wall less queued", "target");
+    for (const Ratio& q : ratios_) {
+        const Figure& f = figures_[q.figure];
+        const Figure& base = figures_[q.floor];
+        if (!f.failure.empty() || !base.failure.empty()) {
+            std::printf("  %-38s REFUSED: a check failed\n", q.label.c_str());
+            continue;
+        }
+        std::vector<double> cpu, wall, own;
+        for (std::size_t r = 0; r < f.samples.size() && r < base.samples.size(); ++r) {
+            cpu.push_back(f.samples[r].cpu / base.samples[r].cpu);
+            wall.push_back(f.samples[r].wall / base.samples[r].wall);
+            own.push_back(f.samples[r].own() / base.samples[r].own());
+        }
+        const bool below = q.physical && !gSmoke && (minOf(cpu) < 1 || minOf(own) < 1);
+        const bool rawBelow = q.physical && !gSmoke && !below && minOf(wall) < 1;
+        fault = fault || below;
         char goal[16] = "";
-        if (!std::isnan(target))
-            std::snprintf(goal, sizeof goal, "<= %g", target);
-        std::printf("  %-38s %9.3f %-2s %10.5f %10s  %s\n", label, value, unit, ratio, goal,
-                    std::isnan(target) ? "" : verdict(ratio <= target));
-    };
-    auto timing = [&](const char* label, const char* name, double target) {
-        line(label, seconds(name) * 1e3, "ms", seconds(name) / floor, target);
-    };
-    timing("floor (SQLite prepare/step)", "Floor", kNone);
-    timing("MYDB_SELECT", "MyDbSelect", 1.3);
-    timing("MONTAGRID", "Montagrid", 1.4);
-    timing("GRID_QUERY, one screen", "GridQueryScreen", 0.001);
-    timing("search, prefix, no match", "SearchPrefix", 0.1);
-    timing("search, pattern, no match", "SearchPattern", 0.25);
-    timing("MYDATABASE, existing file", "MyDatabase", 0.02);
-    // Memory ratios are to the row's bytes of column text, as the floor reads them.
-    const double text = counter("Floor", "text_bytes_per_row");
-    const double anon = counter("Memory", "anon_bytes_per_row");
-    const double file = counter("Memory", "file_bytes_per_row");
-    const double held = counter("Memory", "held_bytes_per_row");
-    line("column text per row (floor)", text, "B", 1, kNone);
-    line("resident per row, private", anon, "B", anon / text, 2.5);
-    line("resident per row, mapped file pages", file, "B", file / text, kNone);
-    line("resident per row, both", anon + file, "B", (anon + file) / text, kNone);
-    line("RowList::bytesHeld per row", held, "B", held / text, kNone);
-    std::printf("  %-38s %9.0f\n", "cells of one screen", counter("GridQueryScreen", "cells"));
-    std::printf("  %-38s %9.1f\n", "progress messages per MONTAGRID", counter("Montagrid", "progress_shown"));
+        if (!std::isnan(q.target))
+            std::snprintf(goal, sizeof goal, "<= %g", q.target);
+        std::printf("  %-38s %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %8s  %s%s\n", q.label.c_str(), minOf(cpu),
+                    medianOf(cpu), minOf(wall), medianOf(wall), minOf(own), medianOf(own), goal,
+                    verdict(medianOf(cpu), q.target),
+                    below      ? "  BELOW ITS FLOOR"
+                    : rawBelow ? "  (raw wall below 1: a floor preempted)"
+                               : "");
+    }
+
+    const Figure& memory = figures_.back();
+    const double text = averageNameBytes_ + 8; // the name's bytes and the 64-bit key
+    if (!memory.failure.empty()) {
+        std::printf("  %-38s REFUSED: %s\n", "memory per row", memory.failure.c_str());
+    } else {
+        std::printf("  %-38s %9.1f B  (name %.1f B + key 8 B)\n", "memory floor: column text per row", text,
+                    averageNameBytes_);
+        const double anon = medianOf(anonPerRow);
+        const bool below = !gSmoke && minOf(anonPerRow) < text;
+        fault = fault || below;
+        std::printf("  %-38s %9.1f B min %9.1f B median  ratio %.3f / %.3f %8s  %s%s\n", "private (RssAnon) per row",
+                    minOf(anonPerRow), anon, minOf(anonPerRow) / text, anon / text, "<= 2", verdict(anon / text, 2.0),
+                    below ? "  BELOW ITS FLOOR" : "");
+        std::printf("  %-38s %9.1f B median\n", "mapped file pages added per row", medianOf(filePerRow));
+        std::printf("  %-38s %9.1f B median\n", "BrowseRows::bytesHeld per row", medianOf(heldPerRow));
+    }
+    if (screensTimed_)
+        std::printf("  %-38s %9.1f  (%zu needed)\n", "rows fetched per screen",
+                    static_cast<double>(blocksTimed_) * static_cast<double>(BrowseRows::kBlockRows) /
+                        static_cast<double>(screensTimed_),
+                    screenRows_);
+    std::printf("  %-38s %9zu\n", "blocks fetched by the first paint", paintBlocks_);
+    std::printf("  %-38s %9.1f\n", "progress messages per MONTAGRID", progressPerRefresh());
+    if (fault)
+        std::printf("  MEASURING FAULT: a figure measured below its floor in some round; those ratios are no result\n");
+    if (judged)
+        std::printf("  targets: %d met, %d missed%s\n", met, missed, failed() ? ", some figures refused" : "");
+    else
+        std::printf("  targets: judged at 1,000,000 rows outside a smoke run\n");
+}
+
+// The same figures under Google Benchmark, one after the other, and the opening of the dictionary
+// on the existing file: for profiling a figure alone, not for the ratios.
+int runGoogleBenchmark(BrowseBench& bench) {
+    for (Figure& f : bench.figures()) {
+        if (!f.timed)
+            continue;
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark(f.name.c_str(), [&bench, &f](benchmark::State& state) {
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    bench.newRound();
+                    f.before();
+                    state.ResumeTiming();
+                    f.run();
+                    state.PauseTiming();
+                    if (const std::string why = f.after(); !why.empty()) {
+                        state.SkipWithError(why.c_str());
+                        state.ResumeTiming();
+                        break;
+                    }
+                    state.ResumeTiming();
+                }
+            });
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (gSmoke)
+            b->Iterations(1);
+    }
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark("MyDatabase", [&bench](benchmark::State& state) {
+        bench.releaseStatements();
+        const int before = gKit.messages;
+        for (auto _ : state) {
+            state.PauseTiming();
+            resetMyDatabaseForTests();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(MYDATABASE());
+        }
+        if (gKit.messages != before)
+            state.SkipWithError("the program showed a message");
+    });
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (gSmoke)
+        b->Iterations(1);
+
+    class Reporter : public benchmark::ConsoleReporter {
+    public:
+        Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+        void ReportRuns(const std::vector<Run>& runs) override {
+            for (const Run& run : runs)
+                failed = failed || run.error_occurred;
+            ConsoleReporter::ReportRuns(runs);
+        }
+        bool failed = false;
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return reporter.failed ? 1 : 0;
 }
 
 } // namespace
@@ -347,23 +987,36 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     benchmark::Initialize(&argc, argv);
     fs::path data = fs::current_path() / "data";
+    int rounds = 0;
+    bool gbench = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.starts_with("--rows="))
             gRows = std::stoul(a.substr(7));
         else if (a.starts_with("--data="))
             data = fs::absolute(a.substr(7));
+        else if (a.starts_with("--rounds="))
+            rounds = std::stoi(a.substr(9));
         else if (a == "--smoke")
             gSmoke = true;
+        else if (a == "--gbench")
+            gbench = true;
+        else if (a == "--samples")
+            gSamples = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
             return 2;
         }
     }
     if (gRows == 0) {
-        std::fprintf(stderr, "usage: %s --rows=N [--data=FOLDER] [--smoke] [benchmark flags]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--smoke] [--gbench [benchmark flags]]\n",
+            argv[0]);
         return 2;
     }
+    if (rounds <= 0)
+        rounds = gSmoke ? 1 : gRows <= 10'000 ? 15 : gRows <= 100'000 ? 9 : 7;
     // The browse needs a screen: an offscreen one of 1920 x 1080, as the screen tests use.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen:configfile=" REG_SOURCE_DIR "/tests/offscreen-screen.json", 1);
@@ -374,26 +1027,16 @@ int main(int argc, char** argv) {
     fs::create_directories(data);
     fs::current_path(associateFolder(data, gRows));
 
-    auto add = [](const char* name, void (*fn)(benchmark::State&), benchmark::TimeUnit unit) {
-        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn)->Unit(unit)->UseRealTime();
-        if (gSmoke)
-            b->Iterations(1);
-        else
-            b->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly();
-        return b;
-    };
-    add("Floor", Floor, benchmark::kMillisecond);
-    add("MyDbSelect", MyDbSelect, benchmark::kMillisecond);
-    add("Montagrid", Montagrid, benchmark::kMillisecond);
-    add("GridQueryScreen", GridQueryScreen, benchmark::kMicrosecond);
-    add("SearchPrefix", SearchPrefix, benchmark::kMillisecond);
-    add("SearchPattern", SearchPattern, benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memory", Memory)->Iterations(1);
-    add("MyDatabase", MyDatabase, benchmark::kMillisecond);
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    printSummary(reporter);
-    return reporter.failed ? 1 : 0;
+    BrowseBench bench;
+    if (gbench) {
+        const int rc = runGoogleBenchmark(bench);
+        benchmark::Shutdown();
+        return rc;
+    }
+    // One warm-up round, untimed: every page of the file mapped and cached, Qt's fonts and
+    // pictures loaded, before any figure or floor is timed.
+    const int warmups = 1;
+    bench.runRounds(rounds, warmups);
+    bench.print(rounds, warmups);
+    return bench.failed() ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // same rounds of one process, in an order that rotates from round to round, so that neither the
 // one nor the other always runs first. Usage: bench_safety --rows=N [--data=FOLDER] [--rounds=N]
 // [--smoke].
+#include "Measure.h"
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"
@@ -54,19 +55,6 @@ public:
 };
 
 CountingKit gKit;
-
-double clockSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_safety: %s\n", why.c_str());

@@ -3,7 +3,8 @@
 # backup and the checks of the register, on registers of 10,000, 100,000 and 1,000,000 associates,
 # one process per benchmark and size, printing every figure and its ratio to the floor. Generated
 # registers are kept in build-bench/data and reused. The whole output is also written to
-# build-bench/results-<date>.txt. Extra arguments go to every run of the browse benchmark.
+# build-bench/results-<date>.txt. Extra arguments (such as --rounds=N) go to every run of the
+# browse benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREG_BUILD_BENCH=ON -DREG_BUILD_TESTS=OFF >/dev/null
@@ -25,4 +26,4 @@ out=build-bench/results-$stamp.txt
 } 2>&1 | tee "$out"
 echo
 echo "Summary (also in $out):"
-sed -n '/^date:/,/^memory:/p; /^Figures at/,/^  progress messages/p; /^Safety figures at/,/^  every start/p' "$out"
+sed -n '/^date:/,/^memory:/p; /^Browse figures at/,/^  targets:/p; /^Safety figures at/,/^  every start/p' "$out"

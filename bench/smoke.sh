@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREG_BUILD_BENCH=ON -DREG_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench --target bench_browse bench_safety
 build-bench/bench/bench_browse --rows=10000 --data=build-bench/data --smoke
+build-bench/bench/bench_browse --rows=10000 --data=build-bench/data --smoke --gbench
 build-bench/bench/bench_safety --rows=10000 --data=build-bench/data --smoke

@@ -399,7 +399,9 @@ struct SortItem {
     double key = 0;
     std::string_view textKey;
     std::uint32_t row = 0;
-    bool missing = false;
+    std::uint64_t head[2] = {0, 0}; // the text's first 16 bytes, as big-endian numbers: most compares end there
+    std::uint32_t textAt = 0;       // where the text read lies in the sort's own copy, until it is placed
+    std::uint8_t rank = 0;          // as SQLite ranks storage: 0 missing, 1 number, 2 text, 3 bytes
 };
 
 double numberOf(ColumnKind kind, const Value& value) {
@@ -419,6 +421,21 @@ double numberOf(ColumnKind kind, const Value& value) {
 int compareTexts(std::string_view a, std::string_view b) {
     const int c = a.compare(b);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void setHead(SortItem& item) {
+    for (std::size_t i = 0; i < 16; ++i)
+        item.head[i / 8] =
+            (item.head[i / 8] << 8) | (i < item.text.size() ? static_cast<unsigned char>(item.text[i]) : 0);
+}
+
+int compareItemTexts(const SortItem& a, const SortItem& b) {
+    for (int i = 0; i < 2; ++i)
+        if (a.head[i] != b.head[i])
+            return a.head[i] < b.head[i] ? -1 : 1;
+    if (a.text.size() <= 16 && b.text.size() <= 16)
+        return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
+    return compareTexts(a.text, b.text);
 }
 
 // Where each key is in the list: a table indexed by key for whole-number keys that lie close
@@ -472,6 +489,34 @@ private:
     std::vector<std::uint32_t> byKey_;
 };
 
+// Missing values first, then numbers, then texts by their bytes (downwards all reversed); equal
+// values by key.
+void sortItems(std::vector<SortItem>& items, bool descending, bool numberKeys) {
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
+                : a.rank == 1    ? (a.number < b.number   ? -1
+                                    : a.number > b.number ? 1
+                                                          : 0)
+                                 : compareItemTexts(a, b);
+        if (descending)
+            c = -c;
+        if (c == 0)
+            c = numberKeys ? (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) : compareTexts(a.textKey, b.textKey);
+        return c < 0;
+    });
+}
+
+bool finishSort(BrowseState& s, std::vector<SortItem>& items, std::size_t col, bool descending) {
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t r = 0; r < items.size(); ++r)
+        order[r] = items[r].row;
+    items.clear();
+    s._ARETURN_SQL.reorder(order);
+    s.nSortColumn = col;
+    s.lSortDescending = descending;
+    return true;
+}
+
 } // namespace
 
 bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress) {
@@ -494,7 +539,7 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
         item.row = static_cast<std::uint32_t>(r);
         if (key) {
             if (numberKeys)
-                item.key = rows.value(r, *key).number().value;
+                item.key = rows.numberAt(r, *key);
             else
                 item.textKey = rows.textView(r, *key);
         } else {
@@ -507,52 +552,75 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
         else
             item.number = numberOf(kind, rows.value(r, col));
     }
-    RowList read;
-    if (!fromList) {
-        const std::string& name = s._AGRIDFIELDS[col].cName;
-        std::optional<RowList> got = MYDB_SELECT(
-            s._CTABLENAME, s._AGRIDFIELDS[*key].cName + "," + name + " IS NULL," + name, s._CWHERE, "rowid", progress);
-        if (!got || (got->kind(0) != ColumnKind::Text) != numberKeys)
-            return false;
-        read = std::move(*got);
-        for (SortItem& item : items)
-            item.missing = true; // until read: a row gone from the table meanwhile
+    if (fromList) {
+        for (SortItem& item : items) {
+            item.rank = kind == ColumnKind::Text ? 2 : 1;
+            if (item.rank == 2)
+                setHead(item);
+        }
+    } else {
+        // Read as SQLite stores each value, so that the order is ORDER BY's own: missing values,
+        // then numbers by value, then texts (dates too) by their bytes.
+        DSQLite* d = MYDATABASE();
+        std::string query =
+            "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " + s._CTABLENAME;
+        if (!isBlankText(s._CWHERE))
+            query += " WHERE " + s._CWHERE;
+        RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY rowid;");
         const KeyIndex index(items, numberKeys);
-        const bool textValues = kind == ColumnKind::Text && read.kind(2) == ColumnKind::Text;
-        for (std::size_t i = 0; i < read.size(); ++i) {
+        std::vector<std::uint32_t> lengths(n, 0);
+        std::string copied;
+        copied.reserve(n * 12);
+        std::size_t count = 0;
+        while (cursor.next()) {
+            if (progress && ++count % kProgressRows == 0)
+                progress(count);
+            const RowCursor::Storage keyStorage = cursor.storage(0);
             const std::int32_t at =
-                numberKeys ? index.find(read.value(i, 0).number().value, {}) : index.find(0, read.textView(i, 0));
+                numberKeys ? (keyStorage == RowCursor::Storage::Integer || keyStorage == RowCursor::Storage::Real
+                                  ? index.find(keyStorage == RowCursor::Storage::Integer ? double(cursor.integer(0))
+                                                                                         : cursor.real(0),
+                                               {})
+                                  : -1)
+                           : index.find(0, cursor.text(0));
             if (at < 0)
                 continue;
             SortItem& item = items[static_cast<std::size_t>(at)];
-            item.missing = read.textView(i, 1) == "1";
-            if (textValues)
-                item.text = read.textView(i, 2);
-            else if (kind != ColumnKind::Text)
-                item.number = numberOf(kind, read.value(i, 2));
+            switch (cursor.storage(1)) {
+            case RowCursor::Storage::Null:
+                item.rank = 0;
+                break;
+            case RowCursor::Storage::Integer:
+                item.rank = 1;
+                item.number = double(cursor.integer(1));
+                break;
+            case RowCursor::Storage::Real:
+                item.rank = 1;
+                item.number = cursor.real(1);
+                break;
+            case RowCursor::Storage::Text:
+            case RowCursor::Storage::Blob: {
+                item.rank = cursor.storage(1) == RowCursor::Storage::Text ? 2 : 3;
+                const std::string_view text = cursor.text(1);
+                item.textAt = static_cast<std::uint32_t>(copied.size());
+                lengths[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(text.size());
+                copied.append(text);
+                break;
+            }
+            }
         }
+        if (cursor.failed())
+            return false;
+        for (std::size_t r = 0; r < n; ++r)
+            if (items[r].rank >= 2) {
+                items[r].text = std::string_view(copied).substr(items[r].textAt, lengths[r]);
+                setHead(items[r]);
+            }
+        sortItems(items, descending, numberKeys || !key);
+        return finishSort(s, items, col, descending);
     }
-    const bool texts = kind == ColumnKind::Text;
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        int c = a.missing != b.missing ? (a.missing ? -1 : 1)
-                : texts                ? compareTexts(a.text, b.text)
-                                       : (a.number < b.number   ? -1
-                                          : a.number > b.number ? 1
-                                                                : 0);
-        if (descending)
-            c = -c;
-        if (c == 0)
-            c = numberKeys || !key ? (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) : compareTexts(a.textKey, b.textKey);
-        return c < 0;
-    });
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t r = 0; r < n; ++r)
-        order[r] = items[r].row;
-    items.clear();
-    rows.reorder(order);
-    s.nSortColumn = col;
-    s.lSortDescending = descending;
-    return true;
+    sortItems(items, descending, numberKeys || !key);
+    return finishSort(s, items, col, descending);
 }
 
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {

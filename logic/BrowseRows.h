@@ -41,6 +41,10 @@ public:
     // The value of a cell (row and column from 0); a column not loaded is fetched with its block.
     // A row gone from the table meanwhile reads as none.
     Value value(std::size_t row, std::size_t col) const;
+    // The number of a cell of a loaded number column.
+    double numberAt(std::size_t row, std::size_t col) const {
+        return loaded_.numberAt(row, static_cast<std::size_t>(loadedAs_[col]));
+    }
     // The text of a cell of a loaded text column, without a copy.
     std::string_view textView(std::size_t row, std::size_t col) const;
 

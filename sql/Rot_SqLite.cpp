@@ -368,6 +368,67 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
     return rows;
 }
 
+RowCursor::RowCursor(sqlite3* db, const std::string& query) : db_(db), query_(query) {
+    if (!db) {
+        msgStop(kNoConnection);
+        failed_ = true;
+        return;
+    }
+    if (!fileIsInPlace(db, query)) {
+        failed_ = true;
+        return;
+    }
+    observe(query);
+    if (sqlite3_prepare_v2(db, query.c_str(), static_cast<int>(query.size()), &st_, nullptr) != SQLITE_OK) {
+        showSqlError(db, query);
+        failed_ = true;
+    }
+}
+
+RowCursor::~RowCursor() {
+    sqlite3_finalize(st_);
+}
+
+bool RowCursor::next() {
+    if (failed_ || !st_)
+        return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        showSqlError(db_, query_);
+        failed_ = true;
+    }
+    return false;
+}
+
+RowCursor::Storage RowCursor::storage(int col) const {
+    switch (sqlite3_column_type(st_, col)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+std::int64_t RowCursor::integer(int col) const {
+    return sqlite3_column_int64(st_, col);
+}
+
+double RowCursor::real(int col) const {
+    return sqlite3_column_double(st_, col);
+}
+
+std::string_view RowCursor::text(int col) const {
+    return columnText(st_, col);
+}
+
 std::string C2SQL(const Value& v) {
     if (v.isText()) {
         const std::string& s = v.text();

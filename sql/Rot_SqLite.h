@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace reg {
 
@@ -81,6 +82,33 @@ constexpr size_t kProgressRows = 16384;
 // "Error in Connection Database!" without a connection. `progress`, when given, is called after
 // every kProgressRows rows read; it must not use the connection.
 std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress = {});
+
+// A query's rows one at a time, each value as SQLite stores it: for reading one column of every
+// row without building a row list. An SQL error is shown as SQL shows it.
+class RowCursor {
+public:
+    enum class Storage { Null, Integer, Real, Text, Blob };
+
+    RowCursor(sqlite3* db, const std::string& query);
+    ~RowCursor();
+    RowCursor(const RowCursor&) = delete;
+    RowCursor& operator=(const RowCursor&) = delete;
+
+    // The next row; false at the end, or after an error (then `failed`).
+    bool next();
+    bool failed() const { return failed_; }
+    Storage storage(int col) const;
+    std::int64_t integer(int col) const;
+    double real(int col) const;
+    // Valid until the next row.
+    std::string_view text(int col) const;
+
+private:
+    sqlite3* db_;
+    std::string query_;
+    sqlite3_stmt* st_ = nullptr;
+    bool failed_ = false;
+};
 
 // The SQL literal of a value: texts quoted with apostrophes doubled (blank texts as ''),
 // numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,

@@ -257,6 +257,12 @@ std::string_view RowList::textView(size_t row, size_t col) const {
     return std::string_view(c.cText.data() + begin, c.aEnds[row] - begin);
 }
 
+double RowList::numberAt(size_t row, size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(c.kind == ColumnKind::Number && row < nRows_);
+    return c.aScales[row] == kWholeMark ? double(std::bit_cast<std::int64_t>(c.aNumbers[row])) : c.aNumbers[row];
+}
+
 Value RowList::value(size_t row, size_t col) const {
     const Column& c = aColumns_[col];
     assert(row < nRows_);

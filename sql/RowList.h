@@ -107,6 +107,8 @@ public:
     Value value(size_t row, size_t col) const;
     // A row as a list of values.
     List row(size_t row) const;
+    // The number of a cell of a number column, as a double (a whole number beyond 2^53 rounded).
+    double numberAt(size_t row, size_t col) const;
     // The text of a cell of a text column, without a copy.
     std::string_view textView(size_t row, size_t col) const;
 
