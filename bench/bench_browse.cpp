@@ -439,11 +439,13 @@ void BrowseBench::pickScreens() {
         for (int tries = 0; tries < 2000 && screenFirsts_.size() < kScreensPerSample; ++tries) {
             const std::size_t first = random_.below(places);
             const std::size_t b0 = first / kBlock, b1 = (first + screenRows_ - 1) / kBlock;
-            if (touchedBlocks_.contains(b0) || touchedBlocks_.contains(b1) || picked.contains(b0) ||
-                picked.contains(b1))
+            // A fetch runs from the screen's first row on, so it may reach into the next block too.
+            if (touchedBlocks_.contains(b0) || touchedBlocks_.contains(b1) || touchedBlocks_.contains(b1 + 1) ||
+                picked.contains(b0) || picked.contains(b1) || picked.contains(b1 + 1))
                 continue;
             picked.insert(b0);
             picked.insert(b1);
+            picked.insert(b1 + 1);
             screenFirsts_.push_back(first);
         }
         // A small register has room for fewer screens; a sample then reads what there is.
@@ -452,7 +454,7 @@ void BrowseBench::pickScreens() {
             if (screenFirsts_.empty())
                 fatal("no place of the list is left unread for a screen");
             touchedBlocks_.insert(picked.begin(), picked.end());
-            screenBlocks_ = picked.size();
+            screenBlocks_ = screenFirsts_.size(); // one fetch for each screen, at a place not read before
             break;
         }
     }

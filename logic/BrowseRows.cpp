@@ -1,17 +1,14 @@
 #include "logic/BrowseRows.h"
 
-#include "sql/Rot_SqLite.h"
-
 #include <algorithm>
 #include <cassert>
-#include <map>
 
 namespace reg {
 
 namespace {
 
 // Blocks kept at most: a few thousand rows around what was shown, whatever the list's length.
-constexpr std::size_t kBlocksKept = 64;
+constexpr std::size_t kBlocksKept = 256;
 
 } // namespace
 
@@ -33,48 +30,57 @@ BrowseRows::BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<Co
         fetchedAs_.push_back(as >= 0 ? -1 : next++);
 }
 
-const BrowseRows::Block& BrowseRows::block(std::size_t b) const {
-    auto found = cache_.find(b);
-    if (found != cache_.end()) {
-        found->second.used = ++tick_;
-        return found->second;
+const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
+    // The run of rows fetched that holds the row, if any: the last that starts at or before it.
+    auto found = cache_.upper_bound(row);
+    if (found != cache_.begin()) {
+        --found;
+        if (row < found->first + found->second.at.size()) {
+            found->second.used = ++tick_;
+            return found->second;
+        }
     }
     if (cache_.size() >= kBlocksKept) {
         auto oldest = std::min_element(cache_.begin(), cache_.end(),
                                        [](const auto& x, const auto& y) { return x.second.used < y.second.used; });
         cache_.erase(oldest);
     }
-    const std::size_t first = b * kBlockRows;
-    const std::size_t last = std::min(first + kBlockRows, loaded_.size());
+    // From the row asked for on (a grid asks from the top of its screen down), up to the next run
+    // already fetched: one fetch covers a screen, and nothing is fetched twice.
+    std::size_t last = std::min(row + kBlockRows, loaded_.size());
+    if (auto next = cache_.upper_bound(row); next != cache_.end())
+        last = std::min(last, next->first);
     std::vector<Value> keys;
-    keys.reserve(last - first);
-    for (std::size_t r = first; r < last; ++r)
+    keys.reserve(last - row);
+    for (std::size_t r = row; r < last; ++r)
         keys.push_back(loaded_.value(r, keyColumn_));
     Block fresh;
-    fresh.at.assign(last - first, -1);
-    // A failed fetch is kept as a block of gone rows: its message has been shown once, not once
+    fresh.first = row;
+    fresh.at.assign(last - row, -1);
+    // A failed fetch is kept as a run of gone rows: its message has been shown once, not once
     // per cell painted.
     if (std::optional<RowList> rows = fetch_ ? fetch_(keys) : std::nullopt) {
         fresh.rows = std::move(*rows);
-        // Keys matched by their SQL literal: one text for one value, whatever its kind.
-        std::map<std::string, std::int32_t> rowOf;
-        for (std::size_t i = 0; i < fresh.rows.size(); ++i)
-            rowOf.emplace(C2SQL(fresh.rows.value(i, 0)), static_cast<std::int32_t>(i));
+        // The rows come in the table's order, not the list's: each key is looked for among them
+        // (a run is short, so a plain search beats building an index).
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (auto at = rowOf.find(C2SQL(keys[i])); at != rowOf.end())
-                fresh.at[i] = at->second;
+            for (std::size_t j = 0; j < fresh.rows.size(); ++j)
+                if (fresh.rows.value(j, 0) == keys[i]) {
+                    fresh.at[i] = static_cast<std::int32_t>(j);
+                    break;
+                }
     }
     ++fetched_;
     fresh.used = ++tick_;
-    return cache_.emplace(b, std::move(fresh)).first->second;
+    return cache_.emplace(row, std::move(fresh)).first->second;
 }
 
 Value BrowseRows::value(std::size_t row, std::size_t col) const {
     assert(row < size() && col < columnCount());
     if (loadedAs_[col] >= 0)
         return loaded_.value(row, static_cast<std::size_t>(loadedAs_[col]));
-    const Block& b = block(row / kBlockRows);
-    const std::int32_t at = b.at[row % kBlockRows];
+    const Block& b = blockHolding(row);
+    const std::int32_t at = b.at[row - b.first];
     if (at < 0)
         return {};
     return b.rows.value(static_cast<std::size_t>(at), static_cast<std::size_t>(fetchedAs_[col]));
@@ -86,7 +92,7 @@ std::string_view BrowseRows::textView(std::size_t row, std::size_t col) const {
 }
 
 void BrowseRows::forgetFrom(std::size_t row) {
-    std::erase_if(cache_, [first = row / kBlockRows](const auto& entry) { return entry.first >= first; });
+    std::erase_if(cache_, [row](const auto& entry) { return entry.first + entry.second.at.size() > row; });
 }
 
 void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRow) {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace reg {
@@ -21,7 +21,8 @@ public:
     // column not loaded, in list order. None after an SQL error (already shown).
     using Fetch = std::function<std::optional<RowList>(const std::vector<Value>& keys)>;
 
-    static constexpr std::size_t kBlockRows = 128;
+    // The most rows one fetch brings: a little more than a screen, from the row asked for on.
+    static constexpr std::size_t kBlockRows = 24;
 
     BrowseRows() = default;
     // Every column loaded.
@@ -64,10 +65,11 @@ public:
 private:
     struct Block {
         RowList rows;
-        std::vector<std::int32_t> at; // row of `rows` for each row of the block, -1 when gone
+        std::size_t first = 0;        // the list's row the run starts at
+        std::vector<std::int32_t> at; // row of `rows` for each row of the run, -1 when gone
         std::uint64_t used = 0;
     };
-    const Block& block(std::size_t b) const;
+    const Block& blockHolding(std::size_t row) const;
     void forgetFrom(std::size_t row);
 
     RowList loaded_;
@@ -76,7 +78,7 @@ private:
     std::vector<ColumnKind> kinds_;
     std::size_t keyColumn_ = 0;
     Fetch fetch_;
-    mutable std::unordered_map<std::size_t, Block> cache_;
+    mutable std::map<std::size_t, Block> cache_; // runs of fetched rows, by their first row
     mutable std::uint64_t tick_ = 0;
     mutable std::size_t fetched_ = 0;
 };

@@ -218,7 +218,8 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelle
     std::error_code ec;
     if (std::filesystem::exists(fileName, ec) || create) {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(fileName.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(fileName.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         db.reset(raw); // a handle is given even on failure, and must be closed
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(raw, kBusyTimeoutMs);
