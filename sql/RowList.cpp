@@ -31,6 +31,12 @@ size_t pageRounded(size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
+// A large column filled once is written page by page: in pages of 2 MiB where the system offers
+// them, it costs a five-hundredth of the page faults.
+void preferLargePages(void* p, size_t bytes) {
+    madvise(p, pageRounded(bytes), MADV_HUGEPAGE);
+}
+
 } // namespace
 
 Number integerNumber(std::int64_t i) {
@@ -47,6 +53,7 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
         void* q = mremap(p, pageRounded(oldBytes), pageRounded(newBytes), MREMAP_MAYMOVE);
         if (q == MAP_FAILED)
             throw std::bad_alloc();
+        preferLargePages(q, newBytes);
         return q;
     }
     if (!wasMapped && !mapped) {
@@ -64,6 +71,7 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
         q = mmap(nullptr, pageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (q == MAP_FAILED)
             throw std::bad_alloc();
+        preferLargePages(q, newBytes);
     } else if (newBytes != 0) {
         q = std::malloc(newBytes);
         if (!q)
