@@ -331,9 +331,12 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         for (int c = 0; c < nCols; ++c) {
             const size_t col = static_cast<size_t>(c);
-            // An integer needs no trip through text; its text form would read back the same.
-            const bool isInteger = sqlite3_column_type(st.get(), c) == SQLITE_INTEGER;
-            switch (rows.kind(col)) {
+            // An integer needs no trip through text; its text form would read back the same. (Asked
+            // only of number columns: on a million rows of text the question alone costs.)
+            const ColumnKind kind = rows.kind(col);
+            const bool isInteger = (kind == ColumnKind::Number || kind == ColumnKind::Logical) &&
+                                   sqlite3_column_type(st.get(), c) == SQLITE_INTEGER;
+            switch (kind) {
             case ColumnKind::Number:
                 rows.appendNumber(col, isInteger ? integerNumber(sqlite3_column_int64(st.get(), c))
                                                  : numberFromText(columnText(st.get(), c)));
