@@ -1,6 +1,9 @@
 // UTF-8 decoding and encoding with byte-preserving escapes, and character counts built on them.
 #include "util/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace reg {
 
 namespace {
@@ -61,6 +64,15 @@ char32_t utf8Decode(std::string_view s, std::size_t& pos) {
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
+        // Eight plain ASCII bytes at a time: most of a register's text.
+        if (pos + 8 <= s.size()) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, s.data() + pos, 8);
+            if ((chunk & 0x8080808080808080ULL) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[pos]) < 0x80) {
             ++pos;
             continue;
