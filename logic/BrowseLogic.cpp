@@ -267,10 +267,21 @@ std::optional<std::size_t> columnNamed(const BrowseState& s, const std::string& 
 
 } // namespace
 
+std::optional<std::size_t> keyColumn(const BrowseState& s) {
+    if (s.aPrimaryKey.size() != 1)
+        return std::nullopt;
+    return columnNamed(s, s.aPrimaryKey[0]);
+}
+
+std::optional<std::size_t> orderColumn(const BrowseState& s) {
+    if (s._CORDERBY.empty())
+        return std::nullopt;
+    return columnNamed(s, s._CORDERBY);
+}
+
 BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
-    const std::optional<std::size_t> key =
-        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
-    const std::optional<std::size_t> order = s._CORDERBY.empty() ? std::nullopt : columnNamed(s, s._CORDERBY);
+    const std::optional<std::size_t> key = keyColumn(s);
+    const std::optional<std::size_t> order = orderColumn(s);
     const std::size_t loadedCount = 1 + (order && order != key ? 1 : 0);
     if (!key || loadedCount >= s._AGRIDFIELDS.size())
         return BrowseRows(MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY, progress).value_or(RowList{}));
@@ -288,8 +299,11 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
     const std::string keyName = s._AGRIDFIELDS[*key].cName;
     BrowseRows::Fetch fetch = [table = s._CTABLENAME, fetched, keyName](const std::vector<Value>& keys) {
         std::string in;
-        for (const Value& k : keys)
-            in += (in.empty() ? "" : ",") + C2SQL(k);
+        for (const Value& k : keys) {
+            if (!in.empty())
+                in += ',';
+            in += C2SQL(k);
+        }
         return MYDB_SELECT(table, fetched, in.empty() ? "0" : keyName + " IN (" + in + ")");
     };
     // The kinds of the columns fetched later, as the file declares them: no row is read.
@@ -322,9 +336,8 @@ int compareCells(const BrowseRows& rows, std::size_t col, std::size_t a, const R
 
 bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey) {
     BrowseRows& rows = s._ARETURN_SQL;
-    const std::optional<std::size_t> key =
-        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
-    const std::optional<std::size_t> order = s._CORDERBY.empty() ? std::nullopt : columnNamed(s, s._CORDERBY);
+    const std::optional<std::size_t> key = keyColumn(s);
+    const std::optional<std::size_t> order = orderColumn(s);
     if (!key || !order || !rows.isLoaded(*key) || !rows.isLoaded(*order) || s.nSortColumn)
         return false;
     // Rows are placed by the ordering column's values as SQLite orders them: the bytes of a column
@@ -523,8 +536,7 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
     BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t n = rows.size();
     const ColumnKind kind = rows.kind(col);
-    const std::optional<std::size_t> key =
-        s.aPrimaryKey.size() == 1 ? columnNamed(s, s.aPrimaryKey[0]) : std::optional<std::size_t>();
+    const std::optional<std::size_t> key = keyColumn(s);
     const bool numberKeys = key && rows.kind(*key) != ColumnKind::Text;
     const auto field = std::find_if(s.aFields.begin(), s.aFields.end(), [&](const FieldDesc& f) {
         return equalsIgnoreCase(f.cName, s._AGRIDFIELDS[col].cName);

@@ -80,6 +80,11 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
                 std::optional<double> height, std::optional<double> nCorGrid, double desktopWidth,
                 double desktopHeight);
 
+// The list column of the table's one key column, and of the ordering column; none when the table
+// has not exactly one key column, or the list does not show the column.
+std::optional<std::size_t> keyColumn(const BrowseState& s);
+std::optional<std::size_t> orderColumn(const BrowseState& s);
+
 // The browse columns of every qualifying row, in the ordering column's order: what a load puts
 // into `_ARETURN_SQL`. A list that shows the table's one key column reads only the key and the
 // ordering column of each row, and the other columns of the rows asked for later, by key. After an

@@ -326,10 +326,7 @@ void BrowseWindow::MONTAGRID() {
 
 void BrowseWindow::showSortMarker() {
     QHeaderView* header = grid_->horizontalHeader();
-    std::optional<std::size_t> col = state_.nSortColumn;
-    for (std::size_t c = 0; !col && c < state_._AGRIDFIELDS.size(); ++c)
-        if (!state_._CORDERBY.empty() && equalsIgnoreCase(state_._AGRIDFIELDS[c].cName, state_._CORDERBY))
-            col = c;
+    const std::optional<std::size_t> col = state_.nSortColumn ? state_.nSortColumn : orderColumn(state_);
     const bool down = state_.nSortColumn && state_.lSortDescending;
     header->setSortIndicator(col ? static_cast<int>(*col) : -1, down ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -338,8 +335,7 @@ void BrowseWindow::sortBy(int section) {
     if (section < 0 || static_cast<std::size_t>(section) >= state_._AGRIDFIELDS.size())
         return;
     const auto col = static_cast<std::size_t>(section);
-    const bool sameColumn = state_.nSortColumn ? *state_.nSortColumn == col
-                                               : equalsIgnoreCase(state_._AGRIDFIELDS[col].cName, state_._CORDERBY);
+    const bool sameColumn = state_.nSortColumn ? *state_.nSortColumn == col : orderColumn(state_) == col;
     const bool down = sameColumn && !(state_.nSortColumn && state_.lSortDescending);
     const int remembered = selectedRow();
     const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
@@ -444,12 +440,10 @@ void BrowseWindow::operate(Operation operation) {
 }
 
 std::optional<Value> BrowseWindow::rowKey(std::size_t row) const {
-    if (state_.aPrimaryKey.size() != 1)
+    const std::optional<std::size_t> key = keyColumn(state_);
+    if (!key)
         return std::nullopt;
-    for (std::size_t c = 0; c < state_._AGRIDFIELDS.size(); ++c)
-        if (equalsIgnoreCase(state_._AGRIDFIELDS[c].cName, state_.aPrimaryKey[0]))
-            return state_._ARETURN_SQL.value(row - 1, c);
-    return std::nullopt;
+    return state_._ARETURN_SQL.value(row - 1, *key);
 }
 
 std::optional<Value> BrowseWindow::keyAfterSave(Operation done) const {
