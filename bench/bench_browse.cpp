@@ -2,7 +2,8 @@
 // the same rounds of one process, the order rotating from round to round so that no figure always
 // runs first; each is timed as the process's CPU time, as wall time and by the main thread's wait
 // on the run queue, and its result checked after the timing. At the end: min and median of each
-// figure and of each ratio, the targets, and the machine's load before and after. With --gbench the same figures (and
+// figure and of each ratio, the targets, and the machine's load before and after. The saves
+// write, so the run works on a copy of the generated register. With --gbench the same figures (and
 // the opening of the dictionary) run under Google Benchmark instead, one at a time, for profiling. Usage: bench_browse
 // --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--smoke]
 // [--gbench [benchmark flags]].
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -54,6 +56,11 @@ const char* const kOpenFloorQuery = "SELECT Matricula, Name FROM Associate ORDER
 const char* const kOldFloorQuery = "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate ORDER BY Name";
 const char* const kRowFloorQuery =
     "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate WHERE Matricula=?";
+// The saves' floors: each statement alone, prepared once, as the least a save must write.
+const char* const kUpdateFloorQuery = "UPDATE Associate SET Name=? WHERE Matricula=?";
+const char* const kDeleteFloorQuery = "DELETE FROM Associate WHERE Matricula=?";
+// The sort's floor: the one column the list has not loaded, with the key, in the table's order.
+const char* const kBirthFloorQuery = "SELECT Matricula, Birth FROM Associate ORDER BY rowid";
 // A prefix that sorts after every generated name, so the search reads every row and finds none.
 const char* const kNoPrefix = "ZZZZ";
 // A pattern no generated name matches; it has no prefix, so every row goes through the matcher.
@@ -129,6 +136,14 @@ public:
 private:
     std::uint64_t state_;
 };
+
+// The file system written out, untimed, before every save and its floor: on ext4 a save's sync
+// also writes what other processes (a build alongside) left dirty, and would time that writing.
+void settleDisk() {
+    static const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+        ::syncfs(folder);
+}
 
 // The browse of the associates as the main window opens it: ROT_GRID("Associate", {}, {}, "Name",
 // {}, {}, 1) up to the point where it shows the window.
@@ -260,6 +275,8 @@ public:
             if (upper.compare(0, std::string::npos, kNoPrefix) >= 0)
                 fatal("a name sorts after the no-match prefix: the search would stop early");
         }
+        prepareSaves();
+        prepareSort();
         build();
     }
     ~BrowseBench() { releaseStatements(); }
@@ -272,7 +289,8 @@ public:
     // The floors' statements belong to the program's connection, which must be free of them
     // before the dictionary is dropped.
     void releaseStatements() {
-        for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_}) {
+        for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_,
+                                  &deleteFloor_, &countRows_, &namesBefore_, &reloadAt_, &birthFloor_}) {
             sqlite3_finalize(*st);
             *st = nullptr;
         }
@@ -306,7 +324,21 @@ private:
     }
 
     void build();
+    void buildSaves();
+    void buildSort();
     void pickScreens();
+    void prepareSaves();
+    void prepareSort();
+    std::size_t readKeyAndText(sqlite3_stmt* st, std::size_t& bytes);
+    std::int64_t oneNumber(sqlite3_stmt* st);
+    std::string nameAfter(std::size_t row) const;
+    std::size_t placeOf(const std::string& name);
+    void select(std::size_t row);
+    std::string listShows(std::size_t rows, std::int64_t key, const std::string& name, bool present, int selected);
+    int stepWrite(sqlite3_stmt* st);
+    std::string writeFloorProblem(int restored, const char* what);
+    void fillRecord(const std::string& name);
+    int selectName(const std::string& name);
     std::size_t rowsByKey(bool oneTransaction);
     std::string rowsFound(const char* what) const {
         return floorRows_ == screenKeys_.size() ? std::string()
@@ -356,6 +388,32 @@ private:
     std::size_t screensTimed_ = 0;
     std::size_t blocksTimed_ = 0;
     Random random_{20261216};
+
+    // The saves: a list of their own, on which a stand-in for the record form writes what it is
+    // told, and the rows they change. Every figure leaves the table as it found it.
+    std::unique_ptr<BrowseWindow> saveWindow_;
+    sqlite3_stmt* insertFloor_ = nullptr;
+    sqlite3_stmt* updateFloor_ = nullptr;
+    sqlite3_stmt* deleteFloor_ = nullptr;
+    sqlite3_stmt* countRows_ = nullptr;
+    sqlite3_stmt* namesBefore_ = nullptr;
+    sqlite3_stmt* reloadAt_ = nullptr;
+    std::vector<std::pair<std::string, Value>> record_; // a stored associate's fields, key and Name aside
+    std::string formName_;                              // the Name the form stand-in writes
+    std::string insertName_;                            // sorts near the middle of the list
+    std::int64_t movedKey_ = 0;                         // a row near the top, moved near the bottom
+    std::string movedName_, movedTo_;
+    std::int64_t savedKey_ = 0;
+    int saveSelected_ = 0;
+    int floorChanges_ = 0;  // rows the floor's timed statement changed
+    int floorRestored_ = 0; // and its untimed counterpart
+
+    // The sort: a fresh list for every sample, and the keys in Birth order as SQLite gives them.
+    std::unique_ptr<BrowseWindow> sortWindow_;
+    sqlite3_stmt* birthFloor_ = nullptr;
+    std::size_t birthColumn_ = 0;
+    std::vector<std::int64_t> birthOrder_;
+    std::int64_t sortSelectedKey_ = 0;
 
     std::unique_ptr<BrowseWindow> opened_;
     std::unique_ptr<BrowseWindow> refreshWindow_;
@@ -465,29 +523,371 @@ void BrowseBench::pickScreens() {
             screenKeys_.push_back(static_cast<std::int64_t>(rows.value(r, 0).num()));
 }
 
+// Every row of a statement of a key and a text, read as integer and text; the rows read, and the
+// text's bytes into `bytes`.
+std::size_t BrowseBench::readKeyAndText(sqlite3_stmt* st, std::size_t& bytes) {
+    std::size_t rows = 0;
+    std::uint64_t sum = 0;
+    bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+        const unsigned char* text = sqlite3_column_text(st, 1);
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
+        sum += text ? text[0] : 0;
+        ++rows;
+    }
+    sqlite3_reset(st);
+    sink_ += sum;
+    return rows;
+}
+
+std::int64_t BrowseBench::oneNumber(sqlite3_stmt* st) {
+    const std::int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return n;
+}
+
+// A name no row has, sorting right after the name of a row (from 0) of the save list, within the
+// column's 40 characters.
+std::string BrowseBench::nameAfter(std::size_t row) const {
+    const BrowseRows& rows = saveWindow_->state()._ARETURN_SQL;
+    for (std::size_t r = row; r < rows.size(); ++r)
+        if (const std::string_view name = rows.textView(r, 1); name.size() <= 36)
+            return std::string(name) + " Bis";
+    fatal("no name is short enough to make a new one of");
+}
+
+// The place (from 0) of a name in the order a reload reads, asked of the table itself.
+std::size_t BrowseBench::placeOf(const std::string& name) {
+    sqlite3_bind_text(namesBefore_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    return static_cast<std::size_t>(oneNumber(namesBefore_));
+}
+
+// Selects a row (from 0) of the save list, as a click would.
+void BrowseBench::select(std::size_t row) {
+    QTableView* grid = gridOf(*saveWindow_);
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(static_cast<int>(row), 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Selects the row of a name; gives the row selected (from 1).
+int BrowseBench::selectName(const std::string& name) {
+    const std::size_t at = placeOf(name);
+    select(at);
+    return static_cast<int>(at) + 1;
+}
+
+// The stored associate's fields and the given name into the record buffer, as the form would.
+void BrowseBench::fillRecord(const std::string& name) {
+    for (const auto& [field, value] : record_)
+        MYDB_FIELDVALUE("Associate", field, value);
+    MYDB_FIELDVALUE("Associate", "Name", Value{name});
+}
+
+// Steps a floor's write once; the rows it changed, or -1 when it failed.
+int BrowseBench::stepWrite(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
+}
+
+std::string BrowseBench::writeFloorProblem(int restored, const char* what) {
+    if (floorChanges_ != 1 || restored != 1)
+        return std::string("the floor's ") + what + " or its undoing did not change one row";
+    if (oneNumber(countRows_) != static_cast<std::int64_t>(gRows))
+        return std::string("the floor's ") + what + " did not leave the table as it was";
+    return {};
+}
+
+// What the save list shows that a reload would not: the row count, the row of `key` at its name's
+// place in the order (or gone from it), that row's cells, the rows about it and the list's ends,
+// and the row selected. "" when it shows what a reload would.
+std::string BrowseBench::listShows(std::size_t expected, std::int64_t key, const std::string& name, bool present,
+                                   int selected) {
+    const BrowseState& s = saveWindow_->state();
+    const BrowseRows& rows = s._ARETURN_SQL;
+    const auto n = static_cast<std::size_t>(oneNumber(countRows_));
+    if (n != expected)
+        return "the table holds " + std::to_string(n) + " rows, not " + std::to_string(expected);
+    if (rows.size() != n || gridOf(*saveWindow_)->model()->rowCount() != static_cast<int>(n))
+        return "the list does not hold the table's " + std::to_string(n) + " rows";
+    const std::size_t at = placeOf(name);
+    const auto keyAt = [&rows](std::size_t r) { return static_cast<std::int64_t>(rows.numberAt(r, 0)); };
+    if (present) {
+        if (at >= n || keyAt(at) != key || rows.textView(at, 1) != name)
+            return "the row saved is not at its place in the order";
+        if (GRID_QUERY(s, at + 1, 2) != name)
+            return "the row saved shows another name";
+        for (std::size_t c = 1; c <= columns_; ++c)
+            if (GRID_QUERY(s, at + 1, c).empty())
+                return "a cell of the row saved is empty";
+    } else if (at < n && keyAt(at) == key) {
+        return "the row deleted is still in the list";
+    }
+    for (const std::size_t r : {std::size_t{0}, at > 0 ? at - 1 : 0, at, at + 1, n - 1}) {
+        if (r >= n)
+            continue;
+        sqlite3_bind_int64(reloadAt_, 1, static_cast<sqlite3_int64>(r));
+        const bool same =
+            sqlite3_step(reloadAt_) == SQLITE_ROW && sqlite3_column_int64(reloadAt_, 0) == keyAt(r) &&
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(reloadAt_, 1)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(reloadAt_, 1))) == rows.textView(r, 1);
+        sqlite3_reset(reloadAt_);
+        if (!same)
+            return "row " + std::to_string(r + 1) + " differs from a reload's";
+    }
+    if (saveWindow_->selectedRow() != selected)
+        return "row " + std::to_string(selected) + " is not the one selected";
+    return {};
+}
+
+void BrowseBench::prepareSaves() {
+    saveWindow_ = openAssociateBrowse();
+    if (const std::string why = browseProblem(*saveWindow_); !why.empty())
+        fatal(why);
+    // The record form's stand-in: the record is in the buffer (defaults, or the row read), and it
+    // writes it as the form does on OK.
+    saveWindow_->setFormOpener(
+        [this](const std::string& table, const std::string& operation, std::optional<double>, std::optional<double>) {
+            if (operation == "Insert")
+                fillRecord(formName_);
+            else if (operation == "Update")
+                MYDB_FIELDVALUE(table, "Name", Value{formName_});
+            const std::string condition = operation == "Insert" ? "" : MYDB_MOUNTWHERE(table);
+            return MYDB_OPERATION(operation, table, condition) ? operation : std::string();
+        });
+    countRows_ = prepare("SELECT count(*) FROM Associate");
+    namesBefore_ = prepare("SELECT count(*) FROM Associate WHERE Name < ?");
+    reloadAt_ = prepare("SELECT Matricula, Name FROM Associate ORDER BY Name LIMIT 1 OFFSET ?");
+    updateFloor_ = prepare(kUpdateFloorQuery);
+    deleteFloor_ = prepare(kDeleteFloorQuery);
+
+    // The insert lands mid-list; the update takes a row a tenth down to nine tenths down.
+    const BrowseRows& rows = saveWindow_->state()._ARETURN_SQL;
+    insertName_ = nameAfter(gRows / 2);
+    movedKey_ = static_cast<std::int64_t>(rows.numberAt(gRows / 10, 0));
+    movedName_ = rows.textView(gRows / 10, 1);
+    movedTo_ = nameAfter(gRows * 9 / 10);
+    for (const std::string* name : {&insertName_, &movedTo_})
+        if (const std::size_t at = placeOf(*name); at < rows.size() && rows.textView(at, 1) == *name)
+            fatal("the name " + *name + " is taken");
+
+    // A stored associate's other fields, written again under the new name by every insert.
+    const auto model = static_cast<std::int64_t>(rows.numberAt(gRows / 2, 0));
+    if (!recordOperation(Operation::Read, "Associate", "Matricula=" + std::to_string(model)))
+        fatal("an associate could not be read as the form reads it");
+    for (const FieldDesc& f : *MYDB_TABSTRUCT("Associate"))
+        if (!f.lVirtual && !f.lPrimaryKey && f.cName != "Name")
+            record_.emplace_back(f.cName, f.xValue);
+    // The floor's insert writes the same row in the same literals as the record operation.
+    recordOperation(Operation::Start, "Associate");
+    fillRecord(insertName_);
+    std::string columns, values;
+    for (const FieldDesc& f : *MYDB_TABSTRUCT("Associate")) {
+        if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
+            continue;
+        columns += (columns.empty() ? "" : ",") + f.cName;
+        values += (values.empty() ? "" : ",") + C2SQL(f.xValue);
+    }
+    insertFloor_ = prepare(("INSERT INTO Associate(" + columns + ") VALUES(" + values + ")").c_str());
+    if (gKit.messages != 0)
+        fatal("the program showed a message while the saves were set up");
+}
+
+void BrowseBench::prepareSort() {
+    birthFloor_ = prepare(kBirthFloorQuery);
+    const std::vector<GridColumn>& columns = listWindow_->state()._AGRIDFIELDS;
+    const auto birth =
+        std::find_if(columns.begin(), columns.end(), [](const GridColumn& c) { return c.cName == "Birth"; });
+    if (birth == columns.end())
+        fatal("the list has no Birth column");
+    birthColumn_ = static_cast<std::size_t>(birth - columns.begin());
+    if (listWindow_->state()._ARETURN_SQL.isLoaded(birthColumn_))
+        fatal("the list loads Birth, so its sort would not read the column");
+    // The order a reload by Birth would give, for the sort's check; the saves leave the table as
+    // they found it, so it holds for every round.
+    sqlite3_stmt* st = prepare("SELECT Matricula FROM Associate ORDER BY Birth, Matricula");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        birthOrder_.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (birthOrder_.size() != gRows)
+        fatal("the rows could not be read in Birth order");
+}
+
+void BrowseBench::buildSaves() {
+    // Each save's floor is its statement alone, prepared once and stepped in the connection's own
+    // transaction, with its journal and syncs: the least a save can write. Each figure and floor
+    // undoes its change untimed, the figures through the list again, so every round starts alike.
+    const std::size_t insertFloor = add({
+        .name = "InsertFloor",
+        .label = "floor: INSERT of a row, prepared",
+        .before = settleDisk,
+        .run = [this] { floorChanges_ = stepWrite(insertFloor_); },
+        .after =
+            [this] {
+                sqlite3_bind_int64(deleteFloor_, 1, sqlite3_last_insert_rowid(db_));
+                return writeFloorProblem(stepWrite(deleteFloor_), "insert");
+            },
+    });
+    const std::size_t insert = add({
+        .name = "SaveInsert",
+        .label = "save: Insert -> list usable",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                formName_ = insertName_;
+                settleDisk();
+            },
+        .run = [this] { saveWindow_->OPER_TABLE("Insert"); },
+        .after =
+            [this] {
+                savedKey_ = lastInsertedRowid();
+                std::string why = listShows(gRows + 1, savedKey_, insertName_, true, 1);
+                selectName(insertName_);
+                saveWindow_->OPER_TABLE("Delete");
+                if (why.empty())
+                    why = messagesSince(messagesBefore_, "the insert or its undoing");
+                if (why.empty())
+                    why = listShows(gRows, savedKey_, insertName_, false, 1);
+                return why;
+            },
+    });
+    const std::size_t updateFloor = add({
+        .name = "UpdateFloor",
+        .label = "floor: UPDATE of Name, prepared",
+        .before =
+            [this] {
+                sqlite3_bind_text(updateFloor_, 1, movedTo_.data(), static_cast<int>(movedTo_.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(updateFloor_, 2, movedKey_);
+                settleDisk();
+            },
+        .run = [this] { floorChanges_ = stepWrite(updateFloor_); },
+        .after =
+            [this] {
+                sqlite3_bind_text(updateFloor_, 1, movedName_.data(), static_cast<int>(movedName_.size()),
+                                  SQLITE_STATIC);
+                return writeFloorProblem(stepWrite(updateFloor_), "update");
+            },
+    });
+    const std::size_t update = add({
+        .name = "SaveUpdate",
+        .label = "save: Update (moved) -> list usable",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                saveSelected_ = selectName(movedName_);
+                formName_ = movedTo_;
+                settleDisk();
+            },
+        .run = [this] { saveWindow_->OPER_TABLE("Update"); },
+        .after =
+            [this] {
+                std::string why = listShows(gRows, movedKey_, movedTo_, true, saveSelected_);
+                saveSelected_ = selectName(movedTo_);
+                formName_ = movedName_;
+                saveWindow_->OPER_TABLE("Update");
+                if (why.empty())
+                    why = messagesSince(messagesBefore_, "the update or its undoing");
+                if (why.empty())
+                    why = listShows(gRows, movedKey_, movedName_, true, saveSelected_);
+                return why;
+            },
+    });
+    const std::size_t deleteFloor = add({
+        .name = "DeleteFloor",
+        .label = "floor: DELETE by key, prepared",
+        .before =
+            [this] {
+                floorRestored_ = stepWrite(insertFloor_);
+                sqlite3_bind_int64(deleteFloor_, 1, sqlite3_last_insert_rowid(db_));
+                settleDisk();
+            },
+        .run = [this] { floorChanges_ = stepWrite(deleteFloor_); },
+        .after = [this] { return writeFloorProblem(floorRestored_, "delete"); },
+    });
+    const std::size_t remove = add({
+        .name = "SaveDelete",
+        .label = "save: Delete -> list usable",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                formName_ = insertName_;
+                saveWindow_->OPER_TABLE("Insert");
+                savedKey_ = lastInsertedRowid();
+                selectName(insertName_);
+                settleDisk();
+            },
+        .run = [this] { saveWindow_->OPER_TABLE("Delete"); },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the delete or the insert before it");
+                if (why.empty())
+                    why = listShows(gRows, savedKey_, insertName_, false, 1);
+                return why;
+            },
+    });
+    ratios_.push_back({"save Insert / INSERT floor", insert, insertFloor, 5.0, true});
+    ratios_.push_back({"save Update / UPDATE floor", update, updateFloor, 5.0, true});
+    ratios_.push_back({"save Delete / DELETE floor", remove, deleteFloor, 5.0, true});
+}
+
+void BrowseBench::buildSort() {
+    const std::size_t floor = add({
+        .name = "BirthFloor",
+        .label = "floor: Matricula, Birth by rowid",
+        .run =
+            [this] {
+                std::size_t bytes = 0;
+                floorRows_ = readKeyAndText(birthFloor_, bytes);
+            },
+        .after =
+            [this] { return floorRows_ == gRows ? std::string() : std::string("the floor did not read every row"); },
+    });
+    // A fresh list for every sample, as the user finds it, so that each sort reads the column.
+    const std::size_t sort = add({
+        .name = "SortBirth",
+        .label = "sort by Birth (sortBy, fresh list)",
+        .before =
+            [this] {
+                sortWindow_.reset();
+                sortWindow_ = openAssociateBrowse();
+                if (const std::string why = browseProblem(*sortWindow_); !why.empty())
+                    fatal(why);
+                sortSelectedKey_ = static_cast<std::int64_t>(sortWindow_->state()._ARETURN_SQL.numberAt(0, 0));
+                messagesBefore_ = gKit.messages;
+            },
+        .run = [this] { sortWindow_->sortBy(static_cast<int>(birthColumn_)); },
+        .after =
+            [this] {
+                const BrowseState& s = sortWindow_->state();
+                const BrowseRows& rows = s._ARETURN_SQL;
+                std::string why = messagesSince(messagesBefore_, "the sort");
+                if (why.empty() && (s.nSortColumn != birthColumn_ || s.lSortDescending))
+                    why = "the list is not noted as sorted upwards by Birth";
+                if (why.empty() && rows.size() != gRows)
+                    why = "the sort changed the number of rows";
+                for (std::size_t r = 0; why.empty() && r < rows.size(); ++r)
+                    if (static_cast<std::int64_t>(rows.numberAt(r, 0)) != birthOrder_[r])
+                        why = "row " + std::to_string(r + 1) + " is not where ORDER BY Birth puts it";
+                const int selected = sortWindow_->selectedRow();
+                if (why.empty() &&
+                    (selected <= 0 || static_cast<std::int64_t>(rows.numberAt(static_cast<std::size_t>(selected - 1),
+                                                                              0)) != sortSelectedKey_))
+                    why = "the record selected before the sort is no longer selected";
+                sortWindow_.reset();
+                return why;
+            },
+    });
+    ratios_.push_back({"sort by Birth / Birth floor", sort, floor, 2.0, true});
+}
+
 void BrowseBench::build() {
     // Open: the floor is the least the list's load must read, its key and name in name order (the
     // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
     const std::size_t openFloor = add({
         .name = "OpenFloor",
         .label = "floor: Matricula, Name by Name",
-        .run =
-            [this] {
-                sqlite3_stmt* st = openFloor_;
-                std::size_t rows = 0, bytes = 0;
-                std::uint64_t sum = 0;
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    sum += static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
-                    const unsigned char* name = sqlite3_column_text(st, 1);
-                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
-                    sum += name ? name[0] : 0;
-                    ++rows;
-                }
-                sqlite3_reset(st);
-                floorRows_ = rows;
-                floorNameBytes_ = bytes;
-                sink_ += sum;
-            },
+        .run = [this] { floorRows_ = readKeyAndText(openFloor_, floorNameBytes_); },
         .after =
             [this] {
                 if (floorRows_ != gRows)
@@ -725,7 +1125,10 @@ void BrowseBench::build() {
     const std::size_t prefix = search("SearchPrefix", "search, prefix \"ZZZZ\", no match", kNoPrefix);
     const std::size_t pattern = search("SearchPattern", "search, pattern \"%SOUZA%QUINTELA\"", kNoPattern);
 
-    // Private memory the open list adds, per row.
+    buildSaves();
+    buildSort();
+
+    // Private memory the open list adds, per row; last, as the summary finds it.
     add({
         .name = "Memory",
         .label = "memory of the open list",
@@ -753,23 +1156,23 @@ void BrowseBench::build() {
         .timed = false,
     });
 
-    ratios_ = {
-        {"open / open floor", open, openFloor, 1.3, true},
-        {"first paint / open floor", paint, openFloor, kNone, true},
-        {"screen / screen floor", screen, screenFloor, 2.0, true},
-        {"(row by row) / screen floor", rowByRow, screenFloor, kNone, false},
-        // As before or better: the worse of the two ratios the last measurement gave, against the
-        // floor as it read it then.
-        {"search prefix / old floor as text", prefix, oldFloorText, 0.0188, false},
-        {"search pattern / old floor as text", pattern, oldFloorText, 0.0909, false},
-        {"search prefix / old floor", prefix, oldFloor, kNone, false},
-        {"search pattern / old floor", pattern, oldFloor, kNone, false},
-        {"MYDB_SELECT / old floor", select, oldFloor, kNone, true},
-        {"MYDB_SELECT / old floor as text", select, oldFloorText, kNone, false},
-        {"MONTAGRID / open floor", refresh, openFloor, kNone, true},
-        {"MONTAGRID / old floor", refresh, oldFloor, kNone, false},
-        {"open / old floor", open, oldFloor, kNone, false},
-    };
+    ratios_.insert(ratios_.begin(), {
+                                        {"open / open floor", open, openFloor, 1.3, true},
+                                        {"first paint / open floor", paint, openFloor, kNone, true},
+                                        {"screen / screen floor", screen, screenFloor, 2.0, true},
+                                        {"(row by row) / screen floor", rowByRow, screenFloor, kNone, false},
+                                        // As before or better: the worse of the two ratios the last measurement gave,
+                                        // against the floor as it read it then.
+                                        {"search prefix / old floor as text", prefix, oldFloorText, 0.0188, false},
+                                        {"search pattern / old floor as text", pattern, oldFloorText, 0.0909, false},
+                                        {"search prefix / old floor", prefix, oldFloor, kNone, false},
+                                        {"search pattern / old floor", pattern, oldFloor, kNone, false},
+                                        {"MYDB_SELECT / old floor", select, oldFloor, kNone, true},
+                                        {"MYDB_SELECT / old floor as text", select, oldFloorText, kNone, false},
+                                        {"MONTAGRID / open floor", refresh, openFloor, kNone, true},
+                                        {"MONTAGRID / old floor", refresh, oldFloor, kNone, false},
+                                        {"open / old floor", open, oldFloor, kNone, false},
+                                    });
 }
 
 void BrowseBench::runRounds(int rounds, int warmups) {
@@ -1027,9 +1430,23 @@ int main(int argc, char** argv) {
     reg::setKit(&gKit);
 
     fs::create_directories(data);
-    fs::current_path(associateFolder(data, gRows));
+    // The saves write to the register: a copy of it, so that the generated file stays as generated.
+    const fs::path source = associateFolder(data, gRows);
+    const fs::path work = data / ("saving-" + std::to_string(gRows));
+    fs::create_directories(work);
+    fs::remove(work / (std::string(reg::kRegisterFileName) + "-journal"));
+    fs::copy_file(source / reg::kRegisterFileName, work / reg::kRegisterFileName, fs::copy_options::overwrite_existing);
+    fs::current_path(work);
 
     BrowseBench bench;
+    // The copy goes when the run ends; the connection's open file is unlinked, not closed.
+    struct RemoveCopy {
+        fs::path folder;
+        ~RemoveCopy() {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removeCopy{work};
     if (gbench) {
         const int rc = runGoogleBenchmark(bench);
         benchmark::Shutdown();

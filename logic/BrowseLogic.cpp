@@ -351,8 +351,11 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 
     std::optional<std::size_t> gone;
     if (oldKey) {
+        // Numbers compared as they are kept: no value is built for each row passed.
+        const bool numbers = rows.kind(*key) == ColumnKind::Number && oldKey->isNumber() && !oldKey->number().whole;
+        const double wanted = numbers ? oldKey->number().value : 0;
         for (std::size_t r = 0; r < rows.size() && !gone; ++r)
-            if (rows.value(r, *key) == *oldKey)
+            if (numbers ? rows.numberAt(r, *key) == wanted : rows.value(r, *key) == *oldKey)
                 gone = r;
         if (!gone)
             return false;

@@ -53,7 +53,7 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
     std::vector<Value> keys;
     keys.reserve(last - row);
     for (std::size_t r = row; r < last; ++r)
-        keys.push_back(loaded_.value(r, keyColumn_));
+        keys.push_back(loaded_.value(at(r), keyColumn_));
     Block fresh;
     fresh.first = row;
     fresh.at.assign(last - row, -1);
@@ -78,7 +78,7 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
 Value BrowseRows::value(std::size_t row, std::size_t col) const {
     assert(row < size() && col < columnCount());
     if (loadedAs_[col] >= 0)
-        return loaded_.value(row, static_cast<std::size_t>(loadedAs_[col]));
+        return loaded_.value(at(row), static_cast<std::size_t>(loadedAs_[col]));
     const Block& b = blockHolding(row);
     const std::int32_t at = b.at[row - b.first];
     if (at < 0)
@@ -88,7 +88,7 @@ Value BrowseRows::value(std::size_t row, std::size_t col) const {
 
 std::string_view BrowseRows::textView(std::size_t row, std::size_t col) const {
     assert(isLoaded(col));
-    return loaded_.textView(row, static_cast<std::size_t>(loadedAs_[col]));
+    return loaded_.textView(at(row), static_cast<std::size_t>(loadedAs_[col]));
 }
 
 void BrowseRows::forgetFrom(std::size_t row) {
@@ -96,23 +96,33 @@ void BrowseRows::forgetFrom(std::size_t row) {
 }
 
 void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRow) {
+    assert(order_.empty() && "a sorted list is loaded again, not changed in place");
     loaded_.insertRowFrom(at, src, srcRow);
     forgetFrom(at);
 }
 
 void BrowseRows::eraseRow(std::size_t at) {
+    assert(order_.empty() && "a sorted list is loaded again, not changed in place");
     loaded_.eraseRow(at);
     forgetFrom(at);
 }
 
 void BrowseRows::reorder(const std::vector<std::uint32_t>& rows) {
     assert(rows.size() == loaded_.size());
-    loaded_ = loaded_.permuted(rows);
+    // Only the order is kept: the rows stay where the load put them.
+    if (order_.empty()) {
+        order_ = rows;
+    } else {
+        std::vector<std::uint32_t> composed(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            composed[i] = order_[rows[i]];
+        order_ = std::move(composed);
+    }
     cache_.clear();
 }
 
 std::size_t BrowseRows::bytesHeld() const {
-    std::size_t n = loaded_.bytesHeld();
+    std::size_t n = loaded_.bytesHeld() + order_.capacity() * sizeof(std::uint32_t);
     for (const auto& [b, block] : cache_)
         n += block.rows.bytesHeld() + block.at.capacity() * sizeof(std::int32_t);
     return n;

@@ -44,7 +44,7 @@ public:
     Value value(std::size_t row, std::size_t col) const;
     // The number of a cell of a loaded number column.
     double numberAt(std::size_t row, std::size_t col) const {
-        return loaded_.numberAt(row, static_cast<std::size_t>(loadedAs_[col]));
+        return loaded_.numberAt(at(row), static_cast<std::size_t>(loadedAs_[col]));
     }
     // The text of a cell of a loaded text column, without a copy.
     std::string_view textView(std::size_t row, std::size_t col) const;
@@ -55,7 +55,8 @@ public:
     // out. What was fetched for the rows from there on is fetched again when asked for.
     void insertRow(std::size_t at, const RowList& src, std::size_t srcRow);
     void eraseRow(std::size_t at);
-    // Puts the rows in the order of `rows`: row i becomes the row that was rows[i].
+    // Puts the rows in the order of `rows`: row i becomes the row that was rows[i]. A list so
+    // ordered is not changed in place any more (it is loaded again).
     void reorder(const std::vector<std::uint32_t>& rows);
 
     // Blocks fetched so far, and the bytes held (for measurements).
@@ -70,9 +71,12 @@ private:
         std::uint64_t used = 0;
     };
     const Block& blockHolding(std::size_t row) const;
+    // The loaded row shown at a row of the list.
+    std::size_t at(std::size_t row) const { return order_.empty() ? row : order_[row]; }
     void forgetFrom(std::size_t row);
 
     RowList loaded_;
+    std::vector<std::uint32_t> order_; // after a sort: the loaded row of each shown row
     std::vector<int> loadedAs_;
     std::vector<int> fetchedAs_; // list column → column of a block's rows, or -1
     std::vector<ColumnKind> kinds_;

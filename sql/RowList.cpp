@@ -183,44 +183,6 @@ void RowList::insertRowFrom(size_t at, const RowList& src, size_t srcRow) {
     ++nRows_;
 }
 
-RowList RowList::permuted(const std::vector<std::uint32_t>& rows) const {
-    RowList out;
-    for (const Column& c : aColumns_)
-        out.addColumn(c.kind);
-    auto gather = [&](const auto& from, auto& to) {
-        to.reserve(rows.size());
-        for (std::uint32_t r : rows)
-            to.push_back(from[r]);
-    };
-    for (size_t col = 0; col < aColumns_.size(); ++col) {
-        const Column& c = aColumns_[col];
-        Column& o = out.aColumns_[col];
-        switch (c.kind) {
-        case ColumnKind::Number:
-            gather(c.aNumbers, o.aNumbers);
-            gather(c.aScales, o.aScales);
-            break;
-        case ColumnKind::Date:
-            gather(c.aDates, o.aDates);
-            break;
-        case ColumnKind::Logical:
-            gather(c.aLogicals, o.aLogicals);
-            break;
-        case ColumnKind::Text:
-            o.cText.reserve(c.cText.size());
-            o.aEnds.reserve(rows.size());
-            for (std::uint32_t r : rows) {
-                const std::string_view text = textView(r, col);
-                o.cText.append(text.data(), text.size());
-                o.aEnds.push_back(static_cast<std::uint32_t>(o.cText.size()));
-            }
-            break;
-        }
-    }
-    out.nRows_ = rows.size();
-    return out;
-}
-
 void RowList::eraseRow(size_t at) {
     assert(at < nRows_);
     for (Column& c : aColumns_) {

@@ -123,8 +123,6 @@ public:
     // rows down; takes row `at` out. Each costs a move of the later rows' values.
     void insertRowFrom(size_t at, const RowList& src, size_t srcRow);
     void eraseRow(size_t at);
-    // The rows in the order of `rows`: row i of the result is row rows[i] of this list.
-    RowList permuted(const std::vector<std::uint32_t>& rows) const;
     void reserve(size_t rows);
     void shrinkToFit();
     // Bytes held by the cells (the table's own footprint, for measurements).
