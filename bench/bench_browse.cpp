@@ -75,28 +75,7 @@ std::size_t gRows = 0;
 bool gSmoke = false;
 bool gSamples = false;
 
-// Every message the program would show goes to standard error and is counted: a figure that made
-// the program speak has measured something else than its work.
-class StderrKit : public Kit {
-public:
-    void message(MessageKind, const std::string& text, const std::string& title) override {
-        std::fprintf(stderr, "message: %s %s\n", title.c_str(), text.c_str());
-        ++messages;
-    }
-    bool question(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "question: %s\n", text.c_str());
-        ++messages;
-        return false;
-    }
-    void endProgram() override { ++messages; }
-    Value controlValue(const std::string&, const std::string&) override { return {}; }
-    void setControlValue(const std::string&, const std::string&, const Value&) override {}
-    void setFocus(const std::string&, const std::string&) override {}
-    void releaseWindow(const std::string&) override {}
-    int messages = 0;
-};
-
-StderrKit gKit;
+CountingKit gKit;
 
 // Resident memory of the process, from /proc/self/status: private (anonymous) and file-backed.
 struct Resident {

@@ -34,26 +34,6 @@ constexpr std::size_t kBlock = 1 << 20;
 // The program's rule: a check that costs less than this runs on every start.
 constexpr double kEveryStartLimit = 0.1;
 
-// A message from the program means that a figure measured something else than its work.
-class CountingKit : public Kit {
-public:
-    void message(MessageKind, const std::string& text, const std::string& title) override {
-        std::fprintf(stderr, "message: %s %s\n", title.c_str(), text.c_str());
-        ++messages;
-    }
-    bool question(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "question: %s\n", text.c_str());
-        ++messages;
-        return false;
-    }
-    void endProgram() override { ++messages; }
-    Value controlValue(const std::string&, const std::string&) override { return {}; }
-    void setControlValue(const std::string&, const std::string&, const Value&) override {}
-    void setFocus(const std::string&, const std::string&) override {}
-    void releaseWindow(const std::string&) override {}
-    int messages = 0;
-};
-
 CountingKit gKit;
 
 [[noreturn]] void fail(const std::string& why) {
