@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,7 @@ struct Figure {
     bool timed = true;                                  // false: only its measures count
     std::vector<Sample> samples{};                      // per unit, one per round
     std::string failure{};
+    bool skipped = false; // left out by --only
 };
 
 struct Ratio {
@@ -279,6 +281,8 @@ public:
     void newRound() { ++round_; }
 
     void runRounds(int rounds, int warmups);
+    // Keeps only the figures named (and the floors of their ratios).
+    void keepOnly(const std::vector<std::string>& names);
     void print(int rounds, int warmups) const;
     bool failed() const {
         return std::any_of(figures_.begin(), figures_.end(), [](const Figure& f) { return !f.failure.empty(); });
@@ -1154,6 +1158,14 @@ void BrowseBench::build() {
                                     });
 }
 
+void BrowseBench::keepOnly(const std::vector<std::string>& names) {
+    for (Figure& f : figures_)
+        f.skipped = std::find(names.begin(), names.end(), f.name) == names.end();
+    for (const Ratio& q : ratios_)
+        if (!figures_[q.figure].skipped)
+            figures_[q.floor].skipped = false;
+}
+
 void BrowseBench::runRounds(int rounds, int warmups) {
     const std::size_t n = figures_.size();
     for (int r = -warmups; r < rounds; ++r) {
@@ -1165,7 +1177,7 @@ void BrowseBench::runRounds(int rounds, int warmups) {
         const std::size_t start = r < 0 ? 0 : static_cast<std::size_t>(r) * n / static_cast<std::size_t>(rounds) % n;
         for (std::size_t k = 0; k < n; ++k) {
             Figure& f = figures_[(start + k) % n];
-            if (!f.failure.empty())
+            if (!f.failure.empty() || f.skipped)
                 continue;
             f.before();
             // The run queue's wait read within the wall time, so that no wait outside it is counted.
@@ -1205,7 +1217,7 @@ void BrowseBench::print(int rounds, int warmups) const {
                 screenRows_, columns_, kScreensPerSample);
     std::printf("  %-38s %21s %21s %9s\n", "figure, ms (min / median)", "CPU", "wall", "queued");
     for (const Figure& f : figures_) {
-        if (!f.timed)
+        if (!f.timed || f.skipped)
             continue;
         if (!f.failure.empty()) {
             std::printf("  %-38s REFUSED: %s\n", f.label.c_str(), f.failure.c_str());
@@ -1225,7 +1237,7 @@ void BrowseBench::print(int rounds, int warmups) const {
     if (gSamples) {
         std::printf("  every sample, round by round, ms CPU / wall / queued\n");
         for (const Figure& f : figures_) {
-            if (!f.timed || !f.failure.empty())
+            if (!f.timed || !f.failure.empty() || f.skipped)
                 continue;
             std::printf("  %-38s", f.label.c_str());
             for (const Sample& s : f.samples)
@@ -1250,6 +1262,8 @@ void BrowseBench::print(int rounds, int warmups) const {
     for (const Ratio& q : ratios_) {
         const Figure& f = figures_[q.figure];
         const Figure& base = figures_[q.floor];
+        if (f.skipped || base.skipped)
+            continue;
         if (!f.failure.empty() || !base.failure.empty()) {
             std::printf("  %-38s REFUSED: a check failed\n", q.label.c_str());
             continue;
@@ -1276,7 +1290,8 @@ void BrowseBench::print(int rounds, int warmups) const {
 
     const Figure& memory = figures_.back();
     const double text = averageNameBytes_ + 8; // the name's bytes and the 64-bit key
-    if (!memory.failure.empty()) {
+    if (memory.skipped) {
+    } else if (!memory.failure.empty()) {
         std::printf("  %-38s REFUSED: %s\n", "memory per row", memory.failure.c_str());
     } else {
         std::printf("  %-38s %9.1f B  (name %.1f B + key 8 B)\n", "memory floor: column text per row", text,
@@ -1373,6 +1388,7 @@ int main(int argc, char** argv) {
     fs::path data = fs::current_path() / "data";
     int rounds = 0;
     bool gbench = false;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.starts_with("--rows="))
@@ -1387,16 +1403,21 @@ int main(int argc, char** argv) {
             gbench = true;
         else if (a == "--samples")
             gSamples = true;
-        else {
+        else if (a.starts_with("--only=")) {
+            std::stringstream names(a.substr(7));
+            for (std::string name; std::getline(names, name, ',');)
+                only.push_back(name);
+        } else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
             return 2;
         }
     }
     if (gRows == 0) {
-        std::fprintf(
-            stderr,
-            "usage: %s --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--smoke] [--gbench [benchmark flags]]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--only=NAME,...] [--smoke] "
+                     "[--gbench [benchmark "
+                     "flags]]\n",
+                     argv[0]);
         return 2;
     }
     if (rounds <= 0)
@@ -1434,6 +1455,8 @@ int main(int argc, char** argv) {
     // One warm-up round, untimed: every page of the file mapped and cached, Qt's fonts and
     // pictures loaded, before any figure or floor is timed.
     const int warmups = 1;
+    if (!only.empty())
+        bench.keepOnly(only);
     bench.runRounds(rounds, warmups);
     bench.print(rounds, warmups);
     return bench.failed() ? 1 : 0;

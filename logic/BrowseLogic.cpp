@@ -2,6 +2,7 @@
 #include "logic/BrowseLogic.h"
 
 #include "core/Kit.h"
+#include "logic/RowOrder.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 #include "util/Utf8.h"
@@ -406,20 +407,6 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 
 namespace {
 
-// One row of the list as the sort sees it: the row's value of the column sorted by as SQLite
-// orders it (missing ones first, then numbers — dates as days, logicals as 0 and 1 — or texts by
-// their bytes), and its key for ties. Sorted side by side, so that the sort reads memory in order.
-struct SortItem {
-    std::string_view text;
-    double number = 0;
-    double key = 0;
-    std::string_view textKey;
-    std::uint32_t row = 0;
-    std::uint64_t head[2] = {0, 0}; // the text's first 16 bytes, as big-endian numbers: most compares end there
-    std::uint32_t textAt = 0;       // where the text read lies in the sort's own copy, until it is placed
-    std::uint8_t rank = 0;          // as SQLite ranks storage: 0 missing, 1 number, 2 text, 3 bytes
-};
-
 double numberOf(ColumnKind kind, const Value& value) {
     switch (kind) {
     case ColumnKind::Number:
@@ -439,46 +426,38 @@ int compareTexts(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-void setHead(SortItem& item) {
-    for (std::size_t i = 0; i < 16; ++i)
-        item.head[i / 8] =
-            (item.head[i / 8] << 8) | (i < item.text.size() ? static_cast<unsigned char>(item.text[i]) : 0);
-}
-
-int compareItemTexts(const SortItem& a, const SortItem& b) {
-    for (int i = 0; i < 2; ++i)
-        if (a.head[i] != b.head[i])
-            return a.head[i] < b.head[i] ? -1 : 1;
-    if (a.text.size() <= 16 && b.text.size() <= 16)
-        return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
-    return compareTexts(a.text, b.text);
-}
-
 // Where each key is in the list: a table indexed by key for whole-number keys that lie close
 // together (a table's own numbering), else the rows in key order, searched.
 class KeyIndex {
 public:
-    KeyIndex(const std::vector<SortItem>& items, bool numbers) : items_(items), numbers_(numbers) {
-        if (numbers_ && !items_.empty()) {
-            auto [lo, hi] = std::minmax_element(items_.begin(), items_.end(),
-                                                [](const SortItem& x, const SortItem& y) { return x.key < y.key; });
-            low_ = lo->key;
-            const double span = hi->key - lo->key;
-            if (span < 4.0 * double(items_.size()) + 1024 &&
-                std::all_of(items_.begin(), items_.end(),
-                            [](const SortItem& i) { return i.key == std::floor(i.key); })) {
-                table_.assign(static_cast<std::size_t>(span) + 1, -1);
-                for (std::size_t i = 0; i < items_.size(); ++i)
-                    table_[static_cast<std::size_t>(items_[i].key - low_)] = static_cast<std::int32_t>(i);
+    KeyIndex(const BrowseRows& rows, std::size_t keyCol, bool numbers) : rows_(rows), key_(keyCol), numbers_(numbers) {
+        const std::size_t n = rows_.size();
+        if (numbers_ && n != 0) {
+            double lo = rows_.numberAt(0, key_), hi = lo;
+            bool whole = true;
+            for (std::size_t r = 0; r < n; ++r) {
+                const double k = rows_.numberAt(r, key_);
+                lo = std::min(lo, k);
+                hi = std::max(hi, k);
+                whole = whole && k == std::floor(k);
+            }
+            low_ = lo;
+            if (whole && hi - lo < 4.0 * double(n) + 1024) {
+                table_.assign(static_cast<std::size_t>(hi - lo) + 1, -1);
+                for (std::size_t r = 0; r < n; ++r)
+                    table_[static_cast<std::size_t>(rows_.numberAt(r, key_) - low_)] = static_cast<std::int32_t>(r);
                 return;
             }
         }
-        byKey_.resize(items_.size());
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            byKey_[i] = static_cast<std::uint32_t>(i);
-        std::sort(byKey_.begin(), byKey_.end(), [this](std::uint32_t x, std::uint32_t y) { return less(x, y); });
+        byKey_.resize(n);
+        for (std::size_t r = 0; r < n; ++r)
+            byKey_[r] = static_cast<std::uint32_t>(r);
+        std::sort(byKey_.begin(), byKey_.end(), [this](std::uint32_t x, std::uint32_t y) {
+            return numbers_ ? rows_.numberAt(x, key_) < rows_.numberAt(y, key_)
+                            : rows_.textView(x, key_) < rows_.textView(y, key_);
+        });
     }
-    // The item of that key, or -1.
+    // The row of that key, or -1.
     std::int32_t find(double key, std::string_view textKey) const {
         if (!table_.empty()) {
             const double at = key - low_;
@@ -487,47 +466,64 @@ public:
                        : -1;
         }
         auto it = std::lower_bound(byKey_.begin(), byKey_.end(), 0, [&](std::uint32_t x, int) {
-            return numbers_ ? items_[x].key < key : items_[x].textKey < textKey;
+            return numbers_ ? rows_.numberAt(x, key_) < key : rows_.textView(x, key_) < textKey;
         });
-        if (it == byKey_.end() || (numbers_ ? items_[*it].key != key : items_[*it].textKey != textKey))
+        if (it == byKey_.end() || (numbers_ ? rows_.numberAt(*it, key_) != key : rows_.textView(*it, key_) != textKey))
             return -1;
         return static_cast<std::int32_t>(*it);
     }
 
 private:
-    bool less(std::uint32_t x, std::uint32_t y) const {
-        return numbers_ ? items_[x].key < items_[y].key : items_[x].textKey < items_[y].textKey;
-    }
-    const std::vector<SortItem>& items_;
+    const BrowseRows& rows_;
+    std::size_t key_;
     bool numbers_;
     double low_ = 0;
     std::vector<std::int32_t> table_;
     std::vector<std::uint32_t> byKey_;
 };
 
-// Missing values first, then numbers, then texts by their bytes (downwards all reversed); equal
-// values by key.
-void sortItems(std::vector<SortItem>& items, bool descending, bool numberKeys) {
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
-                : a.rank == 1    ? (a.number < b.number   ? -1
-                                    : a.number > b.number ? 1
-                                                          : 0)
-                                 : compareItemTexts(a, b);
-        if (descending)
-            c = -c;
-        if (c == 0)
-            c = numberKeys ? (a.key < b.key ? -1 : a.key > b.key ? 1 : 0) : compareTexts(a.textKey, b.textKey);
-        return c < 0;
-    });
+// Equal values go by key. The entries come in key order when read in the table's own order by
+// its whole-number key, and the sort keeps them so; otherwise, and wherever the 16 bytes of a text
+// do not hold it whole, each run of equal entries is put in order here.
+void orderTies(const BrowseRows& rows, PlainArray<SortEntry>& entries, std::optional<std::size_t> key, bool inKeyOrder,
+               bool descending, const std::function<std::string_view(const SortEntry&, std::string&)>& wholeText) {
+    auto compareKeys = [&](std::uint32_t a, std::uint32_t b) {
+        if (!key)
+            return a < b ? -1 : a > b ? 1 : 0;
+        if (rows.kind(*key) == ColumnKind::Text)
+            return compareTexts(rows.textView(a, *key), rows.textView(b, *key));
+        const double x = rows.numberAt(a, *key), y = rows.numberAt(b, *key);
+        return x < y ? -1 : x > y ? 1 : 0;
+    };
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i + 1;
+        bool partial = entries[i].partial != 0;
+        for (; j < entries.size() && sameValueBytes(entries[i], entries[j]); ++j)
+            partial = partial || entries[j].partial != 0;
+        std::string bufferA, bufferB;
+        if (j - i > 1 && (partial || !inKeyOrder))
+            std::sort(entries.begin() + i, entries.begin() + j, [&](const SortEntry& a, const SortEntry& b) {
+                int c = partial ? compareTexts(wholeText(a, bufferA), wholeText(b, bufferB)) : 0;
+                if (descending)
+                    c = -c;
+                return (c != 0 ? c : compareKeys(a.row, b.row)) < 0;
+            });
+        i = j;
+    }
 }
 
-bool finishSort(BrowseState& s, std::vector<SortItem>& items, std::size_t col, bool descending) {
-    std::vector<std::uint32_t> order(items.size());
-    for (std::size_t r = 0; r < items.size(); ++r)
-        order[r] = items[r].row;
-    items.clear();
-    s._ARETURN_SQL.reorder(order);
+bool finishSort(BrowseState& s, const PlainArray<SortEntry>& entries, std::size_t col, bool descending,
+                std::size_t* followRow) {
+    PlainArray<std::uint32_t> order;
+    order.resize(entries.size());
+    for (std::size_t r = 0; r < entries.size(); ++r) {
+        order[r] = entries[r].row;
+        if (followRow && entries[r].row == *followRow) {
+            *followRow = r;
+            followRow = nullptr;
+        }
+    }
+    s._ARETURN_SQL.reorder(std::move(order));
     s.nSortColumn = col;
     s.lSortDescending = descending;
     return true;
@@ -535,7 +531,7 @@ bool finishSort(BrowseState& s, std::vector<SortItem>& items, std::size_t col, b
 
 } // namespace
 
-bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress) {
+bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress, std::size_t* followRow) {
     BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t n = rows.size();
     const ColumnKind kind = rows.kind(col);
@@ -548,30 +544,21 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
     // again, telling missing values apart, in one pass in the table's own order.
     const bool fromList =
         rows.isLoaded(col) && (!key || (field != s.aFields.end() && (field->lNotNull || field->lPrimaryKey)));
-    std::vector<SortItem> items(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        SortItem& item = items[r];
-        item.row = static_cast<std::uint32_t>(r);
-        if (key) {
-            if (numberKeys)
-                item.key = rows.numberAt(r, *key);
-            else
-                item.textKey = rows.textView(r, *key);
-        } else {
-            item.key = double(r); // without a key, equal values keep the list's order
-        }
-        if (!fromList)
-            continue;
-        if (kind == ColumnKind::Text)
-            item.text = rows.textView(r, col);
-        else
-            item.number = numberOf(kind, rows.value(r, col));
-    }
+    PlainArray<SortEntry> entries;
+    entries.reserve(n);
+    bool inKeyOrder = true;
+    std::vector<std::string_view> wholeTexts; // by row, for the texts of the read that are longer
+    std::string copied;
     if (fromList) {
-        for (SortItem& item : items) {
-            item.rank = kind == ColumnKind::Text ? 2 : 1;
-            if (item.rank == 2)
-                setHead(item);
+        for (std::size_t r = 0; r < n; ++r) {
+            const auto row = static_cast<std::uint32_t>(r);
+            entries.push_back(kind == ColumnKind::Text ? textEntry(row, rows.textView(r, col))
+                                                       : numberEntry(row, numberOf(kind, rows.value(r, col))));
+            if (key && r > 0) {
+                const bool after = numberKeys ? rows.numberAt(r - 1, *key) < rows.numberAt(r, *key)
+                                              : rows.textView(r - 1, *key) < rows.textView(r, *key);
+                inKeyOrder = inKeyOrder && after;
+            }
         }
     } else {
         // Read as SQLite stores each value, so that the order is ORDER BY's own: missing values,
@@ -582,60 +569,92 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
         if (!isBlankText(s._CWHERE))
             query += " WHERE " + s._CWHERE;
         RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY rowid;");
-        const KeyIndex index(items, numberKeys);
-        std::vector<std::uint32_t> lengths(n, 0);
-        std::string copied;
-        copied.reserve(n * 12);
+        const KeyIndex index(rows, *key, numberKeys);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> longTexts; // entry, where its text was copied
+        inKeyOrder = numberKeys;
+        // The row id needs no look at how each value is stored.
+        const bool rowid =
+            numberKeys && isRowidAlias(d ? d->oDb_.get() : nullptr, s._CTABLENAME, s._AGRIDFIELDS[*key].cName);
+        double lastKey = 0;
         std::size_t count = 0;
         while (cursor.next()) {
             if (progress && ++count % kProgressRows == 0)
                 progress(count);
-            const RowCursor::Storage keyStorage = cursor.storage(0);
-            const std::int32_t at =
-                numberKeys ? (keyStorage == RowCursor::Storage::Integer || keyStorage == RowCursor::Storage::Real
-                                  ? index.find(keyStorage == RowCursor::Storage::Integer ? double(cursor.integer(0))
-                                                                                         : cursor.real(0),
-                                               {})
-                                  : -1)
-                           : index.find(0, cursor.text(0));
+            const RowCursor::Storage keyStorage = rowid ? RowCursor::Storage::Integer : cursor.storage(0);
+            std::int32_t at = -1;
+            if (!numberKeys) {
+                at = index.find(0, cursor.text(0));
+            } else if (keyStorage == RowCursor::Storage::Integer || keyStorage == RowCursor::Storage::Real) {
+                const double k = keyStorage == RowCursor::Storage::Integer ? double(cursor.integer(0)) : cursor.real(0);
+                inKeyOrder = inKeyOrder && (entries.empty() || lastKey < k);
+                lastKey = k;
+                at = index.find(k, {});
+            }
+            // Keys are unique, so no row comes twice.
             if (at < 0)
                 continue;
-            SortItem& item = items[static_cast<std::size_t>(at)];
-            switch (cursor.storage(1)) {
+            const auto row = static_cast<std::uint32_t>(at);
+            switch (const RowCursor::Storage storage = cursor.storage(1)) {
             case RowCursor::Storage::Null:
-                item.rank = 0;
+                entries.push_back(missingEntry(row));
                 break;
             case RowCursor::Storage::Integer:
-                item.rank = 1;
-                item.number = double(cursor.integer(1));
+                entries.push_back(numberEntry(row, double(cursor.integer(1))));
                 break;
             case RowCursor::Storage::Real:
-                item.rank = 1;
-                item.number = cursor.real(1);
+                entries.push_back(numberEntry(row, cursor.real(1)));
                 break;
             case RowCursor::Storage::Text:
             case RowCursor::Storage::Blob: {
-                item.rank = cursor.storage(1) == RowCursor::Storage::Text ? 2 : 3;
                 const std::string_view text = cursor.text(1);
-                item.textAt = static_cast<std::uint32_t>(copied.size());
-                lengths[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(text.size());
-                copied.append(text);
+                entries.push_back(
+                    textEntry(row, text, storage == RowCursor::Storage::Text ? SortRank::Text : SortRank::Bytes));
+                if (entries.back().partial) {
+                    longTexts.emplace_back(static_cast<std::uint32_t>(entries.size() - 1),
+                                           static_cast<std::uint32_t>(copied.size()));
+                    copied.append(text);
+                }
                 break;
             }
             }
         }
         if (cursor.failed())
             return false;
-        for (std::size_t r = 0; r < n; ++r)
-            if (items[r].rank >= 2) {
-                items[r].text = std::string_view(copied).substr(items[r].textAt, lengths[r]);
-                setHead(items[r]);
+        // A row gone from the table meanwhile sorts as a missing value.
+        if (entries.size() < n) {
+            inKeyOrder = false;
+            std::vector<std::uint8_t> seen(n, 0);
+            for (const SortEntry& e : entries)
+                seen[e.row] = 1;
+            for (std::size_t r = 0; r < n; ++r)
+                if (!seen[r])
+                    entries.push_back(missingEntry(static_cast<std::uint32_t>(r)));
+        }
+        if (!longTexts.empty()) {
+            wholeTexts.resize(n);
+            for (std::size_t i = 0; i < longTexts.size(); ++i) {
+                const std::size_t from = longTexts[i].second;
+                const std::size_t to = i + 1 < longTexts.size() ? longTexts[i + 1].second : copied.size();
+                wholeTexts[entries[longTexts[i].first].row] = std::string_view(copied).substr(from, to - from);
             }
-        sortItems(items, descending, numberKeys || !key);
-        return finishSort(s, items, col, descending);
+        }
     }
-    sortItems(items, descending, numberKeys || !key);
-    return finishSort(s, items, col, descending);
+    if (descending)
+        for (SortEntry& e : entries)
+            reverseEntry(e);
+    sortEntries(entries);
+    orderTies(rows, entries, key, inKeyOrder, descending, [&](const SortEntry& e, std::string& buffer) {
+        if (fromList)
+            return rows.textView(e.row, col);
+        if (e.partial)
+            return wholeTexts[e.row];
+        SortEntry upwards = e;
+        if (descending)
+            reverseEntry(upwards);
+        buffer = entryText(upwards);
+        return std::string_view(buffer);
+    });
+    return finishSort(s, entries, col, descending, followRow);
 }
 
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {

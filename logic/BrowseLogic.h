@@ -103,8 +103,10 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 // values first, texts by their bytes, numbers and dates by value; downwards when asked), rows of
 // equal values by key; notes the sort in the state. A column not loaded is read in one pass in
 // the table's own order; `progress` is told the rows read. False, with the list unchanged, when
-// the values could not be read (after the SQL layer's message).
-bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress = {});
+// the values could not be read (after the SQL layer's message). `followRow`, when given, is a row
+// (from 0) before the sort and becomes where that row is after it.
+bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress = {},
+              std::size_t* followRow = nullptr);
 
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.

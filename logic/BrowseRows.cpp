@@ -107,17 +107,13 @@ void BrowseRows::eraseRow(std::size_t at) {
     forgetFrom(at);
 }
 
-void BrowseRows::reorder(const std::vector<std::uint32_t>& rows) {
+void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
     assert(rows.size() == loaded_.size());
     // Only the order is kept: the rows stay where the load put them.
-    if (order_.empty()) {
-        order_ = rows;
-    } else {
-        std::vector<std::uint32_t> composed(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            composed[i] = order_[rows[i]];
-        order_ = std::move(composed);
-    }
+    if (!order_.empty())
+        for (std::uint32_t& r : rows)
+            r = order_[r];
+    order_ = std::move(rows);
     cache_.clear();
 }
 

@@ -57,7 +57,7 @@ public:
     void eraseRow(std::size_t at);
     // Puts the rows in the order of `rows`: row i becomes the row that was rows[i]. A list so
     // ordered is not changed in place any more (it is loaded again).
-    void reorder(const std::vector<std::uint32_t>& rows);
+    void reorder(PlainArray<std::uint32_t> rows);
 
     // Blocks fetched so far, and the bytes held (for measurements).
     std::size_t blocksFetched() const { return fetched_; }
@@ -76,7 +76,7 @@ private:
     void forgetFrom(std::size_t row);
 
     RowList loaded_;
-    std::vector<std::uint32_t> order_; // after a sort: the loaded row of each shown row
+    PlainArray<std::uint32_t> order_; // after a sort: the loaded row of each shown row
     std::vector<int> loadedAs_;
     std::vector<int> fetchedAs_; // list column → column of a block's rows, or -1
     std::vector<ColumnKind> kinds_;

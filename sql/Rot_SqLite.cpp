@@ -433,6 +433,25 @@ std::string_view RowCursor::text(int col) const {
     return columnText(st_, col);
 }
 
+bool isRowidAlias(sqlite3* db, const std::string& table, const std::string& column) {
+    const char* type = nullptr;
+    int primaryKey = 0;
+    if (!db || sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), &type, nullptr, nullptr,
+                                             &primaryKey, nullptr) != SQLITE_OK)
+        return false;
+    if (!primaryKey || !type || upperAscii(type) != "INTEGER")
+        return false;
+    // The row id only when no other column shares the key.
+    sqlite3_stmt* st = nullptr;
+    const std::string query = "SELECT count(*) FROM pragma_table_info(?) WHERE pk > 0";
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const bool alone = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    sqlite3_finalize(st);
+    return alone;
+}
+
 std::string C2SQL(const Value& v) {
     if (v.isText()) {
         const std::string& s = v.text();

@@ -110,6 +110,10 @@ private:
     bool failed_ = false;
 };
 
+// Whether a table's column is its row id under another name (the one key column, declared
+// INTEGER): its values are then always whole numbers.
+bool isRowidAlias(sqlite3* db, const std::string& table, const std::string& column);
+
 // The SQL literal of a value: texts quoted with apostrophes doubled (blank texts as ''),
 // numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,
 // anything else as ''.

@@ -44,6 +44,8 @@ public:
     ~PlainArray() { resizeBlock(p_, cap_ * sizeof(T), 0); }
 
     size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const T& back() const { return p_[n_ - 1]; }
     size_t capacity() const { return cap_; }
     const T* data() const { return p_; }
     const T& operator[](size_t i) const { return p_[i]; }
@@ -63,6 +65,22 @@ public:
     void reserve(size_t c) {
         if (c > cap_)
             setCapacity(c);
+    }
+    // Exactly `n` values, any new ones `fill`.
+    void resize(size_t n, T fill = T{}) {
+        reserve(n);
+        std::fill(p_ + std::min(n, n_), p_ + n, fill);
+        n_ = n;
+    }
+    T* begin() { return p_; }
+    T* end() { return p_ + n_; }
+    const T* begin() const { return p_; }
+    const T* end() const { return p_ + n_; }
+    T& operator[](size_t i) { return p_[i]; }
+    void swap(PlainArray& o) noexcept {
+        std::swap(p_, o.p_);
+        std::swap(n_, o.n_);
+        std::swap(cap_, o.cap_);
     }
     // Puts `k` values at position `at`, moving the later ones up.
     void insert(size_t at, const T* v, size_t k) {

@@ -337,27 +337,22 @@ void BrowseWindow::sortBy(int section) {
     const auto col = static_cast<std::size_t>(section);
     const bool sameColumn = state_.nSortColumn ? *state_.nSortColumn == col : orderColumn(state_) == col;
     const bool down = sameColumn && !(state_.nSortColumn && state_.lSortDescending);
+    // The record selected before stays selected, wherever it goes.
     const int remembered = selectedRow();
-    const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
+    std::size_t followed = remembered > 0 ? static_cast<std::size_t>(remembered - 1) : 0;
     bool sorted = false;
     {
         LoadProgress progress(window_);
-        sorted = sortRows(state_, col, down, [&progress](std::size_t n) { progress.rowsRead(n); });
+        sorted = sortRows(
+            state_, col, down, [&progress](std::size_t n) { progress.rowsRead(n); },
+            remembered > 0 ? &followed : nullptr);
     }
     showSortMarker();
     if (!sorted)
         return;
     model_->rowsChanged();
-    // The record selected before stays selected, wherever it went.
-    int row = model_->rowCount() > 0 ? 1 : 0;
-    if (key)
-        for (std::size_t r = 1; r <= state_._ARETURN_SQL.size(); ++r)
-            if (rowKey(r) == key) {
-                row = static_cast<int>(r);
-                break;
-            }
-    if (row > 0)
-        selectRow(row);
+    if (model_->rowCount() > 0)
+        selectRow(static_cast<int>(followed) + 1);
 }
 
 int BrowseWindow::selectedRow() const {

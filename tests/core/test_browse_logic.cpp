@@ -301,8 +301,10 @@ TEST_F(Rows, ARenamedKeyIsFollowedInPlace) {
 // column, ties by key: missing values, equal values and empty dates included.
 TEST_F(Rows, SortingByAnyColumnGivesTheOrderOfOrderBy) {
     exec("BEGIN");
-    for (int i = 0; i < 400; ++i)
-        addAssociate("P" + std::to_string((i * 37) % 400) + (i % 5 ? "" : " É"), 1 + i % 2,
+    // Enough rows for the sort's counting passes; long names that share their first bytes.
+    for (int i = 0; i < 5000; ++i)
+        addAssociate((i % 3 ? "P" : "PEREIRA DA CONCEIÇÃO ") + std::to_string((i * 37) % 5000) + (i % 5 ? "" : " É"),
+                     1 + i % 2,
                      i % 13 ? "19" + std::to_string(40 + i % 50) + "-0" + std::to_string(1 + i % 9) + "-15" : "", i % 9,
                      i % 3 ? 1 : 0);
     exec("UPDATE Associate SET BloodType=NULL WHERE Matricula % 7 = 0");
