@@ -335,7 +335,8 @@ int compareCells(const BrowseRows& rows, std::size_t col, std::size_t a, const R
 
 } // namespace
 
-bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey) {
+bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
+                  std::optional<std::size_t> oldRow, ChangeWatcher* watcher) {
     BrowseRows& rows = s._ARETURN_SQL;
     const std::optional<std::size_t> key = keyColumn(s);
     const std::optional<std::size_t> order = orderColumn(s);
@@ -355,8 +356,13 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
         // Numbers compared as they are kept: no value is built for each row passed.
         const bool numbers = rows.kind(*key) == ColumnKind::Number && oldKey->isNumber() && !oldKey->number().whole;
         const double wanted = numbers ? oldKey->number().value : 0;
+        auto holds = [&](std::size_t r) {
+            return numbers ? rows.numberAt(r, *key) == wanted : rows.value(r, *key) == *oldKey;
+        };
+        if (oldRow && *oldRow < rows.size() && holds(*oldRow))
+            gone = oldRow;
         for (std::size_t r = 0; r < rows.size() && !gone; ++r)
-            if (numbers ? rows.numberAt(r, *key) == wanted : rows.value(r, *key) == *oldKey)
+            if (holds(r))
                 gone = r;
         if (!gone)
             return false;
@@ -383,12 +389,12 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
             fresh->textView(0, static_cast<std::size_t>(rows.loadedIndex(*order))).empty())
             return false;
     }
-    if (gone)
-        rows.eraseRow(*gone);
+    // The new row's place: the first row that comes after it (ties in the ordering column go by
+    // key), found in the list as it is and then counted without the row taken out.
+    std::optional<std::size_t> place;
     if (fresh && fresh->size() == 1) {
         const auto orderAt = static_cast<std::size_t>(rows.loadedIndex(*order));
         const auto keyAt = static_cast<std::size_t>(rows.loadedIndex(*key));
-        // The first row that comes after the new one; ties in the ordering column go by key.
         std::size_t lo = 0, hi = rows.size();
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
@@ -400,8 +406,16 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
             else
                 hi = mid;
         }
-        rows.insertRow(lo, *fresh, 0);
+        place = gone && *gone < lo ? lo - 1 : lo;
     }
+    if (watcher)
+        watcher->aboutToChange(gone, place);
+    if (gone)
+        rows.eraseRow(*gone);
+    if (place)
+        rows.insertRow(*place, *fresh, 0);
+    if (watcher)
+        watcher->changed();
     return true;
 }
 

@@ -96,8 +96,17 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress = {});
 // out, and the row of `newKey` (the record inserted or changed), when the list's condition takes
 // it, put at its place in the order. False, with the list unchanged, when the list cannot follow
 // in place (no one key column shown, no ordering column it can place a row by, a key not in the
-// list): the caller then loads it again.
-bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey);
+// list): the caller then loads it again. `oldRow` is where the caller last saw the old key (from
+// 0): looked at first, the list searched when the key is not there. `watcher`, when given, is told
+// just before the change which row goes (from 0) and where the new one will be (counted after
+// the other has gone), and again once done.
+struct ChangeWatcher {
+    virtual ~ChangeWatcher() = default;
+    virtual void aboutToChange(std::optional<std::size_t> erased, std::optional<std::size_t> inserted) = 0;
+    virtual void changed() = 0;
+};
+bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
+                  std::optional<std::size_t> oldRow = std::nullopt, ChangeWatcher* watcher = nullptr);
 
 // Sorts the loaded list by one of its columns, as SQL's ORDER BY on that column would (missing
 // values first, texts by their bytes, numbers and dates by value; downwards when asked), rows of

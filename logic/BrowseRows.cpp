@@ -47,7 +47,7 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
     }
     // From the row asked for on (a grid asks from the top of its screen down), up to the next run
     // already fetched: one fetch covers a screen, and nothing is fetched twice.
-    std::size_t last = std::min(row + kBlockRows, loaded_.size());
+    std::size_t last = std::min(row + kBlockRows, size());
     if (auto next = cache_.upper_bound(row); next != cache_.end())
         last = std::min(last, next->first);
     std::vector<Value> keys;
@@ -95,25 +95,39 @@ void BrowseRows::forgetFrom(std::size_t row) {
     std::erase_if(cache_, [row](const auto& entry) { return entry.first + entry.second.at.size() > row; });
 }
 
+void BrowseRows::shuffle() {
+    if (shuffled_)
+        return;
+    order_.resize(loaded_.size());
+    for (std::size_t r = 0; r < order_.size(); ++r)
+        order_[r] = static_cast<std::uint32_t>(r);
+    shuffled_ = true;
+}
+
 void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRow) {
-    assert(order_.empty() && "a sorted list is loaded again, not changed in place");
-    loaded_.insertRowFrom(at, src, srcRow);
+    assert(at <= size());
+    shuffle();
+    const auto added = static_cast<std::uint32_t>(loaded_.size());
+    loaded_.insertRowFrom(loaded_.size(), src, srcRow);
+    order_.insert(at, &added, 1);
     forgetFrom(at);
 }
 
 void BrowseRows::eraseRow(std::size_t at) {
-    assert(order_.empty() && "a sorted list is loaded again, not changed in place");
-    loaded_.eraseRow(at);
+    assert(at < size());
+    shuffle();
+    order_.erase(at, 1);
     forgetFrom(at);
 }
 
 void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
-    assert(rows.size() == loaded_.size());
+    assert(rows.size() == size());
     // Only the order is kept: the rows stay where the load put them.
-    if (!order_.empty())
+    if (shuffled_)
         for (std::uint32_t& r : rows)
             r = order_[r];
     order_ = std::move(rows);
+    shuffled_ = true;
     cache_.clear();
 }
 

@@ -33,8 +33,8 @@ public:
     BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<ColumnKind> kinds, std::size_t keyColumn,
                Fetch fetch);
 
-    std::size_t size() const { return loaded_.size(); }
-    bool empty() const { return loaded_.empty(); }
+    std::size_t size() const { return shuffled_ ? order_.size() : loaded_.size(); }
+    bool empty() const { return size() == 0; }
     std::size_t columnCount() const { return kinds_.size(); }
     ColumnKind kind(std::size_t col) const { return kinds_[col]; }
     bool isLoaded(std::size_t col) const { return loadedAs_[col] >= 0; }
@@ -52,11 +52,12 @@ public:
     // The column of the loaded rows that list column `col` is, or -1.
     int loadedIndex(std::size_t col) const { return loadedAs_[col]; }
     // Puts row `srcRow` of `src` (the loaded columns, in their order) at row `at`; takes row `at`
-    // out. What was fetched for the rows from there on is fetched again when asked for.
+    // out. What was fetched for the rows from there on is fetched again when asked for. Neither
+    // moves the loaded rows (a new one goes after them, one taken out stays unused): only the
+    // order of the rows shown, 4 bytes a row.
     void insertRow(std::size_t at, const RowList& src, std::size_t srcRow);
     void eraseRow(std::size_t at);
-    // Puts the rows in the order of `rows`: row i becomes the row that was rows[i]. A list so
-    // ordered is not changed in place any more (it is loaded again).
+    // Puts the rows in the order of `rows`: row i becomes the row that was rows[i].
     void reorder(PlainArray<std::uint32_t> rows);
 
     // Blocks fetched so far, and the bytes held (for measurements).
@@ -72,11 +73,13 @@ private:
     };
     const Block& blockHolding(std::size_t row) const;
     // The loaded row shown at a row of the list.
-    std::size_t at(std::size_t row) const { return order_.empty() ? row : order_[row]; }
+    std::size_t at(std::size_t row) const { return shuffled_ ? order_[row] : row; }
+    void shuffle();
     void forgetFrom(std::size_t row);
 
     RowList loaded_;
-    PlainArray<std::uint32_t> order_; // after a sort: the loaded row of each shown row
+    bool shuffled_ = false;           // rows shown in another order than loaded (sorted or changed)
+    PlainArray<std::uint32_t> order_; // then the loaded row of each shown row
     std::vector<int> loadedAs_;
     std::vector<int> fetchedAs_; // list column → column of a block's rows, or -1
     std::vector<ColumnKind> kinds_;

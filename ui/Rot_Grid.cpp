@@ -32,7 +32,7 @@ namespace reg {
 
 // The grid's rows as Qt sees them: a row count, and the text and colour of a cell when the view
 // asks for one. It holds no copy of the values.
-class BrowseModel : public QAbstractTableModel {
+class BrowseModel : public QAbstractTableModel, public ChangeWatcher {
 public:
     BrowseModel(BrowseState& state, QObject* parent) : QAbstractTableModel(parent), state_(state) {}
 
@@ -81,8 +81,50 @@ public:
         endResetModel();
     }
 
+    // A change followed in place, told to the views in the way that costs them least at a million
+    // rows: a row put in or moved as such, a row taken out as a reset (the header's removal looks
+    // at every row), a row changed where it stands as changed data.
+    void aboutToChange(std::optional<std::size_t> erased, std::optional<std::size_t> inserted) override {
+        pending_ = Pending::Reset;
+        if (erased && inserted && *erased == *inserted) {
+            pending_ = Pending::Data;
+            changedRow_ = static_cast<int>(*inserted);
+        } else if (erased && inserted) {
+            const int to = static_cast<int>(*inserted > *erased ? *inserted + 1 : *inserted);
+            if (beginMoveRows({}, static_cast<int>(*erased), static_cast<int>(*erased), {}, to)) {
+                pending_ = Pending::Move;
+                return;
+            }
+        } else if (inserted) {
+            beginInsertRows({}, static_cast<int>(*inserted), static_cast<int>(*inserted));
+            pending_ = Pending::Insert;
+            return;
+        }
+        if (pending_ == Pending::Reset)
+            beginResetModel();
+    }
+    void changed() override {
+        switch (pending_) {
+        case Pending::Reset:
+            endResetModel();
+            break;
+        case Pending::Insert:
+            endInsertRows();
+            break;
+        case Pending::Move:
+            endMoveRows();
+            break;
+        case Pending::Data:
+            emit dataChanged(index(changedRow_, 0), index(changedRow_, columnCount() - 1));
+            break;
+        }
+    }
+
 private:
+    enum class Pending { Reset, Insert, Move, Data };
     BrowseState& state_;
+    Pending pending_ = Pending::Reset;
+    int changedRow_ = 0;
 };
 
 namespace {
@@ -421,10 +463,9 @@ void BrowseWindow::operate(Operation operation) {
     const Operation done = operationOf(result);
     // The list follows the change in place, as a reload would show it; a reload when it cannot.
     const std::optional<Value> newKey = done == Operation::Delete ? std::nullopt : keyAfterSave(done);
-    if ((oldKey || done == Operation::Insert) && (newKey || done == Operation::Delete) &&
-        followChange(state_, done == Operation::Insert ? std::nullopt : oldKey, newKey))
-        model_->rowsChanged();
-    else
+    if (!(oldKey || done == Operation::Insert) || !(newKey || done == Operation::Delete) ||
+        !followChange(state_, done == Operation::Insert ? std::nullopt : oldKey, newKey,
+                      static_cast<std::size_t>(std::max(remembered, 1) - 1), model_))
         MONTAGRID();
     if (done == Operation::Update)
         selectRow(std::min(remembered, model_->rowCount()));

@@ -271,7 +271,26 @@ TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
         for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); r += 7) // cells fetched before the change
             GRID_QUERY(s, r, 3);
         const auto [oldKey, newKey] = c.change();
-        ASSERT_TRUE(followChange(s, oldKey, newKey)) << c.name;
+        // The watcher hears of the row that goes while it is still there, of the new row's place
+        // once it is there.
+        struct Watcher : ChangeWatcher {
+            BrowseState* s;
+            std::optional<Value> going;
+            std::optional<std::size_t> place;
+            void aboutToChange(std::optional<std::size_t> erased, std::optional<std::size_t> inserted) override {
+                if (erased)
+                    going = s->_ARETURN_SQL.value(*erased, 0);
+                place = inserted;
+            }
+            void changed() override {}
+        } watcher;
+        watcher.s = &s;
+        // The place given is the first row: right for some changes, and looked past for the others.
+        ASSERT_TRUE(followChange(s, oldKey, newKey, 0, &watcher)) << c.name;
+        EXPECT_EQ(watcher.going, oldKey) << c.name;
+        if (watcher.place) {
+            EXPECT_EQ(s._ARETURN_SQL.value(*watcher.place, 0), newKey) << c.name;
+        }
         BrowseState reload = s;
         reload._ARETURN_SQL = queryRows(reload);
         ASSERT_EQ(s._ARETURN_SQL.size(), reload._ARETURN_SQL.size()) << c.name;
