@@ -361,7 +361,6 @@ private:
     // screen timed is at a place that list has not read before.
     std::unique_ptr<BrowseWindow> screenWindow_;
     std::set<std::size_t> touchedBlocks_;
-    int screensRound_ = -1;
     std::vector<std::size_t> screenFirsts_; // first row (from 0) of each screen of the round
     std::vector<std::int64_t> screenKeys_;  // the key of every row of those screens, in order
     std::size_t screenBlocks_ = 0;          // blocks those screens cover
@@ -461,10 +460,10 @@ std::size_t BrowseBench::rowsByKey(bool oneTransaction) {
     return found;
 }
 
+// Places not read before, fresh for every sample of the screen and of its floors alike: a floor
+// that read the figure's own rows just after it (or before) would find them in the processor's
+// caches, and its ratio would say which ran first.
 void BrowseBench::pickScreens() {
-    if (screensRound_ == round_)
-        return;
-    screensRound_ = round_;
     constexpr std::size_t kBlock = BrowseRows::kBlockRows;
     const std::size_t places = gRows - screenRows_ + 1;
     for (int attempt = 0;; ++attempt) {

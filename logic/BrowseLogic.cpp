@@ -298,14 +298,12 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
         if (loadedAs[c] < 0)
             fetched += "," + s._AGRIDFIELDS[c].cName;
     const std::string keyName = s._AGRIDFIELDS[*key].cName;
-    BrowseRows::Fetch fetch = [table = s._CTABLENAME, fetched, keyName](const std::vector<Value>& keys) {
-        std::string in;
-        for (const Value& k : keys) {
-            if (!in.empty())
-                in += ',';
-            in += C2SQL(k);
-        }
-        return MYDB_SELECT(table, fetched, in.empty() ? "0" : keyName + " IN (" + in + ")");
+    // Each row by its key with one prepared statement, as the least reading of a screen does.
+    auto reader =
+        std::make_shared<KeyedReader>("SELECT " + fetched + " FROM " + s._CTABLENAME + " WHERE " + keyName + "=?;");
+    BrowseRows::Fetch fetch = [reader](const std::vector<Value>& keys) {
+        DSQLite* d = MYDATABASE();
+        return reader->read(d ? d->oDb_.get() : nullptr, keys);
     };
     // The kinds of the columns fetched later, as the file declares them: no row is read.
     const std::optional<RowList> shape = fetch({});
@@ -457,7 +455,7 @@ public:
             }
             low_ = lo;
             if (whole && hi - lo < 4.0 * double(n) + 1024) {
-                table_.assign(static_cast<std::size_t>(hi - lo) + 1, -1);
+                table_.resize(static_cast<std::size_t>(hi - lo) + 1, -1);
                 for (std::size_t r = 0; r < n; ++r)
                     table_[static_cast<std::size_t>(rows_.numberAt(r, key_) - low_)] = static_cast<std::int32_t>(r);
                 return;
@@ -492,8 +490,8 @@ private:
     std::size_t key_;
     bool numbers_;
     double low_ = 0;
-    std::vector<std::int32_t> table_;
-    std::vector<std::uint32_t> byKey_;
+    PlainArray<std::int32_t> table_;
+    PlainArray<std::uint32_t> byKey_;
 };
 
 // Equal values go by key. The entries come in key order when read in the table's own order by

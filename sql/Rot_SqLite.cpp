@@ -111,7 +111,7 @@ SqlObserver setSqlObserver(SqlObserver observer) {
 
 void SqliteCloser::operator()(sqlite3* db) const {
     std::erase(gDamaged, db);
-    sqlite3_close(db);
+    sqlite3_close_v2(db); // a statement still prepared (a list's reader) closes it when finalized
 }
 
 ColumnKind columnKindOf(std::string_view declaredType) {
@@ -303,6 +303,56 @@ std::int64_t changedRows(sqlite3* db) {
     return db ? sqlite3_changes64(db) : 0;
 }
 
+namespace {
+
+// A result's columns, each of the kind its declared type gives.
+void addColumnsOf(RowList& rows, sqlite3_stmt* st) {
+    const int nCols = sqlite3_column_count(st);
+    for (int c = 0; c < nCols; ++c) {
+        const char* decl = sqlite3_column_decltype(st, c);
+        rows.addColumn(columnKindOf(decl ? decl : ""));
+    }
+}
+
+// The row a statement stands on, each value converted by the kind of its column.
+void appendRowOf(RowList& rows, sqlite3_stmt* st) {
+    const int nCols = static_cast<int>(rows.columnCount());
+    for (int c = 0; c < nCols; ++c) {
+        const size_t col = static_cast<size_t>(c);
+        // An integer needs no trip through text; its text form would read back the same. (Asked
+        // only of number columns: on a million rows of text the question alone costs.)
+        const ColumnKind kind = rows.kind(col);
+        const bool isInteger =
+            (kind == ColumnKind::Number || kind == ColumnKind::Logical) && sqlite3_column_type(st, c) == SQLITE_INTEGER;
+        switch (kind) {
+        case ColumnKind::Number:
+            rows.appendNumber(col, isInteger ? integerNumber(sqlite3_column_int64(st, c))
+                                             : numberFromText(columnText(st, c)));
+            break;
+        case ColumnKind::Logical:
+            rows.appendLogical(col, isInteger ? sqlite3_column_int64(st, c) == 1
+                                              : numberFromText(columnText(st, c)).value == 1);
+            break;
+        case ColumnKind::Date:
+            rows.appendDate(col, dateFromIso(columnText(st, c)));
+            break;
+        case ColumnKind::Text: {
+            // Texts from older programs or imports may be Latin-1: read so, their accents show
+            // right, and a save writes them back as UTF-8 instead of replacement marks.
+            const std::string_view text = columnText(st, c);
+            if (isValidUtf8(text))
+                rows.appendText(col, text);
+            else
+                rows.appendText(col, textFromStored(text));
+            break;
+        }
+        }
+    }
+    rows.endRow();
+}
+
+} // namespace
+
 std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress) {
     RowList rows;
     if (!db) {
@@ -321,46 +371,10 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
     if (!st) // a text without a statement (blank, a comment) has no rows
         return rows;
 
-    const int nCols = sqlite3_column_count(st.get());
-    for (int c = 0; c < nCols; ++c) {
-        const char* decl = sqlite3_column_decltype(st.get(), c);
-        rows.addColumn(columnKindOf(decl ? decl : ""));
-    }
-
+    addColumnsOf(rows, st.get());
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        for (int c = 0; c < nCols; ++c) {
-            const size_t col = static_cast<size_t>(c);
-            // An integer needs no trip through text; its text form would read back the same. (Asked
-            // only of number columns: on a million rows of text the question alone costs.)
-            const ColumnKind kind = rows.kind(col);
-            const bool isInteger = (kind == ColumnKind::Number || kind == ColumnKind::Logical) &&
-                                   sqlite3_column_type(st.get(), c) == SQLITE_INTEGER;
-            switch (kind) {
-            case ColumnKind::Number:
-                rows.appendNumber(col, isInteger ? integerNumber(sqlite3_column_int64(st.get(), c))
-                                                 : numberFromText(columnText(st.get(), c)));
-                break;
-            case ColumnKind::Logical:
-                rows.appendLogical(col, isInteger ? sqlite3_column_int64(st.get(), c) == 1
-                                                  : numberFromText(columnText(st.get(), c)).value == 1);
-                break;
-            case ColumnKind::Date:
-                rows.appendDate(col, dateFromIso(columnText(st.get(), c)));
-                break;
-            case ColumnKind::Text: {
-                // Texts from older programs or imports may be Latin-1: read so, their accents show
-                // right, and a save writes them back as UTF-8 instead of replacement marks.
-                const std::string_view text = columnText(st.get(), c);
-                if (isValidUtf8(text))
-                    rows.appendText(col, text);
-                else
-                    rows.appendText(col, textFromStored(text));
-                break;
-            }
-            }
-        }
-        rows.endRow();
+        appendRowOf(rows, st.get());
         if (progress && rows.size() % kProgressRows == 0)
             progress(rows.size());
     }
@@ -369,6 +383,82 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
         return std::nullopt;
     }
     rows.shrinkToFit(); // a large column gives back its unused room without a copy
+    return rows;
+}
+
+struct KeyedReader::Statements {
+    sqlite3* db = nullptr;
+    Statement select, begin, commit;
+};
+
+KeyedReader::KeyedReader(std::string query) : query_(std::move(query)), st_(std::make_unique<Statements>()) {}
+
+KeyedReader::~KeyedReader() = default;
+
+std::optional<RowList> KeyedReader::read(sqlite3* db, const std::vector<Value>& keys) {
+    RowList rows;
+    if (!db) {
+        msgStop(kNoConnection);
+        return rows;
+    }
+    if (!fileIsInPlace(db, query_))
+        return std::nullopt;
+    observe(query_);
+    // Prepared once for the connection in use (a connection opened again is another one).
+    if (st_->db != db || !st_->select) {
+        *st_ = Statements{};
+        auto prepare = [db](const std::string& text, Statement& into) {
+            sqlite3_stmt* raw = nullptr;
+            const bool ok = sqlite3_prepare_v2(db, text.c_str(), -1, &raw, nullptr) == SQLITE_OK;
+            into.reset(raw);
+            return ok && raw;
+        };
+        if (!prepare(query_, st_->select) || !prepare("BEGIN", st_->begin) || !prepare("COMMIT", st_->commit)) {
+            showSqlError(db, query_);
+            *st_ = Statements{};
+            return std::nullopt;
+        }
+        st_->db = db;
+    }
+    addColumnsOf(rows, st_->select.get());
+    // All in one read transaction: one lock of the file, not one for each row.
+    const bool own = !keys.empty() && sqlite3_get_autocommit(db);
+    if (own) {
+        sqlite3_step(st_->begin.get());
+        sqlite3_reset(st_->begin.get());
+    }
+    sqlite3_stmt* st = st_->select.get();
+    bool ok = true;
+    for (const Value& key : keys) {
+        if (key.isText()) {
+            sqlite3_bind_text(st, 1, key.text().data(), static_cast<int>(key.text().size()), SQLITE_STATIC);
+        } else {
+            const Number n = key.number();
+            if (n.whole)
+                sqlite3_bind_int64(st, 1, *n.whole);
+            else if (n.value == std::floor(n.value) && std::fabs(n.value) < 9.2e18)
+                sqlite3_bind_int64(st, 1, static_cast<std::int64_t>(n.value));
+            else
+                sqlite3_bind_double(st, 1, n.value);
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            appendRowOf(rows, st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_clear_bindings(st);
+    if (!ok)
+        showSqlError(db, query_);
+    if (own) {
+        sqlite3_step(st_->commit.get());
+        sqlite3_reset(st_->commit.get());
+    }
+    if (!ok)
+        return std::nullopt;
     return rows;
 }
 

@@ -83,6 +83,25 @@ constexpr size_t kProgressRows = 16384;
 // every kProgressRows rows read; it must not use the connection.
 std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress = {});
 
+// The rows of a query with one parameter, the key, read for a few keys at a time: the query is
+// prepared once for a connection and stepped for each key, all in one read transaction, and the
+// rows come as SQL gives them (in the order of the keys; none for a key not found). None after an
+// SQL error, shown as SQL shows it.
+class KeyedReader {
+public:
+    explicit KeyedReader(std::string query);
+    ~KeyedReader();
+    KeyedReader(const KeyedReader&) = delete;
+    KeyedReader& operator=(const KeyedReader&) = delete;
+
+    std::optional<RowList> read(sqlite3* db, const std::vector<Value>& keys);
+
+private:
+    struct Statements;
+    std::string query_;
+    std::unique_ptr<Statements> st_;
+};
+
 // A query's rows one at a time, each value as SQLite stores it: for reading one column of every
 // row without building a row list. An SQL error is shown as SQL shows it.
 class RowCursor {

@@ -2,7 +2,6 @@
 #include "sql/RowList.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cassert>
@@ -26,15 +25,29 @@ constexpr double kExactDoubleLimit = 9007199254740992.0; // 2^53
 // Blocks from this size on are mappings of their own.
 constexpr size_t kMappedBytes = size_t{1} << 20;
 
-size_t pageRounded(size_t bytes) {
-    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+// Mappings are whole, aligned runs of 2 MiB: a page of that size can back only a run so aligned,
+// and a mapping placed anywhere would get one only where such a run happens to fall inside it.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+size_t mappedSize(size_t bytes) {
+    return (bytes + kLargePage - 1) / kLargePage * kLargePage;
 }
 
-// A large column filled once is written page by page: in pages of 2 MiB where the system offers
-// them, it costs a five-hundredth of the page faults.
-void preferLargePages(void* p, size_t bytes) {
-    madvise(p, pageRounded(bytes), MADV_HUGEPAGE);
+// A fresh aligned mapping of `bytes` (a multiple of the large page), asked to be backed by large
+// pages: filled once, it costs a five-hundredth of the page faults of small ones.
+void* mapAligned(size_t bytes) {
+    void* raw = mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const std::uintptr_t end = start + bytes + kLargePage; end > aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* p = reinterpret_cast<void*>(aligned);
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
 }
 
 } // namespace
@@ -50,10 +63,19 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
     const bool wasMapped = oldBytes >= kMappedBytes;
     const bool mapped = newBytes >= kMappedBytes;
     if (wasMapped && mapped) {
-        void* q = mremap(p, pageRounded(oldBytes), pageRounded(newBytes), MREMAP_MAYMOVE);
-        if (q == MAP_FAILED)
+        if (mappedSize(newBytes) == mappedSize(oldBytes))
+            return p;
+        if (mappedSize(newBytes) < mappedSize(oldBytes)) {
+            munmap(static_cast<char*>(p) + mappedSize(newBytes), mappedSize(oldBytes) - mappedSize(newBytes));
+            return p;
+        }
+        // The pages already written move as they are (no copy) to the start of a new aligned
+        // mapping, whose rest is filled in large pages.
+        void* q = mapAligned(mappedSize(newBytes));
+        if (mremap(p, mappedSize(oldBytes), mappedSize(oldBytes), MREMAP_MAYMOVE | MREMAP_FIXED, q) == MAP_FAILED) {
+            munmap(q, mappedSize(newBytes));
             throw std::bad_alloc();
-        preferLargePages(q, newBytes);
+        }
         return q;
     }
     if (!wasMapped && !mapped) {
@@ -68,10 +90,7 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
     }
     void* q = nullptr;
     if (mapped) {
-        q = mmap(nullptr, pageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (q == MAP_FAILED)
-            throw std::bad_alloc();
-        preferLargePages(q, newBytes);
+        q = mapAligned(mappedSize(newBytes));
     } else if (newBytes != 0) {
         q = std::malloc(newBytes);
         if (!q)
@@ -80,7 +99,7 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
     if (p && q)
         std::memcpy(q, p, std::min(oldBytes, newBytes));
     if (wasMapped)
-        munmap(p, pageRounded(oldBytes));
+        munmap(p, mappedSize(oldBytes));
     else
         std::free(p);
     return q;

@@ -112,6 +112,41 @@ TEST_F(SqlTest, AQueryWithNoRowsGivesAnEmptyListAndAFailingOneNone) {
     EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : SELECT * FROM X", ""}));
 }
 
+// Rows read by key come as SQL gives them, in the order of the keys asked, none for a key not
+// there; the statement prepared for one connection is prepared again for another.
+TEST_F(SqlTest, RowsReadByKeyAreTheRowsSqlGives) {
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (k integer primary key, c char(10), d date);"
+                                  "insert into t values (1, 'UM', '1950-01-02'), (2, 'DOIS', NULL), (30, 'TRINTA', '');"
+                                  "create table u (k char(4) primary key, n decimal);"
+                                  "insert into u values ('AB', 1.5), ('CD', 2);"));
+    KeyedReader byNumber("SELECT k, c, d FROM t WHERE k=?");
+    const auto rows = byNumber.read(db.get(), {Value{30}, Value{7}, Value{1}});
+    ASSERT_TRUE(rows);
+    const auto expected = SQL(db.get(), "SELECT k, c, d FROM t WHERE k IN (30, 1) ORDER BY k DESC");
+    ASSERT_EQ(rows->size(), 2u);
+    for (std::size_t r = 0; r < 2; ++r)
+        EXPECT_EQ(rows->row(r), expected->row(r)) << r;
+    // No key: no row, and the kinds of the columns all the same.
+    const auto none = byNumber.read(db.get(), {});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->size(), 0u);
+    EXPECT_EQ(none->kind(2), ColumnKind::Date);
+
+    KeyedReader byText("SELECT n FROM u WHERE k=?");
+    EXPECT_EQ(byText.read(db.get(), {Value{"CD"}})->value(0, 0), Value{2});
+
+    // Another connection to the same file: the reader follows it.
+    DbConnection other = CONNECT2DB(dir.file("t.Sqlite"));
+    ASSERT_TRUE(MISCSQL(other.get(), "update t set c='ONE' where k=1"));
+    db.reset();
+    EXPECT_EQ(byNumber.read(other.get(), {Value{1}})->value(0, 1), Value{"ONE"});
+
+    KeyedReader wrong("SELECT x FROM t WHERE k=?");
+    EXPECT_FALSE(wrong.read(other.get(), {Value{1}}));
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such column: x Query : SELECT x FROM t WHERE k=?", ""}));
+}
+
 TEST_F(SqlTest, AFailingStatementShowsSqliteMessageAndTheStatement) {
     EXPECT_FALSE(MISCSQL(db.get(), "DELETE FROM X"));
     ASSERT_EQ(kit.shown.size(), 1u);
