@@ -808,9 +808,55 @@ void BrowseBench::buildSaves() {
                 return why;
             },
     });
+    // The same update as the user sees it: the list on the screen, from OK to the grid painted
+    // again (offscreen), the save's row moved out of sight and another row in its place.
+    const std::size_t updatePainted = add({
+        .name = "SaveUpdatePainted",
+        .label = "save: Update (moved) -> list painted",
+        .before =
+            [this] {
+                saveWindow_->window()->centreOnScreen();
+                saveWindow_->window()->show();
+                QCoreApplication::processEvents();
+                messagesBefore_ = gKit.messages;
+                saveSelected_ = selectName(movedName_);
+                formName_ = movedTo_;
+                QCoreApplication::processEvents();
+                settleDisk();
+            },
+        .run =
+            [this] {
+                QEventLoop loop;
+                PaintWatch watch(loop);
+                QWidget* viewport = gridOf(*saveWindow_)->viewport();
+                viewport->installEventFilter(&watch);
+                QTimer::singleShot(kPaintTimeoutMs, &loop, &QEventLoop::quit);
+                saveWindow_->OPER_TABLE("Update");
+                loop.exec();
+                viewport->removeEventFilter(&watch);
+                painted_ = watch.painted;
+            },
+        .after =
+            [this] {
+                std::string why = painted_ ? std::string() : std::string("the grid did not paint again after the save");
+                if (why.empty())
+                    why = listShows(gRows, movedKey_, movedTo_, true, saveSelected_);
+                saveSelected_ = selectName(movedTo_);
+                formName_ = movedName_;
+                saveWindow_->OPER_TABLE("Update");
+                saveWindow_->window()->hide();
+                QCoreApplication::processEvents();
+                if (why.empty())
+                    why = messagesSince(messagesBefore_, "the update or its undoing");
+                if (why.empty())
+                    why = listShows(gRows, movedKey_, movedName_, true, saveSelected_);
+                return why;
+            },
+    });
     ratios_.push_back({"save Insert / INSERT floor", insert, insertFloor, 5.0, true});
     ratios_.push_back({"save Update / UPDATE floor", update, updateFloor, 5.0, true});
     ratios_.push_back({"save Delete / DELETE floor", remove, deleteFloor, 5.0, true});
+    ratios_.push_back({"save Update painted / UPDATE floor", updatePainted, updateFloor, kNone, true});
 }
 
 void BrowseBench::buildSort() {

@@ -336,19 +336,20 @@ void appendRowOf(RowList& rows, sqlite3_stmt* st) {
         case ColumnKind::Date:
             rows.appendDate(col, dateFromIso(columnText(st, c)));
             break;
-        case ColumnKind::Text: {
-            // Texts from older programs or imports may be Latin-1: read so, their accents show
-            // right, and a save writes them back as UTF-8 instead of replacement marks.
-            const std::string_view text = columnText(st, c);
-            if (isValidUtf8(text))
-                rows.appendText(col, text);
-            else
-                rows.appendText(col, textFromStored(text));
+        case ColumnKind::Text:
+            rows.appendText(col, columnText(st, c)); // checked once all are read
             break;
-        }
         }
     }
     rows.endRow();
+}
+
+// Texts from older programs or imports may be Latin-1: read so, their accents show right, and a
+// save writes them back as UTF-8 instead of replacement marks.
+void convertStoredTexts(RowList& rows) {
+    for (size_t col = 0; col < rows.columnCount(); ++col)
+        if (rows.kind(col) == ColumnKind::Text && !rows.textsAreUtf8(col))
+            rows.convertTexts(col, textFromStored);
 }
 
 } // namespace
@@ -382,6 +383,7 @@ std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgr
         showSqlError(db, query);
         return std::nullopt;
     }
+    convertStoredTexts(rows);
     rows.shrinkToFit(); // a large column gives back its unused room without a copy
     return rows;
 }
@@ -459,6 +461,7 @@ std::optional<RowList> KeyedReader::read(sqlite3* db, const std::vector<Value>& 
     }
     if (!ok)
         return std::nullopt;
+    convertStoredTexts(rows);
     return rows;
 }
 

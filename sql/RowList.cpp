@@ -1,6 +1,8 @@
 // The row list's storage: plain arrays in memory mappings of their own once large.
 #include "sql/RowList.h"
 
+#include "util/Utf8.h"
+
 #include <sys/mman.h>
 
 #include <bit>
@@ -155,6 +157,34 @@ void RowList::reserve(size_t rows) {
             break;
         }
     }
+}
+
+bool RowList::textsAreUtf8(size_t col) const {
+    const Column& c = aColumns_[col];
+    assert(c.kind == ColumnKind::Text);
+    if (!isValidUtf8(std::string_view(c.cText.data(), c.cText.size())))
+        return false;
+    // Valid as a whole, each text is valid alone unless a character runs across the end of one
+    // into the next: then the next starts with a continuation byte.
+    for (size_t r = 0; r + 1 < nRows_; ++r)
+        if (c.aEnds[r] < c.cText.size() && (static_cast<unsigned char>(c.cText[c.aEnds[r]]) & 0xC0) == 0x80)
+            return false;
+    return true;
+}
+
+void RowList::convertTexts(size_t col, std::string (*convert)(std::string_view)) {
+    Column& c = aColumns_[col];
+    assert(c.kind == ColumnKind::Text);
+    PlainArray<std::uint32_t> ends;
+    PlainArray<char> text;
+    ends.reserve(nRows_);
+    for (size_t r = 0; r < nRows_; ++r) {
+        const std::string converted = convert(textView(r, col));
+        text.append(converted.data(), converted.size());
+        ends.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+    c.aEnds = std::move(ends);
+    c.cText = std::move(text);
 }
 
 void RowList::shrinkToFit() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -143,6 +144,11 @@ public:
     void eraseRow(size_t at);
     void reserve(size_t rows);
     void shrinkToFit();
+    // Whether every text of a text column is valid UTF-8 on its own; checked over the column's
+    // bytes at once, far quicker than text by text.
+    bool textsAreUtf8(size_t col) const;
+    // Every text of a text column passed through `convert`.
+    void convertTexts(size_t col, std::string (*convert)(std::string_view));
     // Bytes held by the cells (the table's own footprint, for measurements).
     size_t bytesHeld() const;
 

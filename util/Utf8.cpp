@@ -2,6 +2,7 @@
 #include "util/Utf8.h"
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 namespace reg {
@@ -64,14 +65,18 @@ char32_t utf8Decode(std::string_view s, std::size_t& pos) {
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
-        // Eight plain ASCII bytes at a time: most of a register's text.
+        // Eight plain ASCII bytes at a time, most of a register's text, and straight on to the
+        // first byte that is not.
         if (pos + 8 <= s.size()) {
             std::uint64_t chunk;
             std::memcpy(&chunk, s.data() + pos, 8);
-            if ((chunk & 0x8080808080808080ULL) == 0) {
+            const std::uint64_t high = chunk & 0x8080808080808080ULL;
+            if (high == 0) {
                 pos += 8;
                 continue;
             }
+            if constexpr (std::endian::native == std::endian::little)
+                pos += static_cast<std::size_t>(std::countr_zero(high)) / 8;
         }
         if (static_cast<unsigned char>(s[pos]) < 0x80) {
             ++pos;

@@ -263,5 +263,31 @@ TEST_F(SqlTest, TextsSurviveTheRoundTripUnchanged) {
     EXPECT_TRUE(kit.shown.empty());
 }
 
+// Bytes that are no UTF-8 are read as Latin-1, text by text, among texts that are: a character
+// whose bytes fall across two texts is valid in neither.
+TEST_F(SqlTest, TextsStoredAsLatin1AreReadAsTheirCharacters) {
+    ASSERT_TRUE(MISCSQL(db.get(), "create table t (n integer, c char(40))"));
+    const struct {
+        const char* hex; // the bytes stored
+        const char* read;
+    } cases[] = {
+        {"41C3A7C3A36F", "Ação"}, // UTF-8 as it is
+        {"41E7E36F", "Ação"},     // Latin-1
+        {"41C3", "AÃ"},           // the first half of a character...
+        {"A742", "§B"},           // ...and its second half, each read alone
+        {"", ""},
+        {"4D415249412044412053494C5641", "MARIA DA SILVA"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO t VALUES (" + std::to_string(n++) + ", CAST(x'" + c.hex +
+                                          "' AS TEXT))"));
+    auto rows = SQL(db.get(), "SELECT n, c FROM t ORDER BY n");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows->value(i, 1), Value{std::string(cases[i].read)}) << cases[i].hex;
+}
+
 } // namespace
 } // namespace reg
