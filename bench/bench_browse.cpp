@@ -66,8 +66,9 @@ const char* const kBirthFloorQuery = "SELECT Matricula, Birth FROM Associate ORD
 const char* const kNoPrefix = "ZZZZ";
 // A pattern no generated name matches; it has no prefix, so every row goes through the matcher.
 const char* const kNoPattern = "%SOUZA%QUINTELA";
-// Screens read per sample of the screen figure: one screen is a few tens of microseconds.
-constexpr std::size_t kScreensPerSample = 20;
+// Screens read per sample of the screen figure: one screen is a few tens of microseconds, too short
+// a sample on a machine whose speed wanders from moment to moment.
+constexpr std::size_t kScreensPerSample = 100;
 constexpr int kPaintTimeoutMs = 20000;
 
 const double kNone = std::nan("");
