@@ -298,6 +298,29 @@ TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
             for (std::size_t col = 1; col <= s._AGRIDFIELDS.size(); ++col)
                 ASSERT_EQ(GRID_QUERY(s, r, col), GRID_QUERY(reload, r, col)) << c.name << ", row " << r;
     }
+    // Changes made by another program on the same file show at the next load (a Refresh), cells
+    // fetched before included.
+    {
+        BrowseState s = open("Associate", "Name");
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
+            GRID_QUERY(s, r, 4);
+        DbConnection other = CONNECT2DB(kRegisterFileName);
+        ASSERT_TRUE(MISCSQL(other.get(),
+                            "UPDATE Associate SET Name='A FIRST', Birth='1931-03-04' WHERE Name='B1300';"
+                            "DELETE FROM Associate WHERE Name='B1003';"
+                            "INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,"
+                            "Res_Address,Res_District,Res_City,Res_UF,Res_Cep) VALUES ('B1301',2,"
+                            "'1944-04-04',1,1,'1','3','2026-01-01',1,'RUA','CENTRO','VALMORA',20,"
+                            "'55550000')"))
+            << (kit.shown.empty() ? "" : kit.shown.back().text);
+        s._ARETURN_SQL = queryRows(s);
+        const BrowseState fresh = open("Associate", "Name");
+        ASSERT_EQ(s._ARETURN_SQL.size(), fresh._ARETURN_SQL.size());
+        EXPECT_EQ(GRID_QUERY(s, 1, 2), "A FIRST");
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
+            for (std::size_t col = 1; col <= s._AGRIDFIELDS.size(); ++col)
+                ASSERT_EQ(GRID_QUERY(s, r, col), GRID_QUERY(fresh, r, col)) << "row " << r;
+    }
     // A key no longer in the list cannot be followed: the caller reloads.
     BrowseState s = open("Associate", "Name");
     EXPECT_FALSE(followChange(s, Value{987654}, std::nullopt));
