@@ -1,8 +1,8 @@
 // UTF-8 decoding and encoding with byte-preserving escapes, and character counts built on them.
 #include "util/Utf8.h"
 
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace reg {

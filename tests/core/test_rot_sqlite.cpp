@@ -280,8 +280,8 @@ TEST_F(SqlTest, TextsStoredAsLatin1AreReadAsTheirCharacters) {
     };
     int n = 0;
     for (const auto& c : cases)
-        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO t VALUES (" + std::to_string(n++) + ", CAST(x'" + c.hex +
-                                          "' AS TEXT))"));
+        ASSERT_TRUE(
+            MISCSQL(db.get(), "INSERT INTO t VALUES (" + std::to_string(n++) + ", CAST(x'" + c.hex + "' AS TEXT))"));
     auto rows = SQL(db.get(), "SELECT n, c FROM t ORDER BY n");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), std::size(cases));
