@@ -103,73 +103,40 @@ bool inByteOrder(const BrowseState& s, std::size_t col) {
     return field != s.aFields.end() && storesAsText(*field);
 }
 
-// Whether `value`, as stored, sorts by bytes after every value that could match a prefix whose
-// greatest stored form is `bound`. A value that begins with a blank never does: it is trimmed
-// before it is compared, and the values after it may begin with blanks too. Past one that begins
-// with a byte above every blank, no later value begins with a blank.
-bool pastEveryMatch(std::string_view value, std::string_view bound) {
-    return !value.empty() && static_cast<unsigned char>(value[0]) > ' ' && value.substr(0, bound.size()) > bound;
-}
-
-// One pass over the rows for a prefix and, when given, a pattern. The values of a text column
-// are read in place and upper-cased into one reused buffer, so the pass allocates nothing per
-// row; any other column is compared by its cell text. With `ordered` (the rows in the byte
-// order of their values) the pass ends at the first value past every possible match.
-Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, bool ordered,
-              const SearchPattern* pattern) {
+// One pass over the rows for a prefix and, when given, a pattern, both folded (blind to case and
+// accents). The values of a text column are read in place and folded only as far as the prefix
+// needs (most differ at their first letter), a pattern's into one reused buffer, so the pass
+// allocates nothing per row; any other column is compared by its cell text. Folded matches lie
+// anywhere in the stored order ("JOÃO" sorts after "JOZ"), so the pass reads on to the first.
+Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, const SearchPattern* pattern) {
     const BrowseRows& rows = s._ARETURN_SQL;
     const bool textColumn = rows.kind(col) == ColumnKind::Text && rows.isLoaded(col);
-    assert(textColumn || !ordered);
-    const std::size_t n = utf8Length(prefix);
-    // A value matches when its head upper-cases to the prefix, so each of its letters is the
-    // prefix's or that letter's lower case, whose bytes are the greater: no match sorts after
-    // the prefix in lower case.
-    const std::string bound = ordered ? ZLOWER(prefix) : std::string();
-    assert(!ordered || ZUPPER(bound) == prefix);
-    std::string upper;
+    std::string folded;
     std::string cell;
-    upper.reserve(256);
+    folded.reserve(256);
     const auto deadline = std::chrono::steady_clock::now() + kPatternBudget;
     unsigned matches = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::string_view value;
         if (textColumn) {
             value = rows.textView(r, col);
-            if (ordered && pastEveryMatch(value, bound))
-                return {};
         } else {
             cell = GRID_QUERY(s, r + 1, col + 1);
             value = cell;
         }
         value = trimView(value);
-        // The value's first n characters; a shorter value is passed over.
-        std::size_t headBytes = 0;
-        std::size_t count = 0;
-        while (count < n && headBytes < value.size()) {
-            if (static_cast<unsigned char>(value[headBytes]) < 0x80)
-                ++headBytes;
-            else
-                utf8Decode(value, headBytes);
-            ++count;
-        }
-        if (count < n)
+        if (!foldedStartsWith(value, prefix))
             continue;
-        if (pattern) {
-            ZUPPER_INTO(value, upper); // same byte length, so the head ends at headBytes
-            if (std::string_view(upper).substr(0, headBytes) != prefix)
-                continue;
-            const SearchPattern::Result result = pattern->search(upper);
-            if (result == SearchPattern::Result::Found)
-                return {r + 1, false};
-            if (result == SearchPattern::Result::Runaway)
-                return {std::nullopt, true};
-            if (++matches % 16 == 0 && std::chrono::steady_clock::now() > deadline)
-                return {std::nullopt, true};
-            continue;
-        }
-        ZUPPER_INTO(value.substr(0, headBytes), upper);
-        if (upper == prefix)
+        if (!pattern)
             return {r + 1, false};
+        FOLD_INTO(value, folded);
+        const SearchPattern::Result result = pattern->search(folded);
+        if (result == SearchPattern::Result::Found)
+            return {r + 1, false};
+        if (result == SearchPattern::Result::Runaway)
+            return {std::nullopt, true};
+        if (++matches % 16 == 0 && std::chrono::steady_clock::now() > deadline)
+            return {std::nullopt, true};
     }
     return {};
 }
@@ -710,16 +677,14 @@ std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text
     if (s._CORDERBY.empty() || col == s._AGRIDFIELDS.size() || col >= s._ARETURN_SQL.columnCount())
         return std::nullopt;
 
-    const std::string key = ZUPPER(trimView(text));
+    const std::string key = FOLD(trimView(text));
     const std::size_t percent = key.find('%');
     const std::string_view prefix =
         percent == std::string::npos ? std::string_view(key) : trimView(std::string_view(key).substr(0, percent));
-    // Sorted by the user, the rows are in no order the search could stop early by.
-    const bool ordered = !s.nSortColumn && inByteOrder(s, col);
     if (percent != std::string::npos) {
         const SearchPattern pattern(replaceAll(key, "%", "(.*)"));
         if (pattern.ok()) {
-            const Scan found = scanRows(s, col, prefix, ordered, &pattern);
+            const Scan found = scanRows(s, col, prefix, &pattern);
             // Cut off, the pattern has not looked at every row: the row it would have found may be
             // among those it did not reach, so no row is a sound answer.
             if (found.runaway && tooComplex)
@@ -727,7 +692,7 @@ std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text
             return found.row;
         }
     }
-    return scanRows(s, col, prefix, ordered, nullptr).row;
+    return scanRows(s, col, prefix, nullptr).row;
 }
 
 } // namespace reg

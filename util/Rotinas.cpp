@@ -44,9 +44,18 @@ constexpr bool isLatin1UpperTail(unsigned char c) {
 // Appends text to out in upper (Upper) or lower case. Writes in place after one resize, with no other
 // allocation. Runs of eight ASCII bytes are converted together: with every byte below 0x80 the sums
 // below carry into no neighbouring byte, and bit 7 of each byte tells whether it is past a bound.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x80 * kOnes;
+
+// Eight ASCII bytes (none with bit 7 set) with the letters from `first` on (26 of them) switched
+// in case.
+template <unsigned char first> std::uint64_t switchCaseWord(std::uint64_t w) {
+    const std::uint64_t atLeastFirst = w + (0x80 - first) * kOnes;
+    const std::uint64_t pastLast = w + (0x80 - first - 26) * kOnes;
+    return w ^ ((atLeastFirst & ~pastLast & kHigh) >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
 template <bool Upper> void appendCase(std::string& out, std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x80 * kOnes;
     constexpr unsigned char first = Upper ? 'a' : 'A';
     const std::size_t base = out.size();
     const std::size_t n = text.size();
@@ -59,9 +68,7 @@ template <bool Upper> void appendCase(std::string& out, std::string_view text) {
             std::uint64_t w;
             std::memcpy(&w, s + i, 8);
             if ((w & kHigh) == 0) {
-                const std::uint64_t atLeastFirst = w + (0x80 - first) * kOnes;
-                const std::uint64_t pastLast = w + (0x80 - first - 26) * kOnes;
-                w ^= (atLeastFirst & ~pastLast & kHigh) >> 2; // 0x80 >> 2 is the case bit 0x20
+                w = switchCaseWord<first>(w);
                 std::memcpy(d + i, &w, 8);
                 i += 8;
                 continue;
@@ -293,6 +300,102 @@ std::string ZLOWER(std::string_view text) {
 void ZUPPER_INTO(std::string_view text, std::string& out) {
     out.clear();
     appendCase<true>(out, text);
+}
+
+namespace {
+
+// The plain upper-case letter of each character U+00C0-U+00FF (indexed by its second UTF-8 byte
+// less 0x80), or 0 where the character folds as its upper case: the one table of the search.
+constexpr std::array<char, 64> kFoldLatin1 = [] {
+    std::array<char, 64> t{};
+    const char* upper = "AAAAAA\0CEEEEIIII\0NOOOOO\0OUUUUY\0\0"; // U+00C0-U+00DF
+    for (int i = 0; i < 32; ++i) {
+        t[i] = upper[i];
+        t[i + 32] = upper[i]; // the lower-case partners, U+00E0-U+00FF
+    }
+    t[0x37] = 0; // ÷
+    t[0x3F] = 0; // ÿ: no upper case in Latin-1
+    return t;
+}();
+
+// Folds the character at text[i], advancing i past it; writes its folded bytes to out and gives
+// their count, or 0 for a character that folds to itself.
+std::size_t foldChar(std::string_view text, std::size_t& i, char out[4]) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+        ++i;
+        out[0] = static_cast<char>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
+        return 1;
+    }
+    if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size()) {
+        const auto t = static_cast<unsigned char>(text[i + 1]);
+        if (b == 0xC2 && (t == 0xAA || t == 0xBA)) { // ª º
+            i += 2;
+            out[0] = t == 0xAA ? 'A' : 'O';
+            return 1;
+        }
+        if (b == 0xC3 && t >= 0x80 && t <= 0xBF) {
+            i += 2;
+            if (const char plain = kFoldLatin1[t - 0x80]) {
+                out[0] = plain;
+                return 1;
+            }
+            out[0] = static_cast<char>(b);
+            out[1] = static_cast<char>(isLatin1LowerTail(t) ? t ^ 0x20 : t);
+            return 2;
+        }
+    }
+    // Any other character (or a byte that is none) as it is: 0, the caller copies what i passed.
+    utf8Decode(text, i);
+    return 0;
+}
+
+} // namespace
+
+void FOLD_INTO(std::string_view text, std::string& out) {
+    out.clear();
+    char folded[4];
+    for (std::size_t i = 0; i < text.size();) {
+        // Eight ASCII bytes at a time, as the case conversion does.
+        if (i + 8 <= text.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if ((w & kHigh) == 0) {
+                w = switchCaseWord<'a'>(w);
+                out.append(reinterpret_cast<const char*>(&w), 8);
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t start = i;
+        const std::size_t n = foldChar(text, i, folded);
+        if (n != 0)
+            out.append(folded, n);
+        else
+            out.append(text.substr(start, i - start));
+    }
+}
+
+std::string FOLD(std::string_view text) {
+    std::string out;
+    FOLD_INTO(text, out);
+    return out;
+}
+
+bool foldedStartsWith(std::string_view text, std::string_view folded) {
+    std::size_t j = 0;
+    char buffer[4];
+    for (std::size_t i = 0; j < folded.size() && i < text.size();) {
+        const std::size_t start = i;
+        std::size_t n = foldChar(text, i, buffer);
+        std::string_view piece(buffer, n);
+        if (n == 0)
+            piece = text.substr(start, i - start);
+        if (folded.substr(j, piece.size()) != piece)
+            return false;
+        j += piece.size();
+    }
+    return j >= folded.size();
 }
 
 std::string ZPROPER(std::string_view text) {

@@ -32,6 +32,15 @@ std::string ZLOWER(std::string_view text);
 // values allocates only when a value is longer than any before it.
 void ZUPPER_INTO(std::string_view text, std::string& out);
 
+// The text as a search compares it, blind to case and accents: upper case by the Latin-1 rules
+// above, and each accented letter those rules know (and ª, º) as its plain letter, by one table
+// ("Conceição" gives "CONCEICAO"). Letters that are no accented form of a plain one (Æ, Ð, Þ, ß),
+// ÿ and characters outside Latin-1 fold as ZUPPER leaves them.
+std::string FOLD(std::string_view text);
+void FOLD_INTO(std::string_view text, std::string& out);
+// Whether FOLD(text) starts with `folded` (a text already folded), folding no further than needed.
+bool foldedStartsWith(std::string_view text, std::string_view folded);
+
 // Each blank-ended word capitalised, words of at most 2 characters in lower case ("RUA DA PAZ" gives
 // "Rua da Paz"). Blanks after the last word are dropped except the one that ends it.
 std::string ZPROPER(std::string_view text);

@@ -1,6 +1,7 @@
 // The table browse without widgets: the opening pass over the application's tables, cell texts
 // and colours, the key condition of a row, and the search by the ordering column.
 #include "logic/BrowseLogic.h"
+#include "util/Rotinas.h"
 
 #include "support/AppDb.h"
 
@@ -476,11 +477,64 @@ TEST_F(Search, CasesOverTheOrderingColumn) {
         {"no percent, no expression", "j.hn", std::nullopt},
         {"pattern not compiling: the prefix alone", "jo%(", 2},
         {"pattern matching no row", "%zebra", std::nullopt},
+        {"accented name found without its accent", "jose da", 4},
+        {"pattern without the accent", "%se da sil", 4},
     };
     for (const auto& c : cases) {
         bool tooComplex = true;
         EXPECT_EQ(searchRow(s, c.text, &tooComplex), c.row) << c.name;
         EXPECT_FALSE(tooComplex) << c.name;
+    }
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// Blind to accents and case, the search gives the first row, in the list's order, that a plain
+// reference finds: the names and the texts with their accents taken off and upper-cased.
+TEST_F(Search, AccentsAndCaseAreIgnoredAsAPlainReferenceIgnoresThem) {
+    const char* given[] = {"João", "Joao", "JOÃO", "José", "Conceição", "Assunção", "Ângela", "Angela", "Íris"};
+    const char* family[] = {"da Conceição", "Gonçalves", "Magalhães", "Nóbrega", "SOUZA", "Araújo"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 240; ++i)
+        names.push_back(std::string(given[i % 9]) + " " + family[(i / 9) % 6] + " " + std::to_string(i));
+    exec("BEGIN");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        addAssociate(names[i], 1, "1950-01-01", 1, 1);
+    exec("COMMIT");
+    const BrowseState s = open("Associate", "Name");
+    auto plain = [](std::string_view t) { return ZUPPER(EAC(t)); };
+    const char* texts[] = {"joao",           "JOÃO G",      "conceicao",  "CONCEIÇÃO", "assuncao m",
+                           "angela",         "ângela",      "iris",       "jose da c", "%goncalves",
+                           "jo%magalhaes 1", "%nobrega 2%", "%ARAUJO 23", "zzz",       "joãz"};
+    for (const char* text : texts) {
+        const std::string key = plain(trimView(text));
+        const std::size_t percent = key.find('%');
+        const std::string head = key.substr(0, percent);
+        std::optional<std::size_t> expected;
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size() && !expected; ++r) {
+            const std::string name = plain(GRID_QUERY(s, r, 2));
+            if (!name.starts_with(head))
+                continue;
+            if (percent == std::string::npos) {
+                expected = r;
+                continue;
+            }
+            // The pattern's pieces in order, anywhere after the head.
+            std::size_t at = head.size();
+            bool all = true;
+            for (std::string_view rest = std::string_view(key).substr(percent + 1); all;) {
+                const std::size_t next = rest.find('%');
+                const std::string_view piece = rest.substr(0, next);
+                const std::size_t found = name.find(piece, at);
+                all = found != std::string::npos;
+                at = found + piece.size();
+                if (next == std::string_view::npos)
+                    break;
+                rest.remove_prefix(next + 1);
+            }
+            if (all)
+                expected = r;
+        }
+        EXPECT_EQ(searchRow(s, text), expected) << text;
     }
     EXPECT_TRUE(kit.shown.empty());
 }

@@ -120,6 +120,47 @@ TEST(Text, UpperIntoReusesTheBufferAndDropsOldContent) {
     EXPECT_EQ(out.data(), data);
 }
 
+// The search's folding: every accented letter the case rules know, upper and lower, gives its
+// plain upper-case letter; anything else folds as upper case leaves it.
+TEST(Text, FoldingIsBlindToCaseAndAccents) {
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"àáâãäåÀÁÂÃÄÅ", "AAAAAAAAAAAA"},
+        {"çÇ", "CC"},
+        {"èéêëÈÉÊË", "EEEEEEEE"},
+        {"ìíîïÌÍÎÏ", "IIIIIIII"},
+        {"ñÑ", "NN"},
+        {"òóôõöøÒÓÔÕÖØ", "OOOOOOOOOOOO"},
+        {"ùúûüÙÚÛÜ", "UUUUUUUU"},
+        {"ýÝ", "YY"},
+        {"ªº", "AO"},
+        {"æÆðÐþÞ", "ÆÆÐÐÞÞ"}, // letters of their own: upper case only
+        {"ßÿ÷×", "ßÿ÷×"},     // no upper case in Latin-1, and no letters
+        {"joão da conceição", "JOAO DA CONCEICAO"},
+        {"MARIA DA SILVA 12-3/4.", "MARIA DA SILVA 12-3/4."},
+        {"Ελλάδα ЖЁ", "Ελλάδα ЖЁ"},
+        {"A\xFF\xC3", "A\xFF\xC3"}, // bytes that are no UTF-8 stay as they are
+        {"", ""},
+    };
+    std::string reused = "old";
+    for (const auto& c : cases) {
+        EXPECT_EQ(FOLD(c.text), c.folded) << c.text;
+        FOLD_INTO(c.text, reused);
+        EXPECT_EQ(reused, c.folded) << c.text;
+        // Every head of the folded text is found at the start of the text, and nothing longer.
+        const std::string folded = c.folded;
+        for (std::size_t n = 0; n <= folded.size(); ++n)
+            if (n == folded.size() || (static_cast<unsigned char>(folded[n]) & 0xC0) != 0x80) {
+                EXPECT_TRUE(foldedStartsWith(c.text, folded.substr(0, n))) << c.text << " / " << n;
+            }
+        EXPECT_FALSE(foldedStartsWith(c.text, folded + "A")) << c.text;
+    }
+    EXPECT_FALSE(foldedStartsWith("Conceição", "CONCEICAU"));
+    EXPECT_TRUE(foldedStartsWith("conceição", "CONCEI"));
+}
+
 TEST(Text, ProperCapitalisesWordsAndLowersShortOnes) {
     struct Case {
         std::string text, expected;
