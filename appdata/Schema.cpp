@@ -3,6 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "appdata/SchemaActions.h"
+#include "util/Cpf.h"
 #include "util/Rotinas.h"
 
 namespace reg {
@@ -61,6 +62,18 @@ void registerSchema(DSQLite& d) {
         return !args.empty() && CHECK_PASSWORD(args[0]) ? Value{true} : Value{"The two passwords differ."};
     };
 
+    // A CPF typed must check; one stored before the check existed is kept as it is, so that no
+    // record becomes unsavable because of it.
+    const Callable cpfRule = [](const List& args) {
+        if (args.empty() || isEmpty(args[0]))
+            return Value{false};
+        const std::string cpf(trimView(SQL2STRING(args[0])));
+        if (args.size() > 1 && !isEmpty(args[1]) && cpf == trimView(SQL2STRING(args[1])))
+            return Value{true};
+        const std::string why = cpfProblem(cpf);
+        return why.empty() ? Value{true} : Value{why};
+    };
+
     d._Table("Associate", "Register of Members", {"Registration", "Address", "Phone", "Activities"});
     const char* a = "Associate";
     d._Field(a, {.cName = "Matricula",
@@ -100,7 +113,13 @@ void registerSchema(DSQLite& d) {
                  .cLabel = "Identity",
                  .lNewRow = true,
                  .lInGrid = false});
-    d._Field(a, {.cName = "Cpf", .cType = "C", .nLen = 11, .lNotNull = true, .cLabel = "CPF", .lInGrid = false});
+    d._Field(a, {.cName = "Cpf",
+                 .cType = "C",
+                 .nLen = 11,
+                 .lNotNull = true,
+                 .cLabel = "CPF",
+                 .bValid = cpfRule,
+                 .lInGrid = false});
     d._Field(a, {.cName = "Active",
                  .cType = "L",
                  .xDefault = true,

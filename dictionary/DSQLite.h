@@ -18,7 +18,8 @@ namespace reg {
 // (designated initialisers follow it), then the compiled actions. A number member of 0 and a text
 // member of "" stand for none. `lReadOnly` and `lInGrid` may hold any value until the dictionary
 // is prepared, then a logical; `bValid` may be a rule text or a callable until then, then always a
-// callable.
+// callable. A form calls the rule with the value typed and, second, the field's value as stored
+// (the record read, or a new record's default); a rule text sees the first as `value`.
 struct FieldDesc {
     std::string cName{};         // 1  column name, and the name of the field's form control
     std::string cType{};         // 2  type letter

@@ -224,7 +224,8 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
         std::string why = kit().entryError(kWindow, e.cControlName);
         if (why.empty()) {
             assert(f->isPrepared() && "a form validates the fields of a prepared dictionary only");
-            const Value verdict = f->bValid.call({value});
+            // The rule sees what was typed and, after it, the value as stored (read, or the default).
+            const Value verdict = f->bValid.call({value, f->xValue});
             if (!verdict.isTrue())
                 why = reasonOf(verdict, *f, value);
         }

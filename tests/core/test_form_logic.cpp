@@ -216,7 +216,7 @@ TEST_F(FormLogic, AnAssociateWithoutNameReportsItsCaptionAndPage) {
     type("Gender", Value{1});
     type("Birth", Value{Date::fromYmd(1950, 1, 1)});
     type("RG", Value{"1"});
-    type("Cpf", Value{"2"});
+    type("Cpf", Value{"52998224725"});
     kit.shown.clear();
     EXPECT_EQ(save(l, "Associate", "Insert"), "");
     EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Address", kEmpty)});
@@ -231,6 +231,55 @@ TEST_F(FormLogic, AnAssociateWithoutNameReportsItsCaptionAndPage) {
     EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("Birth", "\nIt is not a valid date.")});
     EXPECT_EQ(kit.focus.second, "Birth");
     EXPECT_EQ(MYDB_COUNT("Associate"), 0u);
+}
+
+// A CPF typed must check; a stored one that does not is still shown and saved unchanged.
+TEST_F(FormLogic, ACpfTypedMustCheckButOneStoredIsKept) {
+    const std::string wrongDigits =
+        "\nThe last two digits of this CPF do not check with the others: the number was typed wrong.";
+    const struct {
+        const char* cpf;
+        std::string why;
+    } refused[] = {
+        {"52998224724", wrongDigits},
+        {"11111111111", "\nA CPF cannot be one digit repeated."},
+        {"5299822472", "\nA CPF has 11 digits, typed without dots or dashes."},
+        {"529.982.247", "\nA CPF has 11 digits, typed without dots or dashes."},
+    };
+    MYDB_OPERATION("Start", "Associate");
+    Layout l = open("Associate", "Insert");
+    type("Name", Value{"ANA"});
+    type("Gender", Value{1});
+    type("Birth", Value{Date::fromYmd(1950, 1, 1)});
+    type("RG", Value{"1"});
+    type("Res_Address", Value{"RUA"});
+    type("Res_District", Value{"CENTRO"});
+    for (const auto& c : refused) {
+        kit.shown.clear();
+        type("Cpf", Value{c.cpf});
+        EXPECT_EQ(save(l, "Associate", "Insert"), "") << c.cpf;
+        EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("CPF", c.why)}) << c.cpf;
+        EXPECT_EQ(kit.focus.second, "Cpf") << c.cpf;
+    }
+    kit.shown.clear();
+    type("Cpf", Value{"52998224725"});
+    EXPECT_EQ(save(l, "Associate", "Insert"), "Insert");
+
+    // An old record whose CPF does not check: changed elsewhere, it saves; its CPF changed to
+    // another that does not check, it is refused.
+    exec("UPDATE Associate SET Cpf='12345678900'");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Name='ANA'"));
+    kit.released.clear();
+    l = open("Associate", "Update");
+    EXPECT_EQ(kit.controlValue("Win_Edit", "Cpf"), Value{"12345678900"});
+    type("Cpf", Value{"12345678901"});
+    kit.shown.clear();
+    EXPECT_EQ(save(l, "Associate", "Update"), "");
+    EXPECT_EQ(kit.shown, std::vector<Shown>{invalid("CPF", wrongDigits)});
+    type("Cpf", Value{"12345678900"});
+    type("Name", Value{"ANA MARIA"});
+    EXPECT_EQ(save(l, "Associate", "Update"), "Update");
+    EXPECT_EQ(query("SELECT Name, Cpf FROM Associate")->row(0), (List{Value{"ANA MARIA"}, Value{"12345678900"}}));
 }
 
 TEST_F(FormLogic, AnUpdateThatChangesNothingWritesTheWholeRecord) {
@@ -285,7 +334,7 @@ TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
     type("Gender", Value{1});
     type("Birth", Value{Date::fromYmd(1950, 1, 1)});
     type("RG", Value{"1"});
-    type("Cpf", Value{"2"});
+    type("Cpf", Value{"52998224725"});
     type("Res_Address", Value{"RUA"});
     type("Res_District", Value{"CENTRO"});
     EXPECT_EQ(save(l, "Associate", "Update"), "");

@@ -189,7 +189,7 @@ TEST_F(ReadOnly, StartUpAndReadingWorkAndASaveFailsWithBothMessagesLeavingTheFil
                                          {"Gender", Value{2}},
                                          {"Birth", Value{Date::fromYmd(1948, 2, 29)}},
                                          {"RG", Value{"77"}},
-                                         {"Cpf", Value{"88"}},
+                                         {"Cpf", Value{"11144477735"}},
                                          {"Res_Address", Value{"RUA"}},
                                          {"Res_District", Value{"SUL"}}});
             EXPECT_EQ(SAVEDATA(form, fields, "Associate", "Insert"), "");

@@ -20,7 +20,7 @@ inline void fillAssociate(const std::string& name) {
     MYDB_FIELDVALUE("Associate", "Gender", Value{1});
     MYDB_FIELDVALUE("Associate", "Birth", Value{Date::fromYmd(1950, 1, 2)});
     MYDB_FIELDVALUE("Associate", "RG", Value{"123"});
-    MYDB_FIELDVALUE("Associate", "Cpf", Value{"456"});
+    MYDB_FIELDVALUE("Associate", "Cpf", Value{"52998224725"});
     MYDB_FIELDVALUE("Associate", "Res_Address", Value{"RUA DA PAZ"});
     MYDB_FIELDVALUE("Associate", "Res_District", Value{"CENTRO"});
 }

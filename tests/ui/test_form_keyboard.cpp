@@ -31,7 +31,7 @@ namespace {
 // From the focus in Birth (or before it), the other required fields, by Enter and typing.
 bool typeTheRestOfAnAssociate() {
     return enterUntil("RG") && (typeText(QStringLiteral("12345")), enterUntil("Cpf")) &&
-           (typeText(QStringLiteral("99988877766")), enterUntil("Res_Address")) &&
+           (typeText(QStringLiteral("52998224725")), enterUntil("Res_Address")) &&
            (typeText(QStringLiteral("RUA DA PAZ")), enterUntil("Res_District")) &&
            (typeText(QStringLiteral("CENTRO")), true);
 }

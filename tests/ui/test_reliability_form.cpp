@@ -62,7 +62,7 @@ void completeAssociate(RecordForm& f) {
     test::press(Qt::Key_Down);
     fill("Birth", "02011950");
     fill("RG", "123");
-    fill("Cpf", "456");
+    fill("Cpf", "11144477735");
     fill("Res_Address", "RUA DA PAZ");
     fill("Res_District", "CENTRO");
 }
