@@ -5,12 +5,14 @@
 #include "app/Splash.h"
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
+#include "appdata/Settings.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "kit/Navigation.h"
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "ui/IdleLock.h"
 #include "ui/Login.h"
 #include "ui/Rot_Grid.h"
 #include "ui/Safety.h"
@@ -308,6 +310,8 @@ int MAIN() {
         if (!GETUSER())
             kit().releaseWindow("Main_Win");
     });
+    IdleLock idle(readSettings(settingsFile()).idleLockMinutes, programCommands().block);
+    qApp->installEventFilter(&idle);
     QApplication::exec();
     endSession();
     return 0;

@@ -567,6 +567,7 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
     std::set<long long> inserted{0};
     long long lastUpdate = -1;
     long long seq = 1;
+    std::size_t writes = 0; // inserts and updates reported
     int rounds = 0;
     for (; rounds < 24; ++rounds) {
         int fds[2];
@@ -584,6 +585,7 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
                 inserted.insert(r.seq);
             else if (r.op == 'U')
                 lastUpdate = r.seq;
+            writes += r.op == 'I' || r.op == 'U';
             seq = r.seq + 1;
             return r.op != 'F';
         };
@@ -619,7 +621,8 @@ TEST_F(Killed, AtEveryRestartTheFileIsSoundAndHoldsEveryWriteThatSucceeded) {
         }
         resetMyDatabaseForTests();
     }
-    EXPECT_GE(inserted.size(), static_cast<size_t>(rounds / 2)) << "too few writes to say anything";
+    // Each round that waits for a write before the kill has one, whatever the machine's load.
+    EXPECT_GE(writes, static_cast<size_t>(rounds / 2)) << "too few writes to say anything";
     EXPECT_TRUE(kit.shown.empty());
 }
 

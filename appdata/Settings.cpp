@@ -1,0 +1,92 @@
+#include "appdata/Settings.h"
+
+#include "appdata/Backups.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace reg {
+
+namespace {
+
+constexpr int kMaxIdleMinutes = 24 * 60;
+constexpr std::array<int, 4> kSizes = {100, 125, 150, 200};
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool wholeNumber(std::string_view s, int& out) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+
+} // namespace
+
+std::filesystem::path settingsFile() {
+    std::filesystem::path file = registerFile();
+    file.replace_extension(".settings");
+    return file;
+}
+
+ProgramSettings readSettings(const std::filesystem::path& file) {
+    ProgramSettings settings;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string_view name = trimmed(std::string_view(line).substr(0, eq));
+        int value = 0;
+        if (!wholeNumber(trimmed(std::string_view(line).substr(eq + 1)), value))
+            continue;
+        if (name == "idle-lock-minutes" && value >= 0 && value <= kMaxIdleMinutes)
+            settings.idleLockMinutes = value;
+        else if (name == "interface-size" && std::find(kSizes.begin(), kSizes.end(), value) != kSizes.end())
+            settings.interfaceSize = value;
+    }
+    return settings;
+}
+
+std::string writeSettings(const std::filesystem::path& file, const ProgramSettings& settings) {
+    std::ostringstream text;
+    text << "# Settings of the register's program, changed through its Settings window.\n"
+         << "idle-lock-minutes = " << settings.idleLockMinutes << "\n"
+         << "interface-size = " << settings.interfaceSize << "\n";
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << text.str();
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            return "The settings could not be written to " + file.string() + ": " + std::strerror(errno) + ".";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        return "The settings could not be written to " + file.string() + ": " + ec.message() + ".";
+    }
+    return "";
+}
+
+bool idleLockDue(std::chrono::steady_clock::time_point lastInput, std::chrono::steady_clock::time_point now,
+                 int minutes) {
+    return minutes > 0 && now - lastInput >= std::chrono::minutes(minutes);
+}
+
+} // namespace reg

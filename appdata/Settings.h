@@ -1,0 +1,32 @@
+// The program's settings: a small text file beside the register, one "name = value" a line, read
+// at start and written whole by the settings window.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace reg {
+
+struct ProgramSettings {
+    // Minutes without keyboard or mouse input after which the program locks itself; 0 never.
+    int idleLockMinutes = 10;
+    // The size of every window, text and picture, in percent: 100, 125, 150 or 200.
+    int interfaceSize = 100;
+};
+
+// The settings file beside the register in the current folder.
+std::filesystem::path settingsFile();
+
+// The settings in the file; a missing file, a line not understood or a value out of range leaves
+// that setting at its default (a settings file never stops the program).
+ProgramSettings readSettings(const std::filesystem::path& file);
+// Writes the settings whole (to a new file renamed over the old, so a crash leaves one or the
+// other); "" or why not, in words for the user.
+std::string writeSettings(const std::filesystem::path& file, const ProgramSettings& settings);
+
+// Whether a program that last saw input at `lastInput` is to lock itself at `now`.
+bool idleLockDue(std::chrono::steady_clock::time_point lastInput, std::chrono::steady_clock::time_point now,
+                 int minutes);
+
+} // namespace reg
