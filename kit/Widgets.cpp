@@ -25,6 +25,36 @@ void setOwnStyle(QWidget* widget, const QString& declarations) {
                                                        declarations + QStringLiteral(" }"));
 }
 
+namespace {
+
+class CapsLockWatch : public QObject {
+public:
+    CapsLockWatch(QLineEdit* box, QWidget* warning) : QObject(box), warning_(warning) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isLetter() && text[0].isUpper() != text[0].isLower()) {
+                const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+                warning_->setVisible(text[0].isUpper() != shift);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* warning_;
+};
+
+} // namespace
+
+void warnOfCapsLock(QLineEdit* box, QWidget* warning) {
+    warning->hide();
+    box->installEventFilter(new CapsLockWatch(box, warning));
+}
+
 QString inputMaskOf(const QString& picture) {
     // Characters that mean something to Qt's masks must be escaped to stay fixed.
     static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");

@@ -23,6 +23,11 @@ void setOwnStyle(QWidget* widget, const QString& declarations);
 // The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
 QString inputMaskOf(const QString& picture);
 
+// Shows `warning` while the letters typed into `box` come in the case Caps Lock gives them
+// (capitals without Shift, small letters with it), hides it when they do not. The system tells no
+// program whether Caps Lock is on, so the warning comes with the first letter typed.
+void warnOfCapsLock(QLineEdit* box, QWidget* warning);
+
 // What a text box takes as it is typed or pasted: at most `maxChars` characters (0: no limit),
 // counted as characters, where QLineEdit::maxLength counts UTF-16 units and so takes half as many
 // emoji. With a case, letters become capitals or small letters as they come, accented ones

@@ -52,6 +52,8 @@ QLabel* image(QWidget* parent, const char* name, QRect at, const char* picture, 
     return l;
 }
 
+const char* const kCapsLockOn = "Caps Lock is on";
+
 QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, const QString& style = {}) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -123,6 +125,10 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     name->setValidator(new TextValidator(10, TextValidator::Case::Upper, name));
     label(w, "LBL_SENHA", {190, 150, 100, 24}, QStringLiteral("Password"), blackText)->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
+    QLabel* caps = label(w, "LBL_CAPS", {190, 196, 200, 18}, QString::fromLatin1(kCapsLockOn),
+                         QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
+    caps->setFont(verdana(9));
+    warnOfCapsLock(password, caps);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02", "Confirms Login", CONFIRM_LOGIN);
     QPushButton* cancel = imageButton(w, "BTNEX_CANCELA", {270, 220, 120, 40}, "Cancel", "logout",
                                       "Login Cancels and exits the program", CANCEL_LOGIN);
@@ -147,6 +153,10 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
+    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, QString::fromLatin1(kCapsLockOn),
+                         QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black));
+    caps->setFont(verdana(9));
+    warnOfCapsLock(password, caps);
     // A refused password gives the focus back to its box, which keeps it there.
     setEnterAction(password, UNBLOCK);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02", "Unblock the program", UNBLOCK);

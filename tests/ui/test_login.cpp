@@ -299,6 +299,33 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJ"));
     }
 
+    // Caps Lock shows in the case of the letters typed: capitals without Shift, small letters with
+    // it. The warning stays until a letter comes in the usual case.
+    void capsLockIsToldAsLettersAreTypedIntoAPassword() {
+        LoginWindow login;
+        LockWindow lock;
+        for (QWidget* w : {login.window(), lock.window()}) {
+            QVERIFY(showActive(w));
+            auto* password = child<QLineEdit>(w, "Txt_Pswd");
+            auto* warning = child<QLabel>(w, "LBL_CAPS");
+            password->setFocus();
+            QCOMPARE(warning->text(), QStringLiteral("Caps Lock is on"));
+            QVERIFY(!warning->isVisible());
+            QTest::keyClicks(password, QStringLiteral("ab1"));
+            QVERIFY(!warning->isVisible());
+            QTest::sendKeyEvent(QTest::Press, password, Qt::Key_C, QStringLiteral("C"), Qt::NoModifier);
+            QVERIFY(warning->isVisible());
+            QTest::keyClick(password, Qt::Key_2);
+            QVERIFY(warning->isVisible()); // a digit says nothing of Caps Lock
+            QTest::sendKeyEvent(QTest::Press, password, Qt::Key_D, QStringLiteral("d"), Qt::ShiftModifier);
+            QVERIFY(warning->isVisible());
+            QTest::sendKeyEvent(QTest::Press, password, Qt::Key_E, QStringLiteral("E"), Qt::ShiftModifier);
+            QVERIFY(!warning->isVisible()); // a capital with Shift: Caps Lock is off
+            QVERIFY(password->text().endsWith(QStringLiteral("E")));
+            w->hide();
+        }
+    }
+
     void enterLeadsThroughTheLoginAndConfirms() {
         addUser("JOHN", "abc");
         LoginWindow login;
