@@ -167,6 +167,19 @@ private:
     QEventLoop& loop_;
 };
 
+// Runs `action`, then the event loop until `viewport` has been painted (or the time allowed has
+// passed); whether it was.
+bool paintedAfter(QWidget* viewport, const std::function<void()>& action) {
+    QEventLoop loop;
+    PaintWatch watch(loop);
+    viewport->installEventFilter(&watch);
+    QTimer::singleShot(kPaintTimeoutMs, &loop, &QEventLoop::quit);
+    action();
+    loop.exec();
+    viewport->removeEventFilter(&watch);
+    return watch.painted;
+}
+
 struct Sample {
     double cpu = 0;
     double wall = 0;
@@ -319,6 +332,10 @@ private:
     std::size_t placeOf(const std::string& name);
     void select(std::size_t row);
     std::string listShows(std::size_t rows, std::int64_t key, const std::string& name, bool present, int selected);
+    // The moved row selected and its new name given to the form stand-in; after the save, the row
+    // given back its name through the list, and the checks of both (`why` the save's, first).
+    void prepareMove();
+    std::string undoMove(std::string why);
     int stepWrite(sqlite3_stmt* st);
     std::string writeFloorProblem(int restored, const char* what);
     void fillRecord(const std::string& name);
@@ -560,6 +577,23 @@ int BrowseBench::selectName(const std::string& name) {
     return static_cast<int>(at) + 1;
 }
 
+void BrowseBench::prepareMove() {
+    messagesBefore_ = gKit.messages;
+    saveSelected_ = selectName(movedName_);
+    formName_ = movedTo_;
+}
+
+std::string BrowseBench::undoMove(std::string why) {
+    saveSelected_ = selectName(movedTo_);
+    formName_ = movedName_;
+    saveWindow_->OPER_TABLE("Update");
+    if (why.empty())
+        why = messagesSince(messagesBefore_, "the update or its undoing");
+    if (why.empty())
+        why = listShows(gRows, movedKey_, movedName_, true, saveSelected_);
+    return why;
+}
+
 // The stored associate's fields and the given name into the record buffer, as the form would.
 void BrowseBench::fillRecord(const std::string& name) {
     for (const auto& [field, value] : record_)
@@ -757,24 +791,11 @@ void BrowseBench::buildSaves() {
         .label = "save: Update (moved) -> list usable",
         .before =
             [this] {
-                messagesBefore_ = gKit.messages;
-                saveSelected_ = selectName(movedName_);
-                formName_ = movedTo_;
+                prepareMove();
                 settleDisk();
             },
         .run = [this] { saveWindow_->OPER_TABLE("Update"); },
-        .after =
-            [this] {
-                std::string why = listShows(gRows, movedKey_, movedTo_, true, saveSelected_);
-                saveSelected_ = selectName(movedTo_);
-                formName_ = movedName_;
-                saveWindow_->OPER_TABLE("Update");
-                if (why.empty())
-                    why = messagesSince(messagesBefore_, "the update or its undoing");
-                if (why.empty())
-                    why = listShows(gRows, movedKey_, movedName_, true, saveSelected_);
-                return why;
-            },
+        .after = [this] { return undoMove(listShows(gRows, movedKey_, movedTo_, true, saveSelected_)); },
     });
     const std::size_t deleteFloor = add({
         .name = "DeleteFloor",
@@ -819,38 +840,22 @@ void BrowseBench::buildSaves() {
                 saveWindow_->window()->centreOnScreen();
                 saveWindow_->window()->show();
                 QCoreApplication::processEvents();
-                messagesBefore_ = gKit.messages;
-                saveSelected_ = selectName(movedName_);
-                formName_ = movedTo_;
+                prepareMove();
                 QCoreApplication::processEvents();
                 settleDisk();
             },
         .run =
             [this] {
-                QEventLoop loop;
-                PaintWatch watch(loop);
-                QWidget* viewport = gridOf(*saveWindow_)->viewport();
-                viewport->installEventFilter(&watch);
-                QTimer::singleShot(kPaintTimeoutMs, &loop, &QEventLoop::quit);
-                saveWindow_->OPER_TABLE("Update");
-                loop.exec();
-                viewport->removeEventFilter(&watch);
-                painted_ = watch.painted;
+                painted_ =
+                    paintedAfter(gridOf(*saveWindow_)->viewport(), [this] { saveWindow_->OPER_TABLE("Update"); });
             },
         .after =
             [this] {
-                std::string why = painted_ ? std::string() : std::string("the grid did not paint again after the save");
-                if (why.empty())
-                    why = listShows(gRows, movedKey_, movedTo_, true, saveSelected_);
-                saveSelected_ = selectName(movedTo_);
-                formName_ = movedName_;
-                saveWindow_->OPER_TABLE("Update");
+                std::string why = painted_ ? listShows(gRows, movedKey_, movedTo_, true, saveSelected_)
+                                           : std::string("the grid did not paint again after the save");
+                why = undoMove(why);
                 saveWindow_->window()->hide();
                 QCoreApplication::processEvents();
-                if (why.empty())
-                    why = messagesSince(messagesBefore_, "the update or its undoing");
-                if (why.empty())
-                    why = listShows(gRows, movedKey_, movedName_, true, saveSelected_);
                 return why;
             },
     });
@@ -952,15 +957,10 @@ void BrowseBench::build() {
                 ModalWindow* window = opened_->window();
                 if (!window)
                     return;
-                QEventLoop loop;
-                PaintWatch watch(loop);
-                gridOf(*opened_)->viewport()->installEventFilter(&watch);
-                QTimer::singleShot(kPaintTimeoutMs, &loop, &QEventLoop::quit);
-                window->centreOnScreen();
-                window->show();
-                loop.exec();
-                gridOf(*opened_)->viewport()->removeEventFilter(&watch);
-                painted_ = watch.painted;
+                painted_ = paintedAfter(gridOf(*opened_)->viewport(), [window] {
+                    window->centreOnScreen();
+                    window->show();
+                });
             },
         .after =
             [this] {
