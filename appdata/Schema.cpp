@@ -184,6 +184,9 @@ void registerSchema(DSQLite& d) {
     d._Field(a, {.cName = "Op_Voip", .cType = "C", .nLen = 30, .cLabel = "Operadora Voip", .lInGrid = false});
     d._Field(a, {.cName = "Email", .cType = "C", .nLen = 40, .lInGrid = false});
     d._Index("Associate", "Associate_Name", "Name", true);
+    // "Active only" lists from this index alone, in name order, as the whole list does from the other.
+    d._Index("Associate", "Associate_Active_Name", std::vector<std::string>{"Active", "Name"}, false);
+    d._ActiveFlag("Associate", "Active");
 
     d._Table("Activity_Table", "Activity Table", {"Cadastro"});
     d._Field("Activity_Table", {.cName = "Actv_Cod",

@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -66,6 +68,8 @@ const char* const kBirthFloorQuery = "SELECT Matricula, Birth FROM Associate ORD
 const char* const kNoPrefix = "ZZZZ";
 // A pattern no generated name matches; it has no prefix, so every row goes through the matcher.
 const char* const kNoPattern = "%SOUZA%QUINTELA";
+// Typed into the quick filter one key at a time, as a clerk types it, without its accents.
+const char* const kFilterText = "conceicao";
 // Screens read per sample of the screen figure: one screen is a few tens of microseconds, too short
 // a sample on a machine whose speed wanders from moment to moment.
 constexpr std::size_t kScreensPerSample = 100;
@@ -270,6 +274,13 @@ public:
             if (upper.compare(0, std::string::npos, kNoPrefix) >= 0)
                 fatal("a name sorts after the no-match prefix: the search would stop early");
         }
+        // What the filter must keep, by a plain reference: the names holding the text once accents
+        // are taken off and both are upper-cased.
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::string plain = ZUPPER(EAC(rows.textView(r, 1)));
+            filterFirstRows_ += plain.find(ZUPPER(kFilterText).substr(0, 1)) != std::string::npos;
+            filterRows_ += plain.find(ZUPPER(kFilterText)) != std::string::npos;
+        }
         prepareSaves();
         prepareSort();
         build();
@@ -323,6 +334,7 @@ private:
     void build();
     void buildSaves();
     void buildSort();
+    void buildFilter(std::size_t open);
     void pickScreens();
     void prepareSaves();
     void prepareSort();
@@ -367,6 +379,11 @@ private:
 
     // The list every search reads, opened once.
     std::unique_ptr<BrowseWindow> listWindow_;
+    // The filter: a list of its own typed into, and a fresh one for the first key typed.
+    std::unique_ptr<BrowseWindow> filterWindow_;
+    std::unique_ptr<BrowseWindow> filterFresh_;
+    std::size_t filterRows_ = 0;      // rows the whole text keeps
+    std::size_t filterFirstRows_ = 0; // rows its first letter keeps
     std::size_t screenRows_ = 0;
     std::size_t columns_ = 0;
 
@@ -915,6 +932,100 @@ void BrowseBench::buildSort() {
     ratios_.push_back({"sort by Birth / Birth floor", sort, floor, 2.0, true});
 }
 
+void BrowseBench::buildFilter(std::size_t open) {
+    auto filterBox = [](BrowseWindow& b) {
+        auto* box = b.window() ? b.window()->findChild<QLineEdit*>(QStringLiteral("tbox_QuickFilter")) : nullptr;
+        if (!box)
+            fatal("the list has no filter box");
+        return box;
+    };
+    // Keys typed into a list that has been filtered before: what each key costs while a clerk types.
+    const std::size_t keys = add({
+        .name = "FilterKeys",
+        .label = "filter, one key (\"conceicao\")",
+        .before =
+            [this, filterBox] {
+                if (!filterWindow_) {
+                    filterWindow_ = openAssociateBrowse();
+                    filterBox(*filterWindow_)->insert(QStringLiteral("x"));
+                }
+                filterBox(*filterWindow_)->clear();
+                messagesBefore_ = gKit.messages;
+            },
+        .run =
+            [this, filterBox] {
+                QLineEdit* box = filterBox(*filterWindow_);
+                for (const char* c = kFilterText; *c; ++c)
+                    box->insert(QString(QChar(*c)));
+            },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the filter");
+                const BrowseRows& rows = filterWindow_->state()._ARETURN_SQL;
+                if (why.empty() && (rows.size() != filterRows_ || rows.wholeSize() != gRows))
+                    why =
+                        "the filter kept " + std::to_string(rows.size()) + " rows, not " + std::to_string(filterRows_);
+                if (why.empty() && filterRows_ > 0 && filterWindow_->selectedRow() < 1)
+                    why = "no row is selected";
+                return why;
+            },
+        .units = [] { return static_cast<double>(std::strlen(kFilterText)); },
+    });
+    // Coming to the filter box of a list just opened, which folds every name once, as the focus
+    // event does it; then the first key typed there.
+    auto arrive = [filterBox](BrowseWindow& b) {
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(filterBox(b), &focus);
+        QCoreApplication::processEvents();
+    };
+    const std::size_t arrival = add({
+        .name = "FilterArrive",
+        .label = "filter box given the focus, fresh list",
+        .before =
+            [this] {
+                filterFresh_.reset();
+                filterFresh_ = openAssociateBrowse();
+                QCoreApplication::processEvents();
+                messagesBefore_ = gKit.messages;
+            },
+        .run = [this, arrive] { arrive(*filterFresh_); },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the filter's preparation");
+                const BrowseState& s = filterFresh_->state();
+                if (why.empty() &&
+                    (s.filterIndex.stamp != s._ARETURN_SQL.stamp() || s.filterIndex.starts.size() != gRows + 1))
+                    why = "the focus did not prepare the filter";
+                filterFresh_.reset();
+                return why;
+            },
+    });
+    const std::size_t first = add({
+        .name = "FilterFirstKey",
+        .label = "filter, first key after the focus",
+        .before =
+            [this, arrive] {
+                filterFresh_.reset();
+                filterFresh_ = openAssociateBrowse();
+                arrive(*filterFresh_);
+                messagesBefore_ = gKit.messages;
+            },
+        .run = [this, filterBox] { filterBox(*filterFresh_)->insert(QString(QChar(kFilterText[0]))); },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the filter");
+                if (why.empty() && filterFresh_->state()._ARETURN_SQL.size() != filterFirstRows_)
+                    why = "the first key kept " + std::to_string(filterFresh_->state()._ARETURN_SQL.size()) +
+                          " rows, not " + std::to_string(filterFirstRows_);
+                filterFresh_.reset();
+                return why;
+            },
+    });
+    ratios_.push_back({"filter key / open", keys, open, 0.1, false});
+    ratios_.push_back({"first filter key / open", first, open, 0.1, false});
+    ratios_.push_back({"filter box focused / open", arrival, open, kNone, false});
+}
+
 void BrowseBench::build() {
     // Open: the floor is the least the list's load must read, its key and name in name order (the
     // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
@@ -1154,6 +1265,7 @@ void BrowseBench::build() {
     const std::size_t prefix = search("SearchPrefix", "search, prefix \"ZZZZ\", no match", kNoPrefix);
     const std::size_t pattern = search("SearchPattern", "search, pattern \"%SOUZA%QUINTELA\"", kNoPattern);
 
+    buildFilter(open);
     buildSaves();
     buildSort();
 

@@ -118,6 +118,11 @@ void DSQLite::_Index(const std::string& cTable, const std::string& indexName, co
     _Index(cTable, indexName, std::vector<std::string>{column}, unique);
 }
 
+void DSQLite::_ActiveFlag(const std::string& cTable, const std::string& field) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->cActiveField = field;
+}
+
 DSQLite& DSQLite::_Start() {
     for (TableDesc& t : aTables)
         TABLE_CHECK(t);

@@ -73,6 +73,7 @@ struct TableDesc {
     std::vector<std::string> aPrimaryKey{};
     std::vector<std::string> aUnique{};
     std::vector<std::string> aIndexSql{};
+    std::string cActiveField{}; // the logical field a browse's "Active only" filters by; "" for none
 };
 
 class DSQLite {
@@ -92,6 +93,9 @@ public:
     void _Index(const std::string& cTable, const std::string& indexName, const std::vector<std::string>& columns,
                 bool unique);
     void _Index(const std::string& cTable, const std::string& indexName, const std::string& column, bool unique);
+    // Names the logical field that tells a record in use from one no longer in use: the table's
+    // browse then offers to list the records in use only.
+    void _ActiveFlag(const std::string& cTable, const std::string& field);
 
     // Prepares every descriptor, opens or creates the file and creates what is missing in it.
     // When the file can be neither opened nor created it says so and ends the program through

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace reg {
@@ -193,6 +194,7 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
         return false;
     s.aFields = t->aFields; // the column choice below must not reach the dictionary
     s.aPrimaryKey = t->aPrimaryKey;
+    s.cActiveField = t->cActiveField;
     s.nScheme = colourScheme(nCorGrid);
     s.cTitle = t->cTitle.empty() ? table : t->cTitle;
     s._NSCREENWIDTH = std::min(width.value_or(desktopWidth / 2), desktopWidth);
@@ -247,12 +249,22 @@ std::optional<std::size_t> orderColumn(const BrowseState& s) {
     return columnNamed(s, s._CORDERBY);
 }
 
+std::string listCondition(const BrowseState& s) {
+    std::string condition = isBlankText(s._CWHERE) ? std::string() : s._CWHERE;
+    if (s.lActiveOnly && !s.cActiveField.empty()) {
+        const std::string active = s.cActiveField + "=" + C2SQL(Value{true});
+        condition = condition.empty() ? active : "(" + condition + ") AND " + active;
+    }
+    return condition;
+}
+
 BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
     const std::optional<std::size_t> key = keyColumn(s);
     const std::optional<std::size_t> order = orderColumn(s);
     const std::size_t loadedCount = 1 + (order && order != key ? 1 : 0);
     if (!key || loadedCount >= s._AGRIDFIELDS.size())
-        return BrowseRows(MYDB_SELECT(s._CTABLENAME, s._CFIELDS, s._CWHERE, s._CORDERBY, progress).value_or(RowList{}));
+        return BrowseRows(
+            MYDB_SELECT(s._CTABLENAME, s._CFIELDS, listCondition(s), s._CORDERBY, progress).value_or(RowList{}));
 
     std::vector<int> loadedAs(s._AGRIDFIELDS.size(), -1);
     std::string loaded = s._AGRIDFIELDS[*key].cName, fetched = loaded;
@@ -275,7 +287,7 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
     // The kinds of the columns fetched later, as the file declares them: no row is read.
     const std::optional<RowList> shape = fetch({});
     std::optional<RowList> rows =
-        shape ? MYDB_SELECT(s._CTABLENAME, loaded, s._CWHERE, s._CORDERBY, progress) : std::nullopt;
+        shape ? MYDB_SELECT(s._CTABLENAME, loaded, listCondition(s), s._CORDERBY, progress) : std::nullopt;
     if (!rows)
         return {};
     std::vector<ColumnKind> kinds;
@@ -300,8 +312,11 @@ int compareCells(const BrowseRows& rows, std::size_t col, std::size_t a, const R
 
 } // namespace
 
-bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
-                  std::optional<std::size_t> oldRow, ChangeWatcher* watcher) {
+namespace {
+
+// The change followed in the whole list, with no filter in force.
+bool followWhole(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
+                 std::optional<std::size_t> oldRow, ChangeWatcher* watcher) {
     BrowseRows& rows = s._ARETURN_SQL;
     const std::optional<std::size_t> key = keyColumn(s);
     const std::optional<std::size_t> order = orderColumn(s);
@@ -318,17 +333,7 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 
     std::optional<std::size_t> gone;
     if (oldKey) {
-        // Numbers compared as they are kept: no value is built for each row passed.
-        const bool numbers = rows.kind(*key) == ColumnKind::Number && oldKey->isNumber() && !oldKey->number().whole;
-        const double wanted = numbers ? oldKey->number().value : 0;
-        auto holds = [&](std::size_t r) {
-            return numbers ? rows.numberAt(r, *key) == wanted : rows.value(r, *key) == *oldKey;
-        };
-        if (oldRow && *oldRow < rows.size() && holds(*oldRow))
-            gone = oldRow;
-        for (std::size_t r = 0; r < rows.size() && !gone; ++r)
-            if (holds(r))
-                gone = r;
+        gone = rowOfKey(s, *oldKey, oldRow);
         if (!gone)
             return false;
     }
@@ -344,8 +349,8 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
         for (const auto& [at, name] : loaded)
             columns += (columns.empty() ? "" : ",") + name;
         std::string condition = s._AGRIDFIELDS[*key].cName + "=" + C2SQL(*newKey);
-        if (!isBlankText(s._CWHERE))
-            condition += " AND (" + s._CWHERE + ")";
+        if (const std::string listed = listCondition(s); !listed.empty())
+            condition += " AND (" + listed + ")";
         fresh = MYDB_SELECT(s._CTABLENAME, columns, condition);
         if (!fresh || fresh->size() > 1)
             return false;
@@ -382,6 +387,44 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
     if (watcher)
         watcher->changed();
     return true;
+}
+
+} // namespace
+
+bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
+                  std::optional<std::size_t> oldRow, ChangeWatcher* watcher) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    if (!rows.filtered())
+        return followWhole(s, oldKey, newKey, oldRow, watcher);
+    // A filtered list follows the change in the whole list and is filtered again: the grid hears
+    // of it as one change of every row.
+    const std::optional<std::size_t> place =
+        oldRow && *oldRow < rows.size() ? std::optional<std::size_t>(rows.wholePlace(*oldRow)) : std::nullopt;
+    if (watcher)
+        watcher->aboutToChange(std::nullopt, std::nullopt);
+    rows.clearFilter();
+    const bool followed = followWhole(s, oldKey, newKey, place, nullptr);
+    filterRows(s, s.cFilter);
+    if (watcher)
+        watcher->changed();
+    return followed;
+}
+
+std::optional<std::size_t> rowOfKey(const BrowseState& s, const Value& key, std::optional<std::size_t> hint) {
+    const BrowseRows& rows = s._ARETURN_SQL;
+    const std::optional<std::size_t> col = keyColumn(s);
+    if (!col || *col >= rows.columnCount() || !rows.isLoaded(*col))
+        return std::nullopt;
+    // Numbers compared as they are kept: no value is built for each row passed.
+    const bool numbers = rows.kind(*col) == ColumnKind::Number && key.isNumber() && !key.number().whole;
+    const double wanted = numbers ? key.number().value : 0;
+    auto holds = [&](std::size_t r) { return numbers ? rows.numberAt(r, *col) == wanted : rows.value(r, *col) == key; };
+    if (hint && *hint < rows.size() && holds(*hint))
+        return hint;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (holds(r))
+            return r;
+    return std::nullopt;
 }
 
 namespace {
@@ -508,9 +551,8 @@ bool finishSort(BrowseState& s, const PlainArray<SortEntry>& entries, std::size_
     return true;
 }
 
-} // namespace
-
-bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress, std::size_t* followRow) {
+// The whole list sorted, with no filter in force.
+bool sortWhole(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress, std::size_t* followRow) {
     BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t n = rows.size();
     const ColumnKind kind = rows.kind(col);
@@ -545,8 +587,8 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
         DSQLite* d = MYDATABASE();
         std::string query =
             "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " + s._CTABLENAME;
-        if (!isBlankText(s._CWHERE))
-            query += " WHERE " + s._CWHERE;
+        if (const std::string listed = listCondition(s); !listed.empty())
+            query += " WHERE " + listed;
         RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY rowid;");
         const KeyIndex index(rows, *key, numberKeys);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> longTexts; // entry, where its text was copied
@@ -634,6 +676,123 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
         return std::string_view(buffer);
     });
     return finishSort(s, entries, col, descending, followRow);
+}
+
+// The search column's folded texts of the whole list, built again only when the list has changed.
+const FilterIndex& filterIndex(BrowseState& s, std::size_t col) {
+    const BrowseRows& rows = s._ARETURN_SQL;
+    assert(!rows.filtered());
+    FilterIndex& x = s.filterIndex;
+    if (x.stamp == rows.stamp() && x.stamp != 0 && x.col == col)
+        return x;
+    x = FilterIndex{};
+    const bool textColumn = rows.kind(col) == ColumnKind::Text && rows.isLoaded(col);
+    // Folding never lengthens a text: the texts' own lengths are room enough, taken at once.
+    if (textColumn) {
+        std::size_t room = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            room += rows.textView(r, col).size() + 1;
+        x.folded.reserve(room);
+    }
+    x.starts.resize(rows.size() + 1);
+    std::string cell;
+    std::size_t end = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        x.starts[r] = end;
+        if (!textColumn)
+            cell = GRID_QUERY(s, r + 1, col + 1);
+        const std::string_view text = trimView(textColumn ? rows.textView(r, col) : std::string_view(cell));
+        if (end + text.size() + 1 > x.folded.capacity())
+            x.folded.reserve(std::max(2 * x.folded.capacity(), end + text.size() + 1));
+        char* at = FOLD_TO(text, x.folded.mutableData() + end);
+        *at++ = '\0';
+        end = static_cast<std::size_t>(at - x.folded.data());
+    }
+    x.starts[rows.size()] = end;
+    x.folded.takeWritten(end);
+    x.stamp = rows.stamp();
+    x.col = col;
+    return x;
+}
+
+} // namespace
+
+bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress, std::size_t* followRow) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    if (!rows.filtered())
+        return sortWhole(s, col, descending, progress, followRow);
+    // A filtered list is sorted whole and filtered again.
+    std::size_t place = followRow ? rows.wholePlace(*followRow) : 0;
+    rows.clearFilter();
+    const bool sorted = sortWhole(s, col, descending, progress, followRow ? &place : nullptr);
+    filterRows(s, s.cFilter);
+    if (followRow)
+        *followRow = rows.rowAt(place).value_or(0);
+    return sorted;
+}
+
+void prepareFilter(BrowseState& s) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    const std::optional<std::size_t> col = orderColumn(s);
+    if (!col || *col >= rows.columnCount())
+        return;
+    // The copy is of the whole list: a filter in force is lifted for the build and put back.
+    PlainArray<std::uint32_t> shown;
+    const bool filtered = rows.filtered();
+    if (filtered)
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            shown.push_back(static_cast<std::uint32_t>(rows.wholePlace(r)));
+    rows.clearFilter();
+    filterIndex(s, *col);
+    if (filtered)
+        rows.filter(std::move(shown));
+}
+
+void filterRows(BrowseState& s, std::string_view text) {
+    BrowseRows& rows = s._ARETURN_SQL;
+    const std::string before = FOLD(s.cFilter);
+    const std::uint64_t stampBefore = rows.stamp();
+    const bool wasFiltered = rows.filtered();
+    const PlainArray<std::uint32_t> kept = rows.liftFilter();
+    s.cFilter = std::string(trimView(text));
+    const std::optional<std::size_t> col = orderColumn(s);
+    if (s.cFilter.empty() || !col || *col >= rows.columnCount())
+        return;
+    const bool indexed = s.filterIndex.stamp == stampBefore && s.filterIndex.col == *col;
+    const FilterIndex& x = filterIndex(s, *col);
+    const std::string needle = FOLD(s.cFilter);
+    const std::string_view all(x.folded.data(), x.folded.size());
+    auto holds = [&](std::size_t r) {
+        return all.substr(x.starts[r], x.starts[r + 1] - x.starts[r] - 1).find(needle) != std::string_view::npos;
+    };
+    // Room for every row at once: pages are only taken as rows are kept.
+    PlainArray<std::uint32_t> places;
+    places.reserve(x.starts.size());
+    if (indexed && wasFiltered && !before.empty() && needle.find(before) != std::string::npos) {
+        // A text that holds the one before (a key typed on) can only keep rows that one kept.
+        for (const std::uint32_t r : kept)
+            if (holds(r))
+                places.push_back(r);
+    } else if (needle.find('\0') != std::string::npos) {
+        // Zero bytes end each row's text in the copy: such a text is looked for row by row.
+        for (std::size_t r = 0; r + 1 < x.starts.size(); ++r)
+            if (holds(r))
+                places.push_back(static_cast<std::uint32_t>(r));
+    } else {
+        // One search through every text at once; after a match the rest of its row is skipped.
+        std::size_t r = 0;
+        for (std::size_t at = 0; at < all.size();) {
+            const void* hit = memmem(all.data() + at, all.size() - at, needle.data(), needle.size());
+            if (!hit)
+                break;
+            const auto p = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
+            while (x.starts[r + 1] <= p)
+                ++r;
+            places.push_back(static_cast<std::uint32_t>(r));
+            at = x.starts[++r];
+        }
+    }
+    rows.filter(std::move(places));
 }
 
 std::string GRID_QUERY(const BrowseState& s, std::size_t row, std::size_t col) {

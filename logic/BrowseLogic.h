@@ -9,6 +9,7 @@
 #include "logic/BrowseRows.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct GridColumn {
     std::string cName{};
     Value cPicture{}; // the field's picture text, or none
     Value aItems{};
+};
+
+// Every row's search column folded (blind to case and accents), for the filter: the texts one
+// after another, each ended by a zero byte, in the order of the whole list it was built from.
+struct FilterIndex {
+    std::uint64_t stamp = 0; // the list's stamp when built; 0 for none built
+    std::size_t col = 0;
+    PlainArray<char> folded{};
+    PlainArray<std::uint64_t> starts{}; // where each row's text starts; one more for the end
 };
 
 struct Rgb {
@@ -55,6 +65,12 @@ struct BrowseState {
     // ordering column's order of the load.
     std::optional<std::size_t> nSortColumn{};
     bool lSortDescending = false;
+    // The filter in force: the text typed ("" for none), and whether only the records whose
+    // active flag is set are listed (the table's logical field named for it, "" when it has none).
+    std::string cFilter{};
+    bool lActiveOnly = false;
+    std::string cActiveField{};
+    FilterIndex filterIndex{};
     int nWindowWidth = 0;
     int nWindowHeight = 0;
 };
@@ -84,6 +100,10 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
 // has not exactly one key column, or the list does not show the column.
 std::optional<std::size_t> keyColumn(const BrowseState& s);
 std::optional<std::size_t> orderColumn(const BrowseState& s);
+
+// The condition a row must meet to be listed: the browse's own, and the active flag when only
+// active records are asked for; "" for none.
+std::string listCondition(const BrowseState& s);
 
 // The browse columns of every qualifying row, in the ordering column's order: what a load puts
 // into `_ARETURN_SQL`. A list that shows the table's one key column reads only the key and the
@@ -116,6 +136,19 @@ bool followChange(BrowseState& s, const std::optional<Value>& oldKey, const std:
 // (from 0) before the sort and becomes where that row is after it.
 bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgress& progress = {},
               std::size_t* followRow = nullptr);
+
+// Shows only the rows whose search column contains `text` (trimmed), blind to case and accents,
+// in the order they had; a blank text shows the whole list. The text stays in force: a reload, a
+// sort or a change followed in place filters again. The first filter of a list folds every row's
+// text once (`prepareFilter` does it ahead, when the user comes to the filter); later ones read
+// that copy. A list without a search column is left whole.
+void filterRows(BrowseState& s, std::string_view text);
+void prepareFilter(BrowseState& s);
+
+// The row (from 0) of the record with this key among the rows shown; none when not shown (or the
+// list has not one key column). `hint` is looked at first.
+std::optional<std::size_t> rowOfKey(const BrowseState& s, const Value& key,
+                                    std::optional<std::size_t> hint = std::nullopt);
 
 // The text of the cell at row and column (both from 1) of the last load, as the grid shows it:
 // the value through the column's picture or item list, trailing blanks removed.

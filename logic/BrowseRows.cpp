@@ -1,7 +1,9 @@
 #include "logic/BrowseRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <utility>
 
 namespace reg {
 
@@ -10,9 +12,14 @@ namespace {
 // Blocks kept at most: a few thousand rows around what was shown, whatever the list's length.
 constexpr std::size_t kBlocksKept = 256;
 
+std::uint64_t newStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
-BrowseRows::BrowseRows(RowList all) : loaded_(std::move(all)) {
+BrowseRows::BrowseRows(RowList all) : loaded_(std::move(all)), stamp_(newStamp()) {
     for (std::size_t c = 0; c < loaded_.columnCount(); ++c) {
         loadedAs_.push_back(static_cast<int>(c));
         fetchedAs_.push_back(-1);
@@ -22,8 +29,8 @@ BrowseRows::BrowseRows(RowList all) : loaded_(std::move(all)) {
 
 BrowseRows::BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<ColumnKind> kinds, std::size_t keyColumn,
                        Fetch fetch)
-    : loaded_(std::move(loaded)), loadedAs_(std::move(loadedAs)), kinds_(std::move(kinds)), keyColumn_(keyColumn),
-      fetch_(std::move(fetch)) {
+    : loaded_(std::move(loaded)), stamp_(newStamp()), loadedAs_(std::move(loadedAs)), kinds_(std::move(kinds)),
+      keyColumn_(keyColumn), fetch_(std::move(fetch)) {
     assert(loadedAs_.size() == kinds_.size() && keyColumn_ < loaded_.columnCount());
     int next = 1; // a block's column 0 is the key
     for (int as : loadedAs_)
@@ -105,7 +112,8 @@ void BrowseRows::shuffle() {
 }
 
 void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRow) {
-    assert(at <= size());
+    assert(at <= size() && !filtered_);
+    stamp_ = newStamp();
     shuffle();
     const auto added = static_cast<std::uint32_t>(loaded_.size());
     loaded_.insertRowFrom(loaded_.size(), src, srcRow);
@@ -114,14 +122,16 @@ void BrowseRows::insertRow(std::size_t at, const RowList& src, std::size_t srcRo
 }
 
 void BrowseRows::eraseRow(std::size_t at) {
-    assert(at < size());
+    assert(at < size() && !filtered_);
+    stamp_ = newStamp();
     shuffle();
     order_.erase(at, 1);
     forgetFrom(at);
 }
 
 void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
-    assert(rows.size() == size());
+    assert(rows.size() == size() && !filtered_);
+    stamp_ = newStamp();
     // Only the order is kept: the rows stay where the load put them.
     if (shuffled_)
         for (std::uint32_t& r : rows)
@@ -131,8 +141,36 @@ void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
     cache_.clear();
 }
 
+void BrowseRows::filter(PlainArray<std::uint32_t> places) {
+    assert(places.size() <= wholeSize());
+    shown_ = std::move(places);
+    filtered_ = true;
+    cache_.clear();
+}
+
+void BrowseRows::clearFilter() {
+    liftFilter();
+}
+
+PlainArray<std::uint32_t> BrowseRows::liftFilter() {
+    if (!filtered_)
+        return {};
+    filtered_ = false;
+    cache_.clear();
+    return std::exchange(shown_, {});
+}
+
+std::optional<std::size_t> BrowseRows::rowAt(std::size_t place) const {
+    if (!filtered_)
+        return place < wholeSize() ? std::optional<std::size_t>(place) : std::nullopt;
+    const auto found = std::lower_bound(shown_.begin(), shown_.end(), place);
+    if (found == shown_.end() || *found != place)
+        return std::nullopt;
+    return static_cast<std::size_t>(found - shown_.begin());
+}
+
 std::size_t BrowseRows::bytesHeld() const {
-    std::size_t n = loaded_.bytesHeld() + order_.capacity() * sizeof(std::uint32_t);
+    std::size_t n = loaded_.bytesHeld() + (order_.capacity() + shown_.capacity()) * sizeof(std::uint32_t);
     for (const auto& [b, block] : cache_)
         n += block.rows.bytesHeld() + block.at.capacity() * sizeof(std::int32_t);
     return n;

@@ -33,7 +33,9 @@ public:
     BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<ColumnKind> kinds, std::size_t keyColumn,
                Fetch fetch);
 
-    std::size_t size() const { return shuffled_ ? order_.size() : loaded_.size(); }
+    // The rows shown: the whole list, or the rows a filter lets through.
+    std::size_t size() const { return filtered_ ? shown_.size() : wholeSize(); }
+    std::size_t wholeSize() const { return shuffled_ ? order_.size() : loaded_.size(); }
     bool empty() const { return size() == 0; }
     std::size_t columnCount() const { return kinds_.size(); }
     ColumnKind kind(std::size_t col) const { return kinds_[col]; }
@@ -59,6 +61,22 @@ public:
     void eraseRow(std::size_t at);
     // Puts the rows in the order of `rows`: row i becomes the row that was rows[i].
     void reorder(PlainArray<std::uint32_t> rows);
+    // The three above change the whole list: they are called with no filter in force. Each
+    // change gives the list a new stamp, unique over every list, so that what was worked out from
+    // its rows can tell whether it still holds.
+    std::uint64_t stamp() const { return stamp_; }
+
+    // Shows only the rows at `places` of the whole list (ascending), in the list's order; the
+    // whole list again after `clearFilter`.
+    void filter(PlainArray<std::uint32_t> places);
+    void clearFilter();
+    // The same, giving back the places the filter showed (none when there was no filter).
+    PlainArray<std::uint32_t> liftFilter();
+    bool filtered() const { return filtered_; }
+    // The place in the whole list of a row shown, and the row shown at a place (none when the
+    // filter hides it).
+    std::size_t wholePlace(std::size_t row) const { return filtered_ ? shown_[row] : row; }
+    std::optional<std::size_t> rowAt(std::size_t place) const;
 
     // Blocks fetched so far, and the bytes held (for measurements).
     std::size_t blocksFetched() const { return fetched_; }
@@ -73,13 +91,19 @@ private:
     };
     const Block& blockHolding(std::size_t row) const;
     // The loaded row shown at a row of the list.
-    std::size_t at(std::size_t row) const { return shuffled_ ? order_[row] : row; }
+    std::size_t at(std::size_t row) const {
+        const std::size_t place = wholePlace(row);
+        return shuffled_ ? order_[place] : place;
+    }
     void shuffle();
     void forgetFrom(std::size_t row);
 
     RowList loaded_;
     bool shuffled_ = false;           // rows shown in another order than loaded (sorted or changed)
-    PlainArray<std::uint32_t> order_; // then the loaded row of each shown row
+    PlainArray<std::uint32_t> order_; // then the loaded row of each row of the whole list
+    bool filtered_ = false;
+    PlainArray<std::uint32_t> shown_; // then the place in the whole list of each row shown
+    std::uint64_t stamp_ = 0;
     std::vector<int> loadedAs_;
     std::vector<int> fetchedAs_; // list column → column of a block's rows, or -1
     std::vector<ColumnKind> kinds_;

@@ -98,6 +98,9 @@ public:
         n_ -= k;
     }
     T* mutableData() { return p_; }
+    // The first `n` values of the room reserved, as written through mutableData(), become the
+    // array's values (no fill).
+    void takeWritten(size_t n) { n_ = std::min(n, cap_); }
     void shrink_to_fit() {
         if (cap_ > n_)
             setCapacity(n_);

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -153,6 +155,23 @@ private:
     std::function<void()> enter_;
 };
 
+// The filter box: when the user comes to it, the list gets ready for the keys to come (every
+// row's text folded once), so that the first key answers as fast as the others.
+class FilterBox : public QLineEdit {
+public:
+    FilterBox(QWidget* parent, std::function<void()> arrived) : QLineEdit(parent), arrived_(std::move(arrived)) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        // After the focus has been drawn: the box shows it has the keys before the work starts.
+        QTimer::singleShot(0, this, arrived_);
+    }
+
+private:
+    std::function<void()> arrived_;
+};
+
 // The progress of a load that takes long: after half a second, the rows read so far are shown in
 // the status bar of the browse, or of the window the user sees while the browse is not yet shown,
 // and the windows are painted again; input waits until the load is over. The status bar is
@@ -222,8 +241,10 @@ void BrowseWindow::build() {
     buildToolbar(w);
     buildGrid(w, h);
     buildContextMenu();
-    if (!state_.cSearchCaption.empty())
+    if (!state_.cSearchCaption.empty()) {
         buildSearchRow(w, h);
+        buildFilterRow(w, h);
+    }
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
 }
 
@@ -348,18 +369,98 @@ void BrowseWindow::buildSearchRow(int w, int h) {
     QWidget::setTabOrder(box, button);
 }
 
+void BrowseWindow::buildFilterRow(int w, int h) {
+    const int y = h - 50;
+    auto* label = new QLabel(QStringLiteral("Filter"), window_);
+    label->setObjectName(QStringLiteral("Lbl_QuickFilter"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* search = window_->findChild<QLabel*>(QStringLiteral("Lbl_Filter"));
+    label->setFont(search->font());
+    label->setPalette(search->palette());
+    label->setGeometry(10, y, 55, 24);
+
+    const bool activeFlag = !state_.cActiveField.empty();
+    const int countLeft = activeFlag ? w - 290 : w - 160;
+    auto* box = new FilterBox(window_, [this] { prepareFilter(state_); });
+    box->setObjectName(QStringLiteral("tbox_QuickFilter"));
+    box->setGeometry(70, y, countLeft - 80, 24);
+    box->setFont(QFont(QStringLiteral("verdana"), 10));
+    box->setMaxLength(255);
+    box->setClearButtonEnabled(true);
+    box->setToolTip(QStringLiteral("Shows only the rows whose ") + qs(state_.cSearchCaption) +
+                    QStringLiteral(" holds this text, with or without accents"));
+    QObject::connect(box, &QLineEdit::textChanged, window_, [this](const QString& text) { filterTyped(ss(text)); });
+    // Enter goes to the list, where the next Enter opens the record found.
+    setEnterAction(box, [this] {
+        noteFocusRequest();
+        grid_->setFocus(Qt::OtherFocusReason);
+    });
+
+    auto* count = new QLabel(window_);
+    count->setObjectName(QStringLiteral("Lbl_Count"));
+    count->setTextFormat(Qt::PlainText);
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    count->setFont(QFont(QStringLiteral("verdana"), 9));
+    count->setGeometry(countLeft, y, 150, 24);
+
+    if (activeFlag) {
+        auto* check = new QCheckBox(QStringLiteral("Active only"), window_);
+        check->setObjectName(QStringLiteral("Chk_ActiveOnly"));
+        check->setFont(QFont(QStringLiteral("verdana"), 9));
+        check->setGeometry(w - 125, y, 115, 24);
+        QObject::connect(check, &QCheckBox::toggled, window_, [this](bool on) { activeOnlyChanged(on); });
+        QWidget::setTabOrder(box, check);
+    }
+    if (auto* button = window_->findChild<QPushButton*>(QStringLiteral("Btn_Busca")))
+        QWidget::setTabOrder(button, box);
+}
+
+void BrowseWindow::showCount() {
+    if (auto* count = window_ ? window_->findChild<QLabel*>(QStringLiteral("Lbl_Count")) : nullptr) {
+        const auto number = [](std::size_t n) { return ZNTRIM(Number{static_cast<double>(n), 0}); };
+        count->setText(qs(number(state_._ARETURN_SQL.size()) + " of " + number(state_._ARETURN_SQL.wholeSize())));
+    }
+}
+
+void BrowseWindow::filterTyped(const std::string& text) {
+    // The record selected stays selected while the filter keeps it, and again once it is cleared.
+    const int remembered = selectedRow();
+    const std::optional<std::size_t> place =
+        remembered > 0 ? std::optional<std::size_t>(state_._ARETURN_SQL.wholePlace(remembered - 1)) : std::nullopt;
+    filterRows(state_, text);
+    model_->rowsChanged();
+    showCount();
+    const std::optional<std::size_t> row = place ? state_._ARETURN_SQL.rowAt(*place) : std::nullopt;
+    selectRow(row ? static_cast<int>(*row) + 1 : 1);
+}
+
+void BrowseWindow::activeOnlyChanged(bool on) {
+    const int remembered = selectedRow();
+    const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
+    state_.lActiveOnly = on;
+    MONTAGRID();
+    if (const std::optional<std::size_t> row = key ? rowOfKey(state_, *key) : std::nullopt)
+        selectRow(static_cast<int>(*row) + 1);
+}
+
 void BrowseWindow::MONTAGRID() {
     {
         LoadProgress progress(window_);
         BrowseRows rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
         const std::optional<std::size_t> sortedBy = std::exchange(state_.nSortColumn, std::nullopt);
         model_->replaceRows(std::move(rows));
-        // The user's sort holds over a reload.
+        // The user's sort and filter hold over a reload.
         if (sortedBy &&
             sortRows(state_, *sortedBy, state_.lSortDescending, [&progress](std::size_t n) { progress.rowsRead(n); }))
             model_->rowsChanged();
+        if (!state_.cFilter.empty()) {
+            filterRows(state_, state_.cFilter);
+            model_->rowsChanged();
+        }
         showSortMarker();
     }
+    showCount();
     if (state_._ARETURN_SQL.empty())
         return;
     selectRow(1);

@@ -75,6 +75,12 @@ private:
     void buildGrid(int w, int h);
     void buildContextMenu();
     void buildSearchRow(int w, int h);
+    // The quick filter under the search: a box that narrows the list as it is typed in, the count
+    // of the rows shown, and "Active only" when the table has an active flag.
+    void buildFilterRow(int w, int h);
+    void filterTyped(const std::string& text);
+    void activeOnlyChanged(bool on);
+    void showCount();
     void search();
     void selectRow(int row);
 

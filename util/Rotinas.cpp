@@ -354,7 +354,16 @@ std::size_t foldChar(std::string_view text, std::size_t& i, char out[4]) {
 
 void FOLD_INTO(std::string_view text, std::string& out) {
     out.clear();
-    char folded[4];
+    FOLD_APPEND(text, out);
+}
+
+void FOLD_APPEND(std::string_view text, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    out.resize(static_cast<std::size_t>(FOLD_TO(text, out.data() + start) - out.data()));
+}
+
+char* FOLD_TO(std::string_view text, char* out) {
     for (std::size_t i = 0; i < text.size();) {
         // Eight ASCII bytes at a time, as the case conversion does.
         if (i + 8 <= text.size()) {
@@ -362,18 +371,22 @@ void FOLD_INTO(std::string_view text, std::string& out) {
             std::memcpy(&w, text.data() + i, 8);
             if ((w & kHigh) == 0) {
                 w = switchCaseWord<'a'>(w);
-                out.append(reinterpret_cast<const char*>(&w), 8);
+                std::memcpy(out, &w, 8);
+                out += 8;
                 i += 8;
                 continue;
             }
         }
         const std::size_t start = i;
-        const std::size_t n = foldChar(text, i, folded);
-        if (n != 0)
-            out.append(folded, n);
-        else
-            out.append(text.substr(start, i - start));
+        const std::size_t n = foldChar(text, i, out);
+        if (n == 0) {
+            std::memcpy(out, text.data() + start, i - start);
+            out += i - start;
+        } else {
+            out += n;
+        }
     }
+    return out;
 }
 
 std::string FOLD(std::string_view text) {

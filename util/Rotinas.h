@@ -38,6 +38,11 @@ void ZUPPER_INTO(std::string_view text, std::string& out);
 // ÿ and characters outside Latin-1 fold as ZUPPER leaves them.
 std::string FOLD(std::string_view text);
 void FOLD_INTO(std::string_view text, std::string& out);
+// FOLD(text) put at the end of out.
+void FOLD_APPEND(std::string_view text, std::string& out);
+// FOLD(text) written from `out` on, which has room for text.size() bytes (folding never makes a
+// text longer); gives the end of what was written.
+char* FOLD_TO(std::string_view text, char* out);
 // Whether FOLD(text) starts with `folded` (a text already folded), folding no further than needed.
 bool foldedStartsWith(std::string_view text, std::string_view folded);
 

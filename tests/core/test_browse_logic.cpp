@@ -641,6 +641,117 @@ TEST(SearchBudget, APatternSlowOnEveryRowIsGivenUpAsTooComplex) {
     EXPECT_FALSE(tooComplex);
 }
 
+class Filter : public Rows {
+protected:
+    // The names of the rows shown, in order.
+    static std::vector<std::string> shown(const BrowseState& s) {
+        std::vector<std::string> names;
+        for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
+            names.push_back(GRID_QUERY(s, r, 2));
+        return names;
+    }
+    // What a plain reference keeps of a list: the names that hold the text once both have their
+    // accents taken off and are upper-cased.
+    static std::vector<std::string> reference(const std::vector<std::string>& whole, std::string_view text) {
+        auto plain = [](std::string_view t) { return ZUPPER(EAC(t)); };
+        const std::string wanted = plain(trimView(text));
+        std::vector<std::string> kept;
+        for (const std::string& name : whole)
+            if (plain(name).find(wanted) != std::string::npos)
+                kept.push_back(name);
+        return kept;
+    }
+    void addNames(int count) {
+        const char* given[] = {"João", "Joao", "JOÃO", "José", "Conceição", "Assunção", "Ângela", "angela", "Íris"};
+        const char* family[] = {"da Conceição", "Gonçalves", "Magalhães", "Nóbrega", "SOUZA", "Araújo", "dos  Anjos"};
+        exec("BEGIN");
+        for (int i = 0; i < count; ++i)
+            addAssociate(std::string(given[i % 9]) + " " + family[(i / 9) % 7] + " " + std::to_string(i), 1 + i % 2,
+                         "1950-01-0" + std::to_string(1 + i % 9), 1, i % 3 ? 1 : 0);
+        exec("COMMIT");
+    }
+};
+
+// Typed, narrowed, widened and cleared, the filter keeps exactly the rows a plain reference keeps,
+// in the list's order; the search then looks among them only.
+TEST_F(Filter, TheRowsKeptAreThoseAPlainReferenceKeeps) {
+    addNames(600);
+    BrowseState s = open("Associate", "Name");
+    const std::vector<std::string> whole = shown(s);
+    const char* texts[] = {"j",     "jo",    "joa",  "joao",           "JOÃO G", "conceicao", "  ção ",
+                           "anjos", "s  an", "gela", "ÂNGELA 1",       "599",    "a",         "ÇÃ",
+                           "zzz",   "joãz",  "%",    "da conceição 5", "Íris n", ""};
+    for (const char* text : texts) {
+        filterRows(s, text);
+        EXPECT_EQ(shown(s), reference(whole, text)) << text;
+        EXPECT_EQ(s._ARETURN_SQL.wholeSize(), whole.size()) << text;
+    }
+    EXPECT_FALSE(s._ARETURN_SQL.filtered());
+    filterRows(s, "souza");
+    ASSERT_EQ(s._ARETURN_SQL.size(), reference(whole, "souza").size());
+    const Value firstJose = MYDB_SELECT("Associate", "Matricula", "Name LIKE 'Jos_ SOUZA %'", "Name")->value(0, 0);
+    EXPECT_EQ(searchRow(s, "jose"), rowOfKey(s, firstJose).value() + 1);
+    EXPECT_EQ(searchRow(s, "%goncalves"), std::nullopt);
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// A sort, a change followed in place and a reload keep the filter: the list is then what the
+// whole list, so changed, shows through the same filter.
+TEST_F(Filter, SortsChangesAndReloadsKeepTheFilter) {
+    addNames(300);
+    BrowseState s = open("Associate", "Name");
+    auto throughFilter = [&](BrowseState& x) {
+        BrowseState whole = x;
+        filterRows(whole, "");
+        return reference(shown(whole), x.cFilter);
+    };
+    filterRows(s, "joao");
+    const std::size_t followed = 5;
+    const Value key = s._ARETURN_SQL.value(followed, 0);
+    std::size_t row = followed;
+    ASSERT_TRUE(sortRows(s, 3, true, {}, &row));
+    EXPECT_EQ(s._ARETURN_SQL.value(row, 0), key);
+    EXPECT_EQ(shown(s), throughFilter(s));
+
+    s = open("Associate", "Name");
+    filterRows(s, "joao");
+    const Value first = s._ARETURN_SQL.value(0, 0);
+    exec("UPDATE Associate SET Name='Joana Xavier' WHERE Matricula=" + C2SQL(first));
+    ASSERT_TRUE(followChange(s, first, first, 0));
+    addAssociate("JOAO NOVO", 1, "1944-04-04", 1, 1);
+    const Value added = MYDB_SELECT("Associate", "Matricula", "Name='JOAO NOVO'")->value(0, 0);
+    ASSERT_TRUE(followChange(s, std::nullopt, added));
+    EXPECT_EQ(rowOfKey(s, first), std::nullopt);
+    EXPECT_TRUE(rowOfKey(s, added));
+    EXPECT_EQ(shown(s), throughFilter(s));
+
+    s._ARETURN_SQL = queryRows(s);
+    filterRows(s, s.cFilter);
+    EXPECT_EQ(shown(s), throughFilter(s));
+    EXPECT_TRUE(kit.shown.empty());
+}
+
+// "Active only" lists the records whose flag is set, and only those, through every change.
+TEST_F(Filter, ActiveOnlyListsTheRecordsInUse) {
+    addNames(90);
+    BrowseState s = open("Associate", "Name");
+    ASSERT_EQ(s.cActiveField, "Active");
+    s.lActiveOnly = true;
+    s._ARETURN_SQL = queryRows(s);
+    const auto count = [&](const char* where) { return MYDB_SELECT("Associate", "Matricula", where)->size(); };
+    EXPECT_EQ(s._ARETURN_SQL.size(), count("Active=1"));
+    for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
+        ASSERT_EQ(GRID_QUERY(s, r, 6), "Yes");
+    const Value last = s._ARETURN_SQL.value(s._ARETURN_SQL.size() - 1, 0);
+    exec("UPDATE Associate SET Active=0 WHERE Matricula=" + C2SQL(last));
+    ASSERT_TRUE(followChange(s, last, last));
+    EXPECT_EQ(s._ARETURN_SQL.size(), count("Active=1"));
+    filterRows(s, "joao");
+    EXPECT_EQ(s._ARETURN_SQL.size(), count("Active=1 AND (Name LIKE 'Joao %' OR Name LIKE 'João %' OR "
+                                           "Name LIKE 'JOÃO %')"));
+    EXPECT_TRUE(open("Activity_Table", "Actv_Description").cActiveField.empty());
+}
+
 TEST_F(Search, NoSearchColumnFindsNothing) {
     addActivities({"DANCE"});
     EXPECT_EQ(searchRow(open("Activity_Table", ""), "DANCE"), std::nullopt);

@@ -11,6 +11,7 @@
 #include "support/Typing.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -538,6 +539,77 @@ private slots:
         }
         QCOMPARE(grid(*b)->model()->rowCount(), 7);
         QCOMPARE(formCalls.size(), size_t(0));
+    }
+
+    // Typed into, the filter narrows the list at each key, blind to accents and case, and says how
+    // many rows it shows; cleared, it shows them all with the same record selected. "Active only"
+    // lists the records in use; Enter takes the user to the list, where Enter opens the record.
+    void theQuickFilterNarrowsAsTypedAndGivesBackTheSameRecord() {
+        addAssociate("ANA MARIA DA SILVA", 2, "1950-03-05", 2, true);
+        addAssociate("JOSÉ DOS SANTOS", 1, "1949-01-02", 1, false);
+        addAssociate("João Pereira", 1, "1948-11-20", 7, true);
+        addAssociate("MARIA JOANA SOUZA", 2, "1955-07-14", 4, true);
+        addAssociate("PEDRO JOAO LIMA", 1, "1947-02-02", 3, false);
+        BrowseWindow b("Associate", std::nullopt, "", "Name", std::nullopt, std::nullopt, 1);
+        std::vector<std::string> opened;
+        b.setFormOpener([&](const std::string&, const std::string& op, std::optional<double>, std::optional<double>) {
+            opened.push_back(op + " " + MYDB_FIELDVALUE("Associate", "Name").text());
+            return std::string();
+        });
+        show(b);
+        auto names = [&] {
+            QStringList shown;
+            for (int r = 1; r <= grid(b)->model()->rowCount(); ++r)
+                shown << cell(b, r, 2);
+            return shown;
+        };
+        auto* count = child<QLabel>(b, "Lbl_Count");
+        QCOMPARE(count->text(), QStringLiteral("5 of 5"));
+        for (int i = 0; i < 3; ++i)
+            test::press(Qt::Key_Down);
+        QCOMPARE(cell(b, b.selectedRow(), 2), QStringLiteral("MARIA JOANA SOUZA"));
+
+        auto* box = child<QLineEdit>(b, "tbox_QuickFilter");
+        test::click(box);
+        test::typeText(QStringLiteral("jo"));
+        QCOMPARE(names(), (QStringList{"JOSÉ DOS SANTOS", "João Pereira", "MARIA JOANA SOUZA", "PEDRO JOAO LIMA"}));
+        QCOMPARE(count->text(), QStringLiteral("4 of 5"));
+        QCOMPARE(cell(b, b.selectedRow(), 2), QStringLiteral("MARIA JOANA SOUZA"));
+        test::typeText(QStringLiteral("ão"));
+        QCOMPARE(names(), (QStringList{"João Pereira", "PEDRO JOAO LIMA"}));
+        QCOMPARE(count->text(), QStringLiteral("2 of 5"));
+        QCOMPARE(b.selectedRow(), 1);
+        test::typeText(QStringLiteral("x"));
+        QCOMPARE(names(), QStringList{});
+        QCOMPARE(count->text(), QStringLiteral("0 of 5"));
+        test::press(Qt::Key_Backspace);
+        // Back in the list, the user picks the second row; clearing the box keeps it.
+        test::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), grid(b));
+        test::press(Qt::Key_Down);
+        QCOMPARE(cell(b, b.selectedRow(), 2), QStringLiteral("PEDRO JOAO LIMA"));
+        test::click(box);
+        for (int i = 0; i < 4; ++i)
+            test::press(Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(count->text(), QStringLiteral("5 of 5"));
+        QCOMPARE(b.selectedRow(), 5);
+        QCOMPARE(cell(b, 5, 2), QStringLiteral("PEDRO JOAO LIMA"));
+
+        auto* active = child<QCheckBox>(b, "Chk_ActiveOnly");
+        QCOMPARE(active->text(), QStringLiteral("Active only"));
+        QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(8, active->height() / 2));
+        QVERIFY(active->isChecked());
+        QCOMPARE(names(), (QStringList{"ANA MARIA DA SILVA", "João Pereira", "MARIA JOANA SOUZA"}));
+        QCOMPARE(count->text(), QStringLiteral("3 of 3"));
+        test::click(box);
+        test::typeText(QStringLiteral("MARIA"));
+        QCOMPARE(count->text(), QStringLiteral("2 of 3"));
+        test::press(Qt::Key_Return);
+        test::press(Qt::Key_Down);
+        test::press(Qt::Key_Return);
+        QCOMPARE(opened, std::vector<std::string>{"Update MARIA JOANA SOUZA"});
+        QCOMPARE(kit->shown.size(), size_t(0));
     }
 
     void aBlankSearchReloads() {
