@@ -187,6 +187,10 @@ void registerSchema(DSQLite& d) {
     // "Active only" lists from this index alone, in name order, as the whole list does from the other.
     d._Index("Associate", "Associate_Active_Name", std::vector<std::string>{"Active", "Name"}, false);
     d._ActiveFlag("Associate", "Active");
+    // The look for a person already registered reads these two, and the Name index.
+    d._Index("Associate", "Associate_Cpf", "Cpf", false);
+    d._Index("Associate", "Associate_Birth", "Birth", false);
+    d._DuplicateCheck("Associate", {.cKey = "Matricula", .cName = "Name", .cBirth = "Birth", .cCpf = "Cpf"});
 
     d._Table("Activity_Table", "Activity Table", {"Cadastro"});
     d._Field("Activity_Table", {.cName = "Actv_Cod",

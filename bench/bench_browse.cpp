@@ -13,6 +13,7 @@
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "logic/BrowseLogic.h"
+#include "logic/Duplicates.h"
 #include "ui/Rot_Grid.h"
 #include "util/Rotinas.h"
 
@@ -295,8 +296,9 @@ public:
     // The floors' statements belong to the program's connection, which must be free of them
     // before the dictionary is dropped.
     void releaseStatements() {
-        for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_,
-                                  &deleteFloor_, &countRows_, &namesBefore_, &reloadAt_, &birthFloor_}) {
+        for (sqlite3_stmt** st :
+             {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_, &deleteFloor_,
+              &countRows_, &namesBefore_, &reloadAt_, &birthFloor_, &dupFloor_[0], &dupFloor_[1], &dupFloor_[2]}) {
             sqlite3_finalize(*st);
             *st = nullptr;
         }
@@ -335,6 +337,7 @@ private:
     void buildSaves();
     void buildSort();
     void buildFilter(std::size_t open);
+    void buildDuplicates();
     void pickScreens();
     void prepareSaves();
     void prepareSort();
@@ -384,6 +387,12 @@ private:
     std::unique_ptr<BrowseWindow> filterFresh_;
     std::size_t filterRows_ = 0;      // rows the whole text keeps
     std::size_t filterFirstRows_ = 0; // rows its first letter keeps
+    // The duplicate check: a registered person, typed again three ways.
+    Value dupKey_;
+    std::string dupName_, dupTypo_, dupCpf_;
+    Value dupBirth_;
+    std::vector<std::vector<PossibleDuplicate>> dupFound_;
+    sqlite3_stmt* dupFloor_[3] = {nullptr, nullptr, nullptr};
     std::size_t screenRows_ = 0;
     std::size_t columns_ = 0;
 
@@ -1026,6 +1035,77 @@ void BrowseBench::buildFilter(std::size_t open) {
     ratios_.push_back({"filter box focused / open", arrival, open, kNone, false});
 }
 
+void BrowseBench::buildDuplicates() {
+    // A person of the register typed again: in small letters without accents (found by name), with
+    // its last letter wrong and the same birth date (found by birth and name), and as a new name
+    // with its CPF (found by CPF). Each check is typed in full: name, birth date and CPF.
+    const BrowseRows& rows = listWindow_->state()._ARETURN_SQL;
+    const std::size_t at = rows.size() / 3;
+    const std::string name(rows.textView(at, 1));
+    dupKey_ = rows.value(at, 0);
+    const std::optional<RowList> person = MYDB_SELECT("Associate", "Birth,Cpf", "Matricula=" + C2SQL(dupKey_));
+    if (!person || person->size() != 1)
+        fatal("the person to type again could not be read");
+    dupBirth_ = person->value(0, 0);
+    dupCpf_ = SQL2STRING(person->value(0, 1));
+    dupName_ = ZLOWER(EAC(name));
+    dupTypo_ = name;
+    dupTypo_.back() = dupTypo_.back() == 'x' ? 'y' : 'x';
+    // The floor: the three indexes searched once each for an equal value, prepared statements.
+    dupFloor_[0] = prepare("SELECT Matricula FROM Associate WHERE Cpf=?");
+    dupFloor_[1] = prepare("SELECT Matricula, Name FROM Associate WHERE Birth=?");
+    dupFloor_[2] = prepare("SELECT Matricula FROM Associate WHERE Name=?");
+    const std::size_t floor = add({
+        .name = "DuplicateFloor",
+        .label = "floor: Cpf, Birth, Name searched by =",
+        .run =
+            [this] {
+                // The date as its literal writes it, without the quotes.
+                const std::string literal = C2SQL(dupBirth_);
+                const std::string birth = literal.substr(1, literal.size() - 2);
+                for (int check = 0; check < 3; ++check) {
+                    sqlite3_bind_text(dupFloor_[0], 1, dupCpf_.c_str(), -1, SQLITE_STATIC);
+                    sqlite3_bind_text(dupFloor_[1], 1, birth.c_str(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(dupFloor_[2], 1, dupName_.c_str(), -1, SQLITE_STATIC);
+                    for (sqlite3_stmt* st : dupFloor_) {
+                        while (sqlite3_step(st) == SQLITE_ROW)
+                            sink_ += static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+                        sqlite3_reset(st);
+                    }
+                }
+            },
+        .after = [] { return std::string(); },
+        .units = [] { return 3.0; },
+    });
+    const std::size_t check = add({
+        .name = "DuplicateCheck",
+        .label = "duplicate check, one person",
+        .before = [this] { messagesBefore_ = gKit.messages; },
+        .run =
+            [this] {
+                const Value otherBirth{Date::fromYmd(1901, 1, 1)};
+                dupFound_ = {findDuplicates("Associate", dupName_, otherBirth, "11144477735"),
+                             findDuplicates("Associate", dupTypo_, dupBirth_, "11144477735"),
+                             findDuplicates("Associate", "Nobody Atall Xyz", otherBirth, dupCpf_)};
+            },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the duplicate check");
+                const char* reasons[] = {"Same name", "Same birth date, similar name", "Same CPF"};
+                for (std::size_t i = 0; why.empty() && i < 3; ++i) {
+                    const bool found = std::any_of(dupFound_[i].begin(), dupFound_[i].end(), [&](const auto& d) {
+                        return d.key == dupKey_ && d.reason == reasons[i];
+                    });
+                    if (!found)
+                        why = std::string("the check did not find the person by \"") + reasons[i] + "\"";
+                }
+                return why;
+            },
+        .units = [] { return 3.0; },
+    });
+    ratios_.push_back({"duplicate check / floor", check, floor, kNone, true});
+}
+
 void BrowseBench::build() {
     // Open: the floor is the least the list's load must read, its key and name in name order (the
     // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
@@ -1266,6 +1346,7 @@ void BrowseBench::build() {
     const std::size_t pattern = search("SearchPattern", "search, pattern \"%SOUZA%QUINTELA\"", kNoPattern);
 
     buildFilter(open);
+    buildDuplicates();
     buildSaves();
     buildSort();
 

@@ -5,7 +5,9 @@
 
 #include "core/Value.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace reg {
 
@@ -32,6 +34,20 @@ public:
     virtual bool choose(const std::string& text, const std::string& title, const std::string& /*first*/,
                         const std::string& /*second*/) {
         return question(text, title);
+    }
+    // A list of records to choose from, under a text: column captions, rows of cell texts, and
+    // buttons named in order, `defaultButton` the one Enter presses. Gives the button pressed
+    // (from 0) and the row selected then (from 0); button -1 when the window was closed with Esc.
+    // A kit without such a window gives -1.
+    struct ListChoice {
+        int button = -1;
+        std::size_t row = 0;
+    };
+    virtual ListChoice chooseFromList(const std::string& /*text*/, const std::string& /*title*/,
+                                      const std::vector<std::string>& /*headers*/,
+                                      const std::vector<std::vector<std::string>>& /*rows*/,
+                                      const std::vector<std::string>& /*buttons*/, int /*defaultButton*/) {
+        return {};
     }
     // Releases every window and ends the program with exit code 0. The real kit does not
     // return; a fake returns, so callers must not rely on it for control flow.

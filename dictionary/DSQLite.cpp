@@ -123,6 +123,11 @@ void DSQLite::_ActiveFlag(const std::string& cTable, const std::string& field) {
         t->cActiveField = field;
 }
 
+void DSQLite::_DuplicateCheck(const std::string& cTable, DuplicateFields fields) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->duplicates = std::move(fields);
+}
+
 DSQLite& DSQLite::_Start() {
     for (TableDesc& t : aTables)
         TABLE_CHECK(t);

@@ -65,6 +65,15 @@ struct FieldDesc {
     bool isPrepared() const;
 };
 
+// The fields a table that keeps people is checked by before a new record is written (see
+// logic/Duplicates); all empty for a table without the check.
+struct DuplicateFields {
+    std::string cKey{};
+    std::string cName{};
+    std::string cBirth{};
+    std::string cCpf{};
+};
+
 struct TableDesc {
     std::string cTable{};
     std::string cTitle{};
@@ -74,6 +83,7 @@ struct TableDesc {
     std::vector<std::string> aUnique{};
     std::vector<std::string> aIndexSql{};
     std::string cActiveField{}; // the logical field a browse's "Active only" filters by; "" for none
+    DuplicateFields duplicates{};
 };
 
 class DSQLite {
@@ -96,6 +106,8 @@ public:
     // Names the logical field that tells a record in use from one no longer in use: the table's
     // browse then offers to list the records in use only.
     void _ActiveFlag(const std::string& cTable, const std::string& field);
+    // Names the fields by which a new record is checked against the people already registered.
+    void _DuplicateCheck(const std::string& cTable, DuplicateFields fields);
 
     // Prepares every descriptor, opens or creates the file and creates what is missing in it.
     // When the file can be neither opened nor created it says so and ends the program through

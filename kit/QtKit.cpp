@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -187,6 +192,66 @@ bool QtKit::choose(const std::string& text, const std::string& title, const std:
     box.setDefaultButton(yes);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+Kit::ListChoice QtKit::chooseFromList(const std::string& text, const std::string& title,
+                                      const std::vector<std::string>& headers,
+                                      const std::vector<std::vector<std::string>>& rows,
+                                      const std::vector<std::string>& buttons, int defaultButton) {
+    QDialog dialog(activeWindowForMessages());
+    dialog.setObjectName(QStringLiteral("Win_Choice"));
+    dialog.setWindowTitle(qs(title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(qs(text));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+
+    auto* list = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(headers.size()));
+    list->setObjectName(QStringLiteral("Lst_Choice"));
+    QStringList captions;
+    for (const std::string& h : headers)
+        captions << qs(h);
+    list->setHorizontalHeaderLabels(captions);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < headers.size(); ++c)
+            list->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(qs(rows[r][c])));
+    list->verticalHeader()->hide();
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setTabKeyNavigation(false);
+    list->setWordWrap(false);
+    list->resizeColumnsToContents();
+    list->horizontalHeader()->setStretchLastSection(true);
+    if (!rows.empty())
+        list->selectRow(0);
+    const int shownRows = std::min<int>(static_cast<int>(rows.size()), 8);
+    list->setMinimumSize(list->horizontalHeader()->length() + 4,
+                         list->horizontalHeader()->height() + shownRows * list->verticalHeader()->defaultSectionSize() +
+                             4);
+    layout->addWidget(list);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    int pressed = -1;
+    for (std::size_t b = 0; b < buttons.size(); ++b) {
+        auto* button = new QPushButton(qs(buttons[b]));
+        button->setObjectName(QStringLiteral("Btn_Choice%1").arg(b + 1));
+        button->setAutoDefault(false);
+        if (static_cast<int>(b) == defaultButton)
+            button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &pressed, b] {
+            pressed = static_cast<int>(b);
+            dialog.accept();
+        });
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    list->setFocus(Qt::OtherFocusReason);
+    dialog.exec();
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return {pressed, selected.isEmpty() ? 0 : static_cast<std::size_t>(selected.first().row())};
 }
 
 namespace {

@@ -37,6 +37,10 @@ public:
     bool retryOrCancel(const std::string& text, const std::string& title) override;
     bool choose(const std::string& text, const std::string& title, const std::string& first,
                 const std::string& second) override;
+    ListChoice chooseFromList(const std::string& text, const std::string& title,
+                              const std::vector<std::string>& headers,
+                              const std::vector<std::vector<std::string>>& rows,
+                              const std::vector<std::string>& buttons, int defaultButton) override;
     void endProgram() override;
     Value controlValue(const std::string& window, const std::string& control) override;
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override;

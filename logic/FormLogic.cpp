@@ -4,6 +4,7 @@
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
+#include "logic/Duplicates.h"
 #include "logic/LoginLogic.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
@@ -250,12 +251,64 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
     return true;
 }
 
+namespace {
+
+enum class DuplicateAnswer { Register, Open, Back };
+
+// The people already registered that the record typed may be, shown for the user to decide.
+DuplicateAnswer askAboutDuplicates(FieldList& fields, const std::string& table) {
+    const TableDesc* t = MYDB_GETTABLE(table);
+    if (!t || t->duplicates.cKey.empty())
+        return DuplicateAnswer::Register;
+    const DuplicateFields& d = t->duplicates;
+    auto typed = [&](const std::string& field) { return kit().controlValue(kWindow, field); };
+    const Value birth = typed(d.cBirth);
+    const std::vector<PossibleDuplicate> found =
+        findDuplicates(table, SQL2STRING(typed(d.cName)), birth.isDate() ? birth : Value{}, SQL2STRING(typed(d.cCpf)));
+    if (found.empty())
+        return DuplicateAnswer::Register;
+    auto caption = [&](const std::string& field) {
+        const FieldDesc* f = MYDB_TABFIELD(fields, field);
+        return f ? f->cLabel : field;
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const PossibleDuplicate& p : found)
+        rows.push_back({std::string(trimView(SQL2STRING(p.key))), p.name, SQL2STRING(p.birth), p.cpf, p.reason});
+    const Kit::ListChoice choice = kit().chooseFromList(
+        found.size() == 1 ? "This person may already be registered. Register the new record anyway, or open "
+                            "the one registered?"
+                          : "This person may already be registered, as one of these. Register the new record "
+                            "anyway, or open the one chosen?",
+        "Possible Duplicate", {caption(d.cKey), caption(d.cName), caption(d.cBirth), caption(d.cCpf), "Found by"}, rows,
+        {"Register Anyway", "Open the Record", "Back to the Form"}, 2);
+    if (choice.button == 0)
+        return DuplicateAnswer::Register;
+    if (choice.button == 1 && choice.row < found.size()) {
+        if (FieldDesc* key = MYDB_TABFIELD(fields, d.cKey))
+            key->xValue = found[choice.row].key;
+        return DuplicateAnswer::Open;
+    }
+    kit().setFocus(kWindow, d.cName);
+    return DuplicateAnswer::Back;
+}
+
+} // namespace
+
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
     const Operation op = operationOf(operation);
     const bool writes = op == Operation::Insert || op == Operation::Update;
     const UserFormSave userSave(table, op, fields); // a user name trimmed, a renamed current user followed
     if (writes && !FORM_CHECK(layout, fields, op, table))
         return "";
+    if (op == Operation::Insert) {
+        const DuplicateAnswer answer = askAboutDuplicates(fields, table);
+        if (answer == DuplicateAnswer::Back)
+            return "";
+        if (answer == DuplicateAnswer::Open) {
+            kit().releaseWindow(kWindow);
+            return kOpenExisting;
+        }
+    }
 
     std::string condition;
     if (op == Operation::Update || op == Operation::Delete)

@@ -83,10 +83,16 @@ bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, Oper
 // passed.
 bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, const std::string& table);
 
+// What SAVEDATA gives when, asked about the people already registered that the new record may
+// be, the user chose to open one of them instead: its key is then in the buffer.
+inline constexpr const char* kOpenExisting = "Open";
+
 // Validates ("Insert", "Update"), copies the controls into the buffer and writes (or deletes)
-// the record. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on success
-// and after a deletion; after refused input or a failed write the form stays open with what
-// the user typed, and the buffer as it was before, so that a further Save writes the same row.
+// the record. Before an "Insert" of a table with a duplicate check, shows the records the new one
+// may duplicate, if any, and lets the user register it anyway, open one of them (the form closes,
+// giving kOpenExisting) or go back to the form. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on
+// success and after a deletion; after refused input or a failed write the form stays open with what the user typed, and
+// the buffer as it was before, so that a further Save writes the same row.
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation);
 
 // Asks "Really DELETE registry?"; Yes deletes through SAVEDATA, No closes the form and gives "".

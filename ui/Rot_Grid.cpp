@@ -9,6 +9,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "logic/FormLogic.h"
 #include "ui/Rot_Form.h"
 #include "util/Rotinas.h"
 
@@ -435,6 +436,24 @@ void BrowseWindow::filterTyped(const std::string& text) {
     selectRow(row ? static_cast<int>(*row) + 1 : 1);
 }
 
+void BrowseWindow::openExisting() {
+    const std::optional<Value> key = keyAfterSave(Operation::Update);
+    if (!key)
+        return;
+    std::optional<std::size_t> row = rowOfKey(state_, *key);
+    if (!row) {
+        if (auto* box = window_->findChild<QLineEdit*>(QStringLiteral("tbox_QuickFilter")))
+            box->clear();
+        if (auto* check = window_->findChild<QCheckBox*>(QStringLiteral("Chk_ActiveOnly")))
+            check->setChecked(false);
+        row = rowOfKey(state_, *key);
+    }
+    if (!row)
+        return;
+    selectRow(static_cast<int>(*row) + 1);
+    operate(Operation::Update);
+}
+
 void BrowseWindow::activeOnlyChanged(bool on) {
     const int remembered = selectedRow();
     const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
@@ -561,6 +580,10 @@ void BrowseWindow::operate(Operation operation) {
                                            state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
     if (result.empty())
         return; // cancelled, or the form has told of its failure: the grid stays as it was
+    if (result == kOpenExisting) {
+        openExisting();
+        return;
+    }
     const Operation done = operationOf(result);
     // The list follows the change in place, as a reload would show it; a reload when it cannot.
     const std::optional<Value> newKey = done == Operation::Delete ? std::nullopt : keyAfterSave(done);

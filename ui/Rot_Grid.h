@@ -81,6 +81,9 @@ private:
     void filterTyped(const std::string& text);
     void activeOnlyChanged(bool on);
     void showCount();
+    // Opens the record whose key the form left in the buffer, as Update does, showing it in the
+    // list first (the filter and "Active only" lifted when they hide it).
+    void openExisting();
     void search();
     void selectRow(int row);
 

@@ -282,6 +282,64 @@ TEST_F(FormLogic, ACpfTypedMustCheckButOneStoredIsKept) {
     EXPECT_EQ(query("SELECT Name, Cpf FROM Associate")->row(0), (List{Value{"ANA MARIA"}, Value{"12345678900"}}));
 }
 
+// Before a new associate is written, the people it may be are shown; the user registers it
+// anyway, opens the one registered instead (its key left in the buffer), or goes back to the
+// form with everything typed. An update is never asked about.
+TEST_F(FormLogic, ANewAssociateWhoMayBeRegisteredIsAskedAbout) {
+    auto typePerson = [&](const char* name, const char* cpf) {
+        type("Name", Value{name});
+        type("Gender", Value{1});
+        type("Birth", Value{Date::fromYmd(1950, 1, 1)});
+        type("RG", Value{"1"});
+        type("Cpf", Value{cpf});
+        type("Res_Address", Value{"RUA"});
+        type("Res_District", Value{"CENTRO"});
+    };
+    MYDB_OPERATION("Start", "Associate");
+    Layout l = open("Associate", "Insert");
+    typePerson("JOSÉ DA SILVA", "52998224725");
+    ASSERT_EQ(save(l, "Associate", "Insert"), "Insert");
+    EXPECT_TRUE(kit.lists.empty());
+    const Value first = query("SELECT Matricula FROM Associate")->value(0, 0);
+    kit.released.clear();
+
+    const auto count = [&] { return query("SELECT Matricula FROM Associate")->size(); };
+    MYDB_OPERATION("Start", "Associate");
+    l = open("Associate", "Insert");
+    typePerson("Jose  da Silva", "11144477735");
+    kit.listAnswers = {{2, 0}, {-1, 0}, {1, 0}};
+    EXPECT_EQ(save(l, "Associate", "Insert"), ""); // back to the form
+    EXPECT_EQ(kit.focus.second, "Name");
+    EXPECT_EQ(save(l, "Associate", "Insert"), ""); // Esc: the same
+    EXPECT_EQ(count(), 1u);
+    EXPECT_TRUE(kit.released.empty());
+    EXPECT_EQ(save(l, "Associate", "Insert"), kOpenExisting); // the one registered, instead
+    EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Matricula"), first);
+    EXPECT_EQ(kit.released, std::vector<std::string>{"Win_Edit"});
+    EXPECT_EQ(count(), 1u);
+    ASSERT_EQ(kit.lists.size(), 3u);
+    EXPECT_EQ(kit.lists[0].first, "Possible Duplicate");
+    EXPECT_EQ(kit.lists[0].second, (std::vector<std::vector<std::string>>{
+                                       {"1", "JOSÉ DA SILVA", "01/01/1950", "52998224725", "Same name"}}));
+
+    MYDB_OPERATION("Start", "Associate");
+    l = open("Associate", "Insert");
+    typePerson("JOSÉ DA SILVA JR", "52998224725");
+    kit.listAnswers = {{0, 0}};
+    EXPECT_EQ(save(l, "Associate", "Insert"), "Insert"); // registered anyway
+    EXPECT_EQ(kit.lists.back().second[0][4], "Same CPF");
+    EXPECT_EQ(count(), 2u);
+    EXPECT_TRUE(kit.shown.empty());
+
+    // Saving an existing record asks nothing, though another holds its CPF.
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Name='JOSÉ DA SILVA'"));
+    l = open("Associate", "Update");
+    type("Res_Number", Value{"12"});
+    const std::size_t asked = kit.lists.size();
+    EXPECT_EQ(save(l, "Associate", "Update"), "Update");
+    EXPECT_EQ(kit.lists.size(), asked);
+}
+
 TEST_F(FormLogic, AnUpdateThatChangesNothingWritesTheWholeRecord) {
     addUser("ANA");
     ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));

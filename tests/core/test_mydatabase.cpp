@@ -34,7 +34,7 @@ struct Statements {
 
 using Schema = AppDbTest;
 
-TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheFiveStatements) {
+TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
     Statements st;
     ASSERT_NE(MYDATABASE(), nullptr);
     const std::vector<std::string> expected = {
@@ -48,6 +48,8 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheFiveStatements) {
         "'Email' char(40));",
         "CREATE UNIQUE INDEX IF NOT EXISTS 'Associate_Name' ON 'Associate' ('Name' ASC);",
         "CREATE INDEX IF NOT EXISTS 'Associate_Active_Name' ON 'Associate' ('Active' ASC,'Name' ASC);",
+        "CREATE INDEX IF NOT EXISTS 'Associate_Cpf' ON 'Associate' ('Cpf' ASC);",
+        "CREATE INDEX IF NOT EXISTS 'Associate_Birth' ON 'Associate' ('Birth' ASC);",
         "create table if not exists 'Activity_Table' ('Actv_Cod' integer primary key autoincrement not null, "
         "'Actv_Description' char(40) not null);",
         "CREATE UNIQUE INDEX IF NOT EXISTS 'Description' ON 'Activity_Table' ('Actv_Description' ASC);",
@@ -63,8 +65,9 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheFiveStatements) {
     std::vector<std::string> names;
     for (size_t r = 0; r < rows->size(); ++r)
         names.push_back(rows->value(r, 0).text());
-    EXPECT_EQ(names, (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Active_Name", "Associate_Name",
-                                               "Description", "User"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Active_Name", "Associate_Birth",
+                                        "Associate_Cpf", "Associate_Name", "Description", "User"}));
     EXPECT_EQ(query("PRAGMA table_info('Associate')")->size(), 24u);
     EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
 

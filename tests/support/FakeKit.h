@@ -41,8 +41,21 @@ struct Recorder {
         return a;
     }
 
+    // A list to choose from, recorded (its title and rows) and answered from the script; unscripted,
+    // the first button on the first row.
+    Kit::ListChoice choose(const std::string& title, const std::vector<std::vector<std::string>>& rows) {
+        lists.push_back({title, rows});
+        if (listAnswers.empty())
+            return {0, 0};
+        const Kit::ListChoice a = listAnswers.front();
+        listAnswers.pop_front();
+        return a;
+    }
+
     std::vector<Shown> shown;
     std::vector<Shown> questions;
+    std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> lists;
+    std::deque<Kit::ListChoice> listAnswers;
     std::deque<bool> answers;
     std::function<void()> whileAsked;
     int unscriptedQuestions = 0;
@@ -60,6 +73,11 @@ public:
         record(kind, text, title);
     }
     bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
+    ListChoice chooseFromList(const std::string&, const std::string& title, const std::vector<std::string>&,
+                              const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>&,
+                              int) override {
+        return Recorder::choose(title, rows);
+    }
     void endProgram() override { ++endings; }
 
     Value controlValue(const std::string& window, const std::string& control) override {

@@ -21,7 +21,17 @@ public:
     bool choose(const std::string& text, const std::string& title, const std::string&, const std::string&) override {
         return answer(text, title);
     }
+    // Lists to choose from are recorded and answered from the script, unless a test shows the real one.
+    ListChoice chooseFromList(const std::string& text, const std::string& title,
+                              const std::vector<std::string>& headers,
+                              const std::vector<std::vector<std::string>>& rows,
+                              const std::vector<std::string>& buttons, int defaultButton) override {
+        if (realLists)
+            return QtKit::chooseFromList(text, title, headers, rows, buttons, defaultButton);
+        return Recorder::choose(title, rows);
+    }
     void endProgram() override { ++endings; }
+    bool realLists = false;
 
 private:
     Kit* previous_ = nullptr;

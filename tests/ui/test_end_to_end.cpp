@@ -148,6 +148,7 @@ private slots:
         test::TempWorkDir dir;
         setSplashHold(std::chrono::milliseconds(0));
         EndToEndKit kit;
+        kit.realLists = true;
         // Register the first user; delete the associate; delete the activity; exit: No, then Yes.
         kit.answers = {true, true, true, false, true};
 
@@ -249,6 +250,45 @@ private slots:
                  auto rows = fileRows("SELECT Name FROM Associate");
                  check(rows && rows->size() == 1 && rows->value(0, 0) == Value{"MARIA DA SILVA SOUZA"},
                        "the change is stored");
+                 click("BTN_Inclui");
+             }},
+            {"Win_Edit",
+             [&] {
+                 // The same person again, typed otherwise: asked about, the user opens the one registered.
+                 typeText("Maria da Silva  Souza");
+                 check(enterUntil("Gender"), "Enter reaches Gender");
+                 press(Qt::Key_Down);
+                 check(enterUntil("Birth"), "Enter reaches Birth");
+                 typeText("21/05/1950");
+                 check(enterUntil("RG"), "Enter reaches RG");
+                 typeText("7654321");
+                 check(enterUntil("Cpf"), "Enter reaches CPF");
+                 typeText("52998224725");
+                 check(enterUntil("Res_Address"), "Enter reaches Address");
+                 typeText("Rua Nova");
+                 check(enterUntil("Res_District"), "Enter reaches District");
+                 typeText("Centro");
+                 click("Btn_Save");
+             }},
+            {"Win_Choice",
+             [&] {
+                 auto* list = control<QTableView>("Lst_Choice");
+                 check(list->model()->rowCount() == 1 &&
+                           list->model()->index(0, 1).data().toString() == "MARIA DA SILVA SOUZA" &&
+                           list->model()->index(0, 4).data().toString() == "Same name",
+                       "the person registered is shown");
+                 check(fileCount("Associate") == 1, "nothing is written while the user decides");
+                 auto* open = control<QPushButton>("Btn_Choice2");
+                 QTest::mouseClick(open, Qt::LeftButton);
+             }},
+            {"Win_Edit",
+             [&] {
+                 check(control<QLineEdit>("Name")->text() == "MARIA DA SILVA SOUZA", "the one registered is opened");
+                 check(fileCount("Associate") == 1, "the new record was not written");
+                 click("Btn_Close");
+             }},
+            {"Win_Grid",
+             [&] {
                  click("BTN_Exclui"); // the Delete form asks at once; the script answers Yes
              }},
             {"Win_Grid",
