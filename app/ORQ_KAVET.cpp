@@ -16,6 +16,7 @@
 #include "ui/Login.h"
 #include "ui/Rot_Grid.h"
 #include "ui/Safety.h"
+#include "ui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,6 +132,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     QToolBar* safety = addBar("Tool_Register");
     addBackupsButton(safety);
     QToolBar* system = addBar("Tool_System");
+    addButton(system, "Btn_Settings", "Ajustes", "Settings", "Idle lock and size of the text", commands_.settings,
+              false);
     addButton(system, "Btn_Block", "BloqueMain", "Block Program", "Block Program", commands_.block, false);
     addButton(
         system, "btn_Exit", "sair_programa", "Exit the program", "Exit the program", [] { ENDPROGAM(); }, false);
@@ -265,6 +268,11 @@ bool screenTooSmall(int width, int height) {
     return width < 1024 && height < 768;
 }
 
+namespace {
+// The idle lock of the running program, for the settings window to set its minutes.
+IdleLock* gIdleLock = nullptr;
+} // namespace
+
 MainCommands programCommands() {
     MainCommands c;
     c.associates = [] { MY_WIN_EXEC([] { ROT_GRID("Associate", {}, {}, "Name", {}, {}, 1); }); };
@@ -275,6 +283,15 @@ MainCommands programCommands() {
     c.backUp = [] { MY_WIN_EXEC([] { backUpNow(); }); };
     c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
+    c.settings = [] {
+        MY_WIN_EXEC([] {
+            const QSize desktop = desktopSize();
+            if (const std::optional<ProgramSettings> saved =
+                    openSettings(MainWindow::sizeFor(desktop.width(), desktop.height()));
+                saved && gIdleLock)
+                gIdleLock->setMinutes(saved->idleLockMinutes);
+        });
+    };
     return c;
 }
 
@@ -297,7 +314,8 @@ int MAIN() {
         return 0;
 
     MainWindow window(screen.width(), screen.height(), programCommands());
-    window.centreOnScreen(screen.width(), screen.height());
+    const QSize placed = screenSize();
+    window.centreOnScreen(placed.width(), placed.height());
 
     SPLASH_SCREEN(QStringLiteral("SplashORQ"), [] { return MYDATABASE() != nullptr; });
     if (MYDATABASE()) {
@@ -312,7 +330,9 @@ int MAIN() {
     });
     IdleLock idle(readSettings(settingsFile()).idleLockMinutes, programCommands().block);
     qApp->installEventFilter(&idle);
+    gIdleLock = &idle;
     QApplication::exec();
+    gIdleLock = nullptr;
     endSession();
     return 0;
 }

@@ -23,6 +23,7 @@ struct MainCommands {
     std::function<void()> backUp;
     std::function<void()> restore;
     std::function<void()> check;
+    std::function<void()> settings;
 };
 
 class MainWindow : public QMainWindow {

@@ -15,9 +15,6 @@ namespace reg {
 
 namespace {
 
-constexpr int kMaxIdleMinutes = 24 * 60;
-constexpr std::array<int, 4> kSizes = {100, 125, 150, 200};
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -52,7 +49,8 @@ ProgramSettings readSettings(const std::filesystem::path& file) {
             continue;
         if (name == "idle-lock-minutes" && value >= 0 && value <= kMaxIdleMinutes)
             settings.idleLockMinutes = value;
-        else if (name == "interface-size" && std::find(kSizes.begin(), kSizes.end(), value) != kSizes.end())
+        else if (name == "interface-size" &&
+                 std::find(kInterfaceSizes.begin(), kInterfaceSizes.end(), value) != kInterfaceSizes.end())
             settings.interfaceSize = value;
     }
     return settings;

@@ -2,11 +2,16 @@
 // at start and written whole by the settings window.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 namespace reg {
+
+// The most minutes the idle lock can be set to (a day), and the interface sizes offered.
+inline constexpr int kMaxIdleMinutes = 24 * 60;
+inline constexpr std::array<int, 4> kInterfaceSizes = {100, 125, 150, 200};
 
 struct ProgramSettings {
     // Minutes without keyboard or mouse input after which the program locks itself; 0 never.

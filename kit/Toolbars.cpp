@@ -10,7 +10,23 @@
 
 namespace reg {
 
+namespace {
+double gInterfaceScale = 1.0;
+} // namespace
+
+void setInterfaceScale(double scale) {
+    gInterfaceScale = scale;
+}
+
+double interfaceScale() {
+    return gInterfaceScale;
+}
+
 QSize desktopSize() {
+    return (QSizeF(screenSize()) * gInterfaceScale).toSize();
+}
+
+QSize screenSize() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().size() : QSize(1024, 768);
 }

@@ -272,8 +272,12 @@ DuplicateAnswer askAboutDuplicates(FieldList& fields, const std::string& table) 
         return f ? f->cLabel : field;
     };
     std::vector<std::vector<std::string>> rows;
+    // The key as the list shows it, through its picture.
+    const FieldDesc* key = MYDB_TABFIELD(fields, d.cKey);
+    const Value picture = key && !key->cPicture.empty() ? Value{key->cPicture} : Value{};
     for (const PossibleDuplicate& p : found)
-        rows.push_back({std::string(trimView(SQL2STRING(p.key))), p.name, SQL2STRING(p.birth), p.cpf, p.reason});
+        rows.push_back(
+            {std::string(trimView(SQL2STRING(p.key, picture))), p.name, SQL2STRING(p.birth), p.cpf, p.reason});
     const Kit::ListChoice choice = kit().chooseFromList(
         found.size() == 1 ? "This person may already be registered. Register the new record anyway, or open "
                             "the one registered?"

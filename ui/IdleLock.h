@@ -19,6 +19,8 @@ public:
 
     // Locks when the time has come (its timer asks every few seconds).
     void check();
+    // The minutes from now on (0 never locks), counted from the last input.
+    void setMinutes(int minutes) { minutes_ = minutes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,6 +43,7 @@ TILES = {
     "teal": ("#56d39c", "#00704f"),    # back up
     "brown": ("#d9a066", "#7b4518"),   # restore
     "olive": ("#bccb55", "#5a6b0c"),   # check
+    "steel": ("#8fa3c7", "#34486e"),   # settings
 }
 
 GOLD = ("#fff0b3", "#ffcf4d", "#d99a12")
@@ -262,6 +263,10 @@ GLYPHS = {
               + '<circle cx="39.5" cy="38.5" r="10" fill="none" stroke="#ffffff" stroke-width="4.5"/>'
               + '<path d="M34.5 39 L38 42.5 L44.5 35" fill="none" stroke="#ffffff" stroke-width="3.2" '
                 'stroke-linecap="round" stroke-linejoin="round"/>',
+    "gear": "".join(f'<rect x="27.5" y="8" width="9" height="13" rx="2" fill="#ffffff" '
+                    f'transform="rotate({a} 32 32)"/>' for a in range(0, 360, 45))
+            + '<circle cx="32" cy="32" r="16.5" fill="#ffffff"/>'
+            + '<circle cx="32" cy="32" r="7" fill="DARK"/>',
     "program": f'<path d="{HEART}" fill="#ffffff" transform="translate(32 19) scale(.5) translate(-80 -82)"/>'
                + bust(20, 36, 6.2, 10.5, 56, 'fill="#ffffff"') + bust(44, 36, 6.2, 10.5, 56, 'fill="#ffffff"'),
 }
@@ -665,6 +670,7 @@ SET = [
     ("Copia", 64, 64, "tile", lambda: tile_picture("teal", "backup")),
     ("Restaura", 64, 64, "tile", lambda: tile_picture("brown", "restore")),
     ("Verifica", 64, 64, "tile", lambda: tile_picture("olive", "verify")),
+    ("Ajustes", 64, 64, "tile", lambda: tile_picture("steel", "gear")),
     ("Incluir", 64, 64, "tile", lambda: tile_picture("green", "plus")),
     ("Alterar", 64, 64, "tile", lambda: tile_picture("blue", "pencil")),
     ("Excluir", 64, 64, "tile", lambda: tile_picture("red", "trash")),

@@ -113,7 +113,8 @@ private slots:
         w.centreOnScreen(1920, 1080);
         QCOMPARE(w.pos(), QPoint(480, 240));
         QCOMPARE(w.findChild<QWidget*>("img_wallpaper")->geometry(), QRect(0, 99, 960, 504));
-        for (const char* name : {"btn_Associates", "btn_Activities", "btn_Users", "Btn_Block", "btn_Exit"})
+        for (const char* name :
+             {"btn_Associates", "btn_Activities", "btn_Users", "Btn_Settings", "Btn_Block", "btn_Exit"})
             QCOMPARE(w.findChild<QToolButton*>(name)->size(), QSize(96, 96));
         QCOMPARE(w.findChild<QToolButton*>("btn_Associates")->toolTip(), QStringLiteral("Register of Associates"));
         QCOMPARE(w.findChild<QToolButton*>("btn_Exit")->text(), QStringLiteral("Exit the program"));
@@ -149,7 +150,7 @@ private slots:
             const char* window;
         } cases[] = {
             {"btn_Associates", "Win_Grid"}, {"btn_Activities", "Win_Grid"},   {"btn_Users", "Win_Grid"},
-            {"Btn_Block", "Frm_Block"},     {"StatusBar_Item2", "Frm_About"},
+            {"Btn_Block", "Frm_Block"},     {"StatusBar_Item2", "Frm_About"}, {"Btn_Settings", "Win_Settings"},
         };
         for (const auto& c : cases) {
             double during = 0;

@@ -550,6 +550,41 @@ delete_second
 clear_messages
 report delete-second
 
+# 8b. The quick filter comes after the search box and its button. Typed into, it keeps the rows
+# that hold the text, blind to accents and case: "jó" keeps none of Maria's (Enter on the empty
+# list then asks to select a record), "APARECÍDA" keeps hers, and Enter, Enter opens it.
+quick_filter() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    key Tab Tab Tab # grid, search box, Search, filter
+    type_text "jó"
+    key Return Return # to the list, then Update on it
+    sleep 0.5
+    if [[ $(active_title) =~ $MEMBERS ]]; then
+        fail "Enter on the list filtered by 'jó' asked nothing: the filter kept a row"
+    else
+        shot filter-none
+        key Return
+    fi
+    wait_for "$MEMBERS" 1 3 || fail "the browse did not come back ($(screen_state))"
+    key Tab Tab Tab
+    key ctrl+a
+    type_text "APARECÍDA"
+    key Return Return
+    if wait_for "$MEMBERS" 2 5; then
+        shot filter-one
+        key Escape
+        wait_for "$MEMBERS" 1 3 || fail "Esc did not close the change form ($(screen_state))"
+    else
+        fail "Enter on the list filtered by 'APARECÍDA' did not open Maria's record ($(screen_state))"
+    fi
+}
+quick_filter
+clear_messages
+report quick-filter
+
 # 9. Esc leaves the browse.
 if wait_for "$MEMBERS" 1 3; then
     key Escape
@@ -583,6 +618,27 @@ else
     fail "the main window is not the active one ($(screen_state))"
 fi
 report backups-check
+
+# 10b. Settings is the next toolbar button: the minutes typed, the size chosen with the arrow
+# keys, Save by Enter; the settings file beside the register holds them.
+settings() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab
+    press_enter_on_button Settings '^Settings$' 1 || return
+    type_text "30"
+    key Tab Down Down Tab # the size box, 150 %, Save
+    shot settings
+    press_enter_on_button Save "$MAIN" 1
+    local saved
+    saved=$(tr '\n' ' ' <"$work/run/KAVET_Idosos.settings" 2>/dev/null)
+    [[ $saved == *"idle-lock-minutes = 30"*"interface-size = 150"* ]] ||
+        fail "the settings file holds '$saved', not 30 minutes and 150 %"
+}
+settings
+report settings
 
 # 11. Block Program is the next toolbar button.
 if wait_for "$MAIN" 1 3; then
