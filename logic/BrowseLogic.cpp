@@ -734,18 +734,10 @@ bool sortRows(BrowseState& s, std::size_t col, bool descending, const RowProgres
 void prepareFilter(BrowseState& s) {
     BrowseRows& rows = s._ARETURN_SQL;
     const std::optional<std::size_t> col = orderColumn(s);
-    if (!col || *col >= rows.columnCount())
+    // A filter in force was worked out from the copy, and the list cannot change under it.
+    if (!col || *col >= rows.columnCount() || rows.filtered())
         return;
-    // The copy is of the whole list: a filter in force is lifted for the build and put back.
-    PlainArray<std::uint32_t> shown;
-    const bool filtered = rows.filtered();
-    if (filtered)
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            shown.push_back(static_cast<std::uint32_t>(rows.wholePlace(r)));
-    rows.clearFilter();
     filterIndex(s, *col);
-    if (filtered)
-        rows.filter(std::move(shown));
 }
 
 void filterRows(BrowseState& s, std::string_view text) {

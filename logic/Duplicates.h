@@ -1,7 +1,7 @@
 // The look for a person already registered, before a new record of a table that keeps people is
 // written: the same CPF, the same name once accents, case and repeated blanks are set aside, or
-// the same birth date with a name one typo away. Each criterion reads an index, so the look
-// costs a few index searches whatever the register's size.
+// the same birth date with a name one typo away. Each criterion reads a small part of an index
+// (for the name, the names that begin with a form of its first letters), never the whole table.
 #pragma once
 
 #include "core/Value.h"

@@ -171,6 +171,16 @@ protected:
         return Shown{MessageKind::Plain, "The field  '" + caption + "' is invalid!" + more, "Validation"};
     }
     void addUser(const char* login) { exec(std::string("INSERT INTO User VALUES ('") + login + "', 'pw')"); }
+    // Every field an associate must have, typed into the open form.
+    void typeAssociate(const char* name, const char* cpf) {
+        type("Name", Value{name});
+        type("Gender", Value{1});
+        type("Birth", Value{Date::fromYmd(1950, 1, 1)});
+        type("RG", Value{"1"});
+        type("Cpf", Value{cpf});
+        type("Res_Address", Value{"RUA"});
+        type("Res_District", Value{"CENTRO"});
+    }
 };
 
 TEST_F(FormLogic, UserFormRefusesBadNamesAndMismatchedConfirmation) {
@@ -248,12 +258,7 @@ TEST_F(FormLogic, ACpfTypedMustCheckButOneStoredIsKept) {
     };
     MYDB_OPERATION("Start", "Associate");
     Layout l = open("Associate", "Insert");
-    type("Name", Value{"ANA"});
-    type("Gender", Value{1});
-    type("Birth", Value{Date::fromYmd(1950, 1, 1)});
-    type("RG", Value{"1"});
-    type("Res_Address", Value{"RUA"});
-    type("Res_District", Value{"CENTRO"});
+    typeAssociate("ANA", "");
     for (const auto& c : refused) {
         kit.shown.clear();
         type("Cpf", Value{c.cpf});
@@ -286,18 +291,9 @@ TEST_F(FormLogic, ACpfTypedMustCheckButOneStoredIsKept) {
 // anyway, opens the one registered instead (its key left in the buffer), or goes back to the
 // form with everything typed. An update is never asked about.
 TEST_F(FormLogic, ANewAssociateWhoMayBeRegisteredIsAskedAbout) {
-    auto typePerson = [&](const char* name, const char* cpf) {
-        type("Name", Value{name});
-        type("Gender", Value{1});
-        type("Birth", Value{Date::fromYmd(1950, 1, 1)});
-        type("RG", Value{"1"});
-        type("Cpf", Value{cpf});
-        type("Res_Address", Value{"RUA"});
-        type("Res_District", Value{"CENTRO"});
-    };
     MYDB_OPERATION("Start", "Associate");
     Layout l = open("Associate", "Insert");
-    typePerson("JOSÉ DA SILVA", "52998224725");
+    typeAssociate("JOSÉ DA SILVA", "52998224725");
     ASSERT_EQ(save(l, "Associate", "Insert"), "Insert");
     EXPECT_TRUE(kit.lists.empty());
     const Value first = query("SELECT Matricula FROM Associate")->value(0, 0);
@@ -306,7 +302,7 @@ TEST_F(FormLogic, ANewAssociateWhoMayBeRegisteredIsAskedAbout) {
     const auto count = [&] { return query("SELECT Matricula FROM Associate")->size(); };
     MYDB_OPERATION("Start", "Associate");
     l = open("Associate", "Insert");
-    typePerson("Jose  da Silva", "11144477735");
+    typeAssociate("Jose  da Silva", "11144477735");
     kit.listAnswers = {{2, 0}, {-1, 0}, {1, 0}};
     EXPECT_EQ(save(l, "Associate", "Insert"), ""); // back to the form
     EXPECT_EQ(kit.focus.second, "Name");
@@ -324,7 +320,7 @@ TEST_F(FormLogic, ANewAssociateWhoMayBeRegisteredIsAskedAbout) {
 
     MYDB_OPERATION("Start", "Associate");
     l = open("Associate", "Insert");
-    typePerson("JOSÉ DA SILVA JR", "52998224725");
+    typeAssociate("JOSÉ DA SILVA JR", "52998224725");
     kit.listAnswers = {{0, 0}};
     EXPECT_EQ(save(l, "Associate", "Insert"), "Insert"); // registered anyway
     EXPECT_EQ(kit.lists.back().second[0][4], "Same CPF");
@@ -388,13 +384,7 @@ TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON Associate WHEN NEW.Name = 'ANA X' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Layout l = open("Associate", "Update");
-    type("Name", Value{"ANA X"});
-    type("Gender", Value{1});
-    type("Birth", Value{Date::fromYmd(1950, 1, 1)});
-    type("RG", Value{"1"});
-    type("Cpf", Value{"52998224725"});
-    type("Res_Address", Value{"RUA"});
-    type("Res_District", Value{"CENTRO"});
+    typeAssociate("ANA X", "52998224725");
     EXPECT_EQ(save(l, "Associate", "Update"), "");
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_TRUE(kit.shown[1].text.starts_with("Failed Recording Registry:"));
