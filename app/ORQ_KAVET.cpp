@@ -14,6 +14,7 @@
 #include "kit/Toolbars.h"
 #include "ui/IdleLock.h"
 #include "ui/Login.h"
+#include "ui/ReportWindow.h"
 #include "ui/Rot_Grid.h"
 #include "ui/Safety.h"
 #include "ui/SettingsWindow.h"
@@ -130,7 +131,15 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     addButton(main, "btn_Activities", "Atividades", "Activities", "Table Activities", commands_.activities, true);
     addButton(main, "btn_Users", "usuario", "Users", "Table Users", commands_.users, true);
     QToolBar* safety = addBar("Tool_Register");
-    addBackupsButton(safety);
+    addMenuButton(safety, "btn_Backups", "Copia", "Backups", "Back up, restore or check the register", "Menu_Backups",
+                  {{"Copia", "Back up now…", &commands_.backUp},
+                   {"Restaura", "Restore a backup…", &commands_.restore},
+                   {"Verifica", "Check the register", &commands_.check}});
+    addMenuButton(safety, "btn_Reports", "Relatorios", "Reports", "Birthdays, members by age, registrations",
+                  "Menu_Reports",
+                  {{"Atividades", "Birthdays of the month…", &commands_.birthdays},
+                   {"Relatorios", "Members by age band and gender…", &commands_.ageBands},
+                   {"Incluir", "New registrations per month…", &commands_.registrations}});
     QToolBar* system = addBar("Tool_System");
     addButton(system, "Btn_Settings", "Ajustes", "Settings", "Idle lock and size of the text", commands_.settings,
               false);
@@ -185,22 +194,14 @@ void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureN
     b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
 }
 
-void MainWindow::addBackupsButton(QToolBar* bar) {
-    QToolButton* b = addPictureButton(bar, "btn_Backups", "Copia", "Backups", QSize(96, 96), QSize(69, 69), {});
-    b->setToolTip(QStringLiteral("Back up, restore or check the register"));
+void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption,
+                               const char* tip, const char* menuName, std::initializer_list<MenuItem> items) {
+    QToolButton* b = addPictureButton(bar, name, picture, caption, QSize(96, 96), QSize(69, 69), {});
+    b->setToolTip(QString::fromLatin1(tip));
     b->setFont(QFont(QStringLiteral("Arial"), 9));
     auto* menu = new QMenu(b);
-    menu->setObjectName(QStringLiteral("Menu_Backups"));
+    menu->setObjectName(QString::fromLatin1(menuName));
     menu->setFont(QFont(QStringLiteral("Verdana"), 10));
-    const struct {
-        const char* picture;
-        const char* caption;
-        std::function<void()>* action;
-    } items[] = {
-        {"Copia", "Back up now…", &commands_.backUp},
-        {"Restaura", "Restore a backup…", &commands_.restore},
-        {"Verifica", "Check the register", &commands_.check},
-    };
     for (const auto& item : items) {
         QAction* a = menu->addAction(pictureIcon(QString::fromLatin1(item.picture)), QString::fromUtf8(item.caption));
         std::function<void()>* action = item.action;
@@ -283,6 +284,9 @@ MainCommands programCommands() {
     c.backUp = [] { MY_WIN_EXEC([] { backUpNow(); }); };
     c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
+    c.birthdays = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Birthdays); }); };
+    c.ageBands = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::AgeBands); }); };
+    c.registrations = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Registrations); }); };
     c.settings = [] {
         MY_WIN_EXEC([] {
             const QSize desktop = desktopSize();

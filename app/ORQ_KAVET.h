@@ -24,6 +24,9 @@ struct MainCommands {
     std::function<void()> restore;
     std::function<void()> check;
     std::function<void()> settings;
+    std::function<void()> birthdays;
+    std::function<void()> ageBands;
+    std::function<void()> registrations;
 };
 
 class MainWindow : public QMainWindow {
@@ -41,7 +44,14 @@ protected:
 
 private:
     QToolBar* addBar(const char* name);
-    void addBackupsButton(QToolBar* bar);
+    // A button whose menu lists commands, each with its picture and caption.
+    struct MenuItem {
+        const char* picture;
+        const char* caption;
+        std::function<void()>* action;
+    };
+    void addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
+                       const char* menuName, std::initializer_list<MenuItem> items);
     void addButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
                    std::function<void()> action, bool boldCaption);
 

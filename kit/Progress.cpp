@@ -7,7 +7,8 @@
 
 namespace reg {
 
-ProgressWindow::ProgressWindow(const QString& title, const QString& text) : title_(title), text_(text) {
+ProgressWindow::ProgressWindow(const QString& title, const QString& text, bool cancellable)
+    : title_(title), text_(text), cancellable_(cancellable) {
     clock_.start();
 }
 
@@ -15,15 +16,21 @@ ProgressWindow::~ProgressWindow() {
     delete dialog_.data();
 }
 
-void ProgressWindow::update(double done) {
+bool ProgressWindow::update(double done) {
     const qint64 now = clock_.elapsed();
-    if (now < kShowAfterMs || now - paintedAt_ < 50)
-        return;
+    if (cancelled_ || now < kShowAfterMs || now - paintedAt_ < 50)
+        return !cancelled_;
     if (!dialog_) {
-        dialog_ = new QProgressDialog(text_, QString(), 0, 1000, activeWindowForMessages());
+        dialog_ = new QProgressDialog(text_, cancellable_ ? QStringLiteral("Cancel") : QString(), 0, 1000,
+                                      activeWindowForMessages());
         dialog_->setObjectName(QStringLiteral("Win_Progress"));
         dialog_->setWindowTitle(title_);
-        dialog_->setCancelButton(nullptr);
+        dialog_->setAutoReset(false);
+        dialog_->setAutoClose(false);
+        if (cancellable_)
+            QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [this] { cancelled_ = true; });
+        else
+            dialog_->setCancelButton(nullptr);
         dialog_->setWindowModality(Qt::ApplicationModal);
         dialog_->setMinimumDuration(0);
         dialog_->setMinimumWidth(420);
@@ -37,7 +44,9 @@ void ProgressWindow::update(double done) {
         dialog_->setValue(static_cast<int>(done * 1000));
     }
     paintedAt_ = now;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window is modal: the only input it lets through is its own Cancel.
+    QApplication::processEvents(cancellable_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !cancelled_;
 }
 
 } // namespace reg

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-liberation2 fontconfig
+    qt6-charts-dev libqt6opengl6-dev poppler-utils
     xvfb xauth imagemagick openbox xdotool sqlite3 x11-utils
 )
 

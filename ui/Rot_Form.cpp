@@ -3,6 +3,9 @@
 // are in logic/FormLogic.
 #include "ui/Rot_Form.h"
 
+#include "logic/PrintLayout.h"
+#include "ui/Printing.h"
+
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
@@ -10,6 +13,8 @@
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
 #include "kit/Widgets.h"
+#include "logic/PrintLayout.h"
+#include "ui/Printing.h"
 #include "util/Rotinas.h"
 
 #include <QApplication>
@@ -77,9 +82,9 @@ QString itemText(const Value& v) {
 
 const QString kInputColours = QStringLiteral("background-color: %1; color: %2;");
 
-// The band along the top: the title banner and, at its right, the Save and Cancel toolbar.
-void buildBand(ModalWindow* window, int w, const std::string& caption, const std::function<void()>& save,
-               const std::function<void()>& cancel) {
+// The band along the top: the title banner and, at its right, the Print, Save and Cancel toolbar.
+void buildBand(ModalWindow* window, int w, const std::string& caption, const std::function<void()>& print,
+               const std::function<void()>& save, const std::function<void()>& cancel) {
     auto* banner = new QToolBar(window);
     banner->setObjectName(QStringLiteral("Operation_TollBar"));
     banner->setMovable(false);
@@ -99,7 +104,8 @@ void buildBand(ModalWindow* window, int w, const std::string& caption, const std
     menu->setIconSize(QSize(32, 32));
     menu->layout()->setContentsMargins(0, 0, 0, 0);
     menu->layout()->setSpacing(0);
-    menu->setGeometry(w - 2 * 56 - 16, 2, 2 * 56 + 16, 52);
+    menu->setGeometry(w - 3 * 56 - 16, 2, 3 * 56 + 16, 52);
+    addPictureButton(menu, "Btn_Print", "Imprimir", "Print", QSize(56, 48), QSize(32, 32), print);
     addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), save);
     addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), cancel);
     menu->raise();
@@ -293,7 +299,7 @@ void RecordForm::build() {
             result_ = "";
     });
     buildBand(
-        window_, w, cTitle_ + " - " + cOperation_, [this] { save(); }, [this] { cancel(); });
+        window_, w, cTitle_ + " - " + cOperation_, [this] { print(); }, [this] { save(); }, [this] { cancel(); });
 
     auto* tab = new QTabWidget(window_);
     tab->setObjectName(QStringLiteral("Win_Tab"));
@@ -307,6 +313,18 @@ void RecordForm::build() {
             focusFirstControl(tab->currentWidget());
     });
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
+    window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+}
+
+void RecordForm::print() {
+    // What the form shows now, typed changes included, as the user sees it before saving.
+    const TableDesc* t = MYDB_GETTABLE(cTable_);
+    assert(t && "a record form is built for registered tables only");
+    QWidget* focus = QApplication::focusWidget();
+    PRINT_PREVIEW(recordSheet(*t, layout_, nPages_,
+                              [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); }));
+    if (focus)
+        focus->setFocus();
 }
 
 void RecordForm::buildPages(QTabWidget* tab) {
@@ -322,8 +340,7 @@ void RecordForm::buildPages(QTabWidget* tab) {
 
     for (int n = 1; n <= nPages_; ++n) {
         auto* page = new QWidget(tab);
-        QString title = n <= static_cast<int>(t->aPages.size()) ? qs(t->aPages[static_cast<size_t>(n - 1)])
-                                                                : qs("Page " + ZNTRIM(Number{double(n), 0}));
+        QString title = qs(formPageTitle(*t, n));
         tab->addTab(page, title.replace(u'&', QStringLiteral("&&"))); // an "&" is no shortcut mark here
 
         for (const LayoutEntry& e : layout_) {

@@ -45,6 +45,8 @@ private:
     void buildPages(QTabWidget* tab);
     void save();
     void cancel();
+    // The print preview of the record as the form shows it now.
+    void print();
 
     std::string cTable_;
     std::string cOperation_; // the word, for the title and the result

@@ -10,6 +10,8 @@
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
 #include "logic/FormLogic.h"
+#include "ui/ExportWindow.h"
+#include "ui/Printing.h"
 #include "ui/Rot_Form.h"
 #include "util/Rotinas.h"
 
@@ -276,7 +278,8 @@ void BrowseWindow::buildToolbar(int w) {
     addButton("BTN_Altera", "Alterar", "Update", [this] { operate(Operation::Update); });
     addButton("BTN_Exclui", "Excluir", "Delete", [this] { operate(Operation::Delete); });
     addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { operate(Operation::Refresh); });
-    addButton("BTN_Imprime", "Imprimir", "Print", [] { msgInfo("Rotine in Construction"); });
+    addButton("BTN_Imprime", "Imprimir", "Print", [this] { print(); });
+    addButton("BTN_Exporta", "Exportar", "Export", [this] { exportBrowse(state_); });
     addButton("BTN_Voltar", "Voltar", "Exit", [this] { window_->release(); });
 }
 
@@ -639,6 +642,22 @@ void BrowseWindow::search() {
     } else {
         msgWarning("Search not found", "Search");
     }
+}
+
+void BrowseWindow::print() {
+    const int row = selectedRow();
+    std::function<std::optional<PrintTable>()> record;
+    if (row > 0 && keyColumn(state_))
+        record = [this, row] {
+            const QSizeF desktop(desktopSize());
+            std::optional<PrintTable> sheet =
+                rowRecordSheet(state_, static_cast<std::size_t>(row - 1), state_._NSCREENWIDTH, state_._NSCREENHEIGHT,
+                               desktop.width(), desktop.height());
+            if (!sheet)
+                msgInfo("The selected record could not be read; it may have been removed. Refresh the list.");
+            return sheet;
+        };
+    PRINT_PREVIEW(listTable(state_), {}, record);
 }
 
 void BrowseWindow::run() {

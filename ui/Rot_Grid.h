@@ -61,6 +61,9 @@ public:
     // far in a status bar and keeps the windows painted; input waits until it is over.
     void MONTAGRID();
 
+    // The print preview of the list as shown, or of the selected row's record.
+    void print();
+
     // The selected row, from 1; 0 when none is.
     int selectedRow() const;
 

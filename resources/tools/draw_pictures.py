@@ -44,6 +44,8 @@ TILES = {
     "brown": ("#d9a066", "#7b4518"),   # restore
     "olive": ("#bccb55", "#5a6b0c"),   # check
     "steel": ("#8fa3c7", "#34486e"),   # settings
+    "jade": ("#5fcf8e", "#1b6b3a"),    # export to a spreadsheet
+    "plum": ("#c58bd8", "#5b2a86"),    # reports
 }
 
 GOLD = ("#fff0b3", "#ffcf4d", "#d99a12")
@@ -267,6 +269,19 @@ GLYPHS = {
                     f'transform="rotate({a} 32 32)"/>' for a in range(0, 360, 45))
             + '<circle cx="32" cy="32" r="16.5" fill="#ffffff"/>'
             + '<circle cx="32" cy="32" r="7" fill="DARK"/>',
+    # A sheet of cells with an arrow leaving it: the list going out to a spreadsheet.
+    "export": '<rect x="8" y="10" width="34" height="44" rx="3" fill="#ffffff"/>'
+              + "".join(f'<rect x="{12 + 14 * c}" y="{16 + 8 * r}" width="12" height="5.5" rx="1" fill="DARK" '
+                        f'opacity="{.75 if r == 0 else .4}"/>' for r in range(5) for c in range(2))
+              + '<path d="M34 27 H46 V18 L60 32 L46 46 V37 H34 Z" fill="#ffffff" stroke="DARK" stroke-width="2.2" '
+                'stroke-linejoin="round" paint-order="stroke"/>',
+    # Bars of a chart on a sheet: the reports.
+    "chart": '<rect x="9" y="8" width="46" height="48" rx="4" fill="#ffffff"/>'
+             '<path d="M15 49 H49" stroke="DARK" stroke-width="2.4" stroke-linecap="round"/>'
+             '<rect x="17" y="33" width="7" height="15" rx="1.2" fill="DARK" opacity=".55"/>'
+             '<rect x="28.5" y="22" width="7" height="26" rx="1.2" fill="DARK"/>'
+             '<rect x="40" y="28" width="7" height="20" rx="1.2" fill="DARK" opacity=".75"/>'
+             '<rect x="15" y="13" width="20" height="3.2" rx="1.6" fill="DARK" opacity=".5"/>',
     "program": f'<path d="{HEART}" fill="#ffffff" transform="translate(32 19) scale(.5) translate(-80 -82)"/>'
                + bust(20, 36, 6.2, 10.5, 56, 'fill="#ffffff"') + bust(44, 36, 6.2, 10.5, 56, 'fill="#ffffff"'),
 }
@@ -676,6 +691,8 @@ SET = [
     ("Excluir", 64, 64, "tile", lambda: tile_picture("red", "trash")),
     ("Atualizar", 64, 64, "tile", lambda: tile_picture("cyan", "reload")),
     ("Imprimir", 64, 64, "tile", lambda: tile_picture("slate", "printer")),
+    ("Exportar", 64, 64, "tile", lambda: tile_picture("jade", "export")),
+    ("Relatorios", 64, 64, "tile", lambda: tile_picture("plum", "chart")),
     ("Voltar", 64, 64, "tile", lambda: tile_picture("orange", "back")),
     ("Grava", 32, 32, "tile", lambda: tile_picture("green", "check", 32)),
     ("Cancela", 32, 32, "tile", lambda: tile_picture("red", "cross", 32)),

@@ -1,0 +1,148 @@
+#include "logic/PrintLayout.h"
+
+#include "logic/Widths.h"
+#include "util/Rotinas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+namespace reg {
+
+TableLayout layoutTable(const PrintTable& t, double pageWidth, double bodyHeight, double lineHeight, double charWidth,
+                        double padding, double trailerHeight) {
+    TableLayout l;
+    auto natural = [&](const PrintColumn& c) { return std::max(c.nWidth, 10) / 10.0 * charWidth + 2 * padding; };
+    double whole = 0;
+    for (const PrintColumn& c : t.aColumns)
+        whole += natural(c);
+    const double scale = whole > pageWidth ? pageWidth / whole : 1.0;
+    double x = 0;
+    for (const PrintColumn& c : t.aColumns) {
+        const double w = natural(c) * scale;
+        l.x.push_back(x);
+        l.w.push_back(w);
+        x += w;
+    }
+    // The captions' line takes one row of every page.
+    const auto fit = static_cast<std::size_t>(std::floor(bodyHeight / lineHeight));
+    l.rowsPerPage = std::max<std::size_t>(fit, 2) - 1;
+    l.tablePages = std::max<std::size_t>(1, (t.nRows + l.rowsPerPage - 1) / l.rowsPerPage);
+    l.pages = l.tablePages;
+    if (trailerHeight > 0) {
+        const std::size_t onLast = t.nRows - (l.tablePages - 1) * l.rowsPerPage;
+        const double used = static_cast<double>(onLast + 1) * lineHeight;
+        if (used + lineHeight + trailerHeight > bodyHeight)
+            ++l.pages;
+    }
+    return l;
+}
+
+std::pair<std::size_t, std::size_t> rowsOfPage(const TableLayout& l, const PrintTable& t, std::size_t page) {
+    const std::size_t first = std::min(page * l.rowsPerPage, t.nRows);
+    return {first, std::min(first + l.rowsPerPage, t.nRows)};
+}
+
+std::string pageOfPages(std::size_t page, std::size_t pages) {
+    return "Page " + std::to_string(page) + " of " + std::to_string(pages);
+}
+
+std::string formPageTitle(const TableDesc& table, int page) {
+    if (page >= 1 && page <= static_cast<int>(table.aPages.size()))
+        return table.aPages[static_cast<std::size_t>(page - 1)];
+    return "Page " + ZNTRIM(Number{double(page), 0});
+}
+
+PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
+                       const std::function<Value(const LayoutEntry&)>& valueOf) {
+    struct Line {
+        std::string caption, value;
+        bool heading = false;
+    };
+    auto lines = std::make_shared<std::vector<Line>>();
+    int captionWidth = 10, valueWidth = 10;
+    for (int page = 1; page <= pages; ++page) {
+        lines->push_back({formPageTitle(table, page), "", true});
+        for (const LayoutEntry& e : layout) {
+            // The caption entries carry the label's own name; the control entry is the field's.
+            if (e.nPage != page || e.cControlName != e.cName)
+                continue;
+            Line line{e.cLabel.empty() ? e.cName : e.cLabel, ""};
+            if (e.lPassword)
+                line.value = "(not printed)";
+            else {
+                const std::string text =
+                    SQL2STRING(valueOf(e), e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
+                line.value = e.cControl == ControlKind::Date && trimView(text) == "/  /" ? "" : trim(text);
+            }
+            captionWidth = std::max(captionWidth, 10 * charCount(line.caption) + 20);
+            valueWidth = std::max(valueWidth, 10 * charCount(line.value));
+            lines->push_back(std::move(line));
+        }
+    }
+    PrintTable t;
+    t.cTitle = table.cTitle.empty() ? table.cTable : table.cTitle;
+    t.aColumns = {{"Field", captionWidth, false}, {"Value", std::max(valueWidth, 200), false}};
+    t.nRows = lines->size();
+    t.cell = [lines](std::size_t row, std::size_t col) {
+        const Line& l = (*lines)[row];
+        return col == 0 ? l.caption : l.value;
+    };
+    t.heading = [lines](std::size_t row) { return (*lines)[row].heading; };
+    return t;
+}
+
+PrintTable listTable(const BrowseState& s) {
+    PrintTable t;
+    t.cTitle = s.cTitle;
+    const BrowseRows& rows = s._ARETURN_SQL;
+    std::string shown = ZNTRIM(Number{double(rows.size()), 0}, {}, "row");
+    if (rows.filtered() || s.lActiveOnly)
+        shown += " of " + ZNTRIM(Number{double(rows.wholeSize()), 0});
+    if (s.lActiveOnly)
+        shown += ", active only";
+    if (!trimView(s.cFilter).empty())
+        shown += ", filter \"" + trim(s.cFilter) + "\"";
+    if (s.nSortColumn && *s.nSortColumn < s.aHeaders.size())
+        shown += ", sorted by " + trim(s.aHeaders[*s.nSortColumn]) + (s.lSortDescending ? " (downwards)" : "");
+    t.aSubtitle = {shown};
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c) {
+        const GridColumn& g = s._AGRIDFIELDS[c];
+        const bool number = c < rows.columnCount() && rows.kind(c) == ColumnKind::Number && !g.aItems.isList();
+        t.aColumns.push_back(
+            {c < s.aHeaders.size() ? s.aHeaders[c] : g.cName, c < s.aWidths.size() ? s.aWidths[c] : 100, number});
+    }
+    t.nRows = rows.size();
+    t.cell = [&s](std::size_t row, std::size_t col) { return GRID_QUERY(s, row + 1, col + 1); };
+    return t;
+}
+
+std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, double formWidth, double formHeight,
+                                         double desktopWidth, double desktopHeight) {
+    TableDesc* table = MYDB_GETTABLE(s._CTABLENAME);
+    if (!table || row >= s._ARETURN_SQL.size())
+        return std::nullopt;
+    const std::optional<std::string> condition = keyCondition(s, row + 1);
+    if (!condition)
+        return std::nullopt;
+    const FormGeometry g = formGeometry(formWidth, formHeight, desktopWidth, desktopHeight);
+    int pages = 1;
+    const Layout layout = layoutForm(table->aFields, Operation::Update, g.nUsableWidth, g.nRowLimit, pages);
+    std::vector<std::string> stored;
+    std::string columns;
+    for (const LayoutEntry& e : layout)
+        if (e.cControlName == e.cName && !e.lVirtual) {
+            columns += (columns.empty() ? "" : ", ") + e.cName;
+            stored.push_back(e.cName);
+        }
+    const std::optional<RowList> found = MYDB_SELECT(s._CTABLENAME, columns, *condition);
+    if (!found || found->empty())
+        return std::nullopt;
+    return recordSheet(*table, layout, pages, [&](const LayoutEntry& e) {
+        const auto at = std::find(stored.begin(), stored.end(), e.cName);
+        return at == stored.end() ? Value{} : found->value(0, static_cast<std::size_t>(at - stored.begin()));
+    });
+}
+
+} // namespace reg

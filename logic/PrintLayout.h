@@ -1,0 +1,75 @@
+// A table on paper: what a list or a report hands to the printer (title, columns, the texts of its
+// rows read one at a time, so that a long list is never copied whole), and how its rows and
+// columns are laid out on pages of a given size. Sizes are in the printer's units; nothing here
+// knows a painter.
+#pragma once
+
+#include "logic/BrowseLogic.h"
+#include "logic/FormLogic.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+struct PrintColumn {
+    std::string cCaption{};
+    int nWidth = 0;           // relative: the browse's pixels, or any other measure of the same kind
+    bool lRightAlign = false; // numbers and counts
+};
+
+struct PrintTable {
+    std::string cTitle{};
+    std::vector<std::string> aSubtitle{}; // lines under the title (a report's month, its filter); may be empty
+    std::vector<PrintColumn> aColumns{};
+    std::size_t nRows = 0;
+    // The text of a cell, row and column from 0, as the screen shows it.
+    std::function<std::string(std::size_t row, std::size_t col)> cell{};
+    // Rows that head a group (a record's page), drawn across the columns in bold; none for a plain list.
+    std::function<bool(std::size_t row)> heading{};
+};
+
+// Where each column goes across a page, and how the rows fall into pages. A table narrower than
+// the page keeps its natural widths (`charWidth` per 10 units of `nWidth`, and `padding` either
+// side); a wider one is scaled down to the page as a whole. A page holds as many rows as fit under its header; the last
+// page also needs room for what follows the table (`trailerHeight`, a chart), or one page more is made.
+struct TableLayout {
+    std::vector<double> x{}; // each column's left edge, from the page's left
+    std::vector<double> w{};
+    std::size_t rowsPerPage = 1;
+    std::size_t tablePages = 1; // pages holding rows (at least one, even for no rows)
+    std::size_t pages = 1;      // with the trailer's page, when it needs one
+};
+TableLayout layoutTable(const PrintTable& t, double pageWidth, double bodyHeight, double lineHeight, double charWidth,
+                        double padding, double trailerHeight = 0);
+
+// The rows (from 0) on a page (from 0): [first, last).
+std::pair<std::size_t, std::size_t> rowsOfPage(const TableLayout& l, const PrintTable& t, std::size_t page);
+
+// "Page n of m", n from 1.
+std::string pageOfPages(std::size_t page, std::size_t pages);
+
+// The title of a form's page n (from 1): the table's name for it, or "Page n".
+std::string formPageTitle(const TableDesc& table, int page);
+
+// A record on one sheet: every page of its form in order, a heading row with the page's title,
+// then a row per field shown, its caption and its value as the form shows it (`valueOf` gives the
+// value of a control entry). A password is never printed.
+PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
+                       const std::function<Value(const LayoutEntry&)>& valueOf);
+
+// A browse's list as it shows it: its rows in their order and under its filter, each cell's text
+// as the grid shows it, the filter and the sort named under the title. It reads the browse's
+// state while it is printed, which must not change meanwhile.
+PrintTable listTable(const BrowseState& s);
+
+// The record of a row (from 0) of the list on one sheet, read from the file and laid out on the
+// pages of the form the browse opens (of `formWidth` x `formHeight` on a desktop of that size).
+// None when the list cannot tell the row's record, or the record is gone; after an SQL error too
+// (shown).
+std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, double formWidth, double formHeight,
+                                         double desktopWidth, double desktopHeight);
+
+} // namespace reg

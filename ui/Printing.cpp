@@ -1,0 +1,339 @@
+#include "ui/Printing.h"
+
+#include "core/Kit.h"
+#include "core/ProgramValues.h"
+#include "kit/ModalWindow.h"
+#include "kit/Pictures.h"
+#include "kit/Progress.h"
+#include "kit/Text.h"
+#include "kit/Toolbars.h"
+#include "util/Rotinas.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace reg {
+
+namespace {
+
+const QColor kInk(0x20, 0x20, 0x20);
+const QColor kRule(0x70, 0x70, 0x70);
+const QColor kBand(0xee, 0xee, 0xee);
+const QColor kHeading(0xdd, 0xe4, 0xee);
+
+// Fonts and measures of a page, in the printer's pixels.
+struct PageMetrics {
+    QRectF page;
+    QFont small, title, subtitle, caption, cell, heading;
+    double line = 0;      // a row's height
+    double top = 0;       // where the column captions start
+    double bottom = 0;    // where the footer starts
+    double padding = 0;   // inside a cell, either side
+    double charWidth = 0; // of the cells' font, for the natural column widths
+};
+
+QFont font(QPrinter& printer, double points, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    // Measured for the printer, not the screen, so that what fits on paper is what is measured.
+    return QFont(f, &printer);
+}
+
+PageMetrics metricsFor(QPrinter& printer, const PrintTable& t) {
+    PageMetrics m;
+    const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    m.page = QRectF(0, 0, paint.width(), paint.height());
+    m.small = font(printer, 8);
+    m.title = font(printer, 14, true);
+    m.subtitle = font(printer, 9.5);
+    m.caption = font(printer, 9.5, true);
+    m.cell = font(printer, 9.5);
+    m.heading = font(printer, 10, true);
+    const QFontMetricsF small(m.small, &printer), title(m.title, &printer), sub(m.subtitle, &printer),
+        cell(m.cell, &printer);
+    m.line = cell.height() * 1.3;
+    m.padding = cell.averageCharWidth() * 0.6;
+    // Captions are bold, and digits and capitals wider than the average letter.
+    m.charWidth = QFontMetricsF(m.caption, &printer).averageCharWidth() * 1.1;
+    m.top = small.height() * 1.4 + title.height() * 1.2 + sub.height() * 1.2 * double(t.aSubtitle.size()) +
+            small.height() * 0.8;
+    m.bottom = m.page.height() - small.height() * 2;
+    return m;
+}
+
+TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrailer& trailer) {
+    const double body = m.bottom - m.top;
+    return layoutTable(t, m.page.width(), body, m.line, m.charWidth, m.padding,
+                       trailer.paint ? body * trailer.heightShare : 0);
+}
+
+void paintPage(QPainter& p, const PageMetrics& m, const TableLayout& l, const PrintTable& t,
+               const PrintTrailer& trailer, std::size_t page, const QString& date) {
+    const double width = m.page.width();
+    p.setPen(kInk);
+
+    // The header: program and date, the title, its subtitle lines, a rule.
+    double y = 0;
+    const QFontMetricsF small(m.small, p.device());
+    p.setFont(m.small);
+    p.drawText(QRectF(0, y, width, small.height()), Qt::AlignLeft | Qt::AlignVCenter, qs(_NAMESYSTEM_));
+    p.drawText(QRectF(0, y, width, small.height()), Qt::AlignRight | Qt::AlignVCenter, date);
+    y += small.height() * 1.4;
+    const QFontMetricsF title(m.title, p.device());
+    p.setFont(m.title);
+    p.drawText(QRectF(0, y, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               title.elidedText(qs(t.cTitle), Qt::ElideRight, width));
+    y += title.height() * 1.2;
+    const QFontMetricsF sub(m.subtitle, p.device());
+    p.setFont(m.subtitle);
+    for (const std::string& line : t.aSubtitle) {
+        p.drawText(QRectF(0, y, width, sub.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   sub.elidedText(qs(line), Qt::ElideRight, width));
+        y += sub.height() * 1.2;
+    }
+    p.setPen(QPen(kRule, 0));
+    p.drawLine(QPointF(0, m.top - small.height() * 0.4), QPointF(width, m.top - small.height() * 0.4));
+
+    // The footer: a rule and "Page n of m".
+    p.drawLine(QPointF(0, m.bottom + small.height() * 0.3), QPointF(width, m.bottom + small.height() * 0.3));
+    p.setPen(kInk);
+    p.setFont(m.small);
+    p.drawText(QRectF(0, m.bottom + small.height() * 0.6, width, small.height()), Qt::AlignCenter,
+               qs(pageOfPages(page + 1, l.pages)));
+
+    y = m.top;
+    const auto [first, last] = rowsOfPage(l, t, page);
+    const double tableWidth = l.x.empty() ? 0 : l.x.back() + l.w.back();
+    auto paintCell = [&](const QFontMetricsF& fm, std::size_t col, const QString& text, bool right) {
+        const QRectF box(l.x[col] + m.padding, y, l.w[col] - 2 * m.padding, m.line);
+        p.drawText(box, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   fm.elidedText(text, Qt::ElideRight, box.width()));
+    };
+    if (page < l.tablePages) {
+        const QFontMetricsF caption(m.caption, p.device());
+        p.setFont(m.caption);
+        for (std::size_t c = 0; c < t.aColumns.size(); ++c)
+            paintCell(caption, c, qs(t.aColumns[c].cCaption), t.aColumns[c].lRightAlign);
+        y += m.line;
+        p.setPen(QPen(kRule, 0));
+        p.drawLine(QPointF(0, y), QPointF(tableWidth, y));
+        p.setPen(kInk);
+        const QFontMetricsF cell(m.cell, p.device()), heading(m.heading, p.device());
+        for (std::size_t r = first; r < last; ++r, y += m.line) {
+            if (t.heading && t.heading(r)) {
+                p.fillRect(QRectF(0, y, tableWidth, m.line), kHeading);
+                p.setFont(m.heading);
+                const QRectF box(m.padding, y, tableWidth - 2 * m.padding, m.line);
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                           heading.elidedText(qs(t.cell(r, 0)), Qt::ElideRight, box.width()));
+                continue;
+            }
+            if ((r - first) % 2 == 1)
+                p.fillRect(QRectF(0, y, tableWidth, m.line), kBand);
+            p.setFont(m.cell);
+            for (std::size_t c = 0; c < t.aColumns.size(); ++c)
+                paintCell(cell, c, qs(t.cell(r, c)), t.aColumns[c].lRightAlign);
+        }
+    } else {
+        y = m.top;
+    }
+    // What follows the table, on its last page or on a page of its own.
+    if (trailer.paint && page + 1 == l.pages) {
+        const double body = m.bottom - m.top;
+        const QRectF box(0, y + m.line, width, std::min(body * trailer.heightShare, m.bottom - y - m.line));
+        p.save();
+        trailer.paint(p, box);
+        p.restore();
+    }
+}
+
+} // namespace
+
+std::size_t pageCount(QPrinter& printer, const PrintTable& table, const PrintTrailer& trailer) {
+    return layoutOn(metricsFor(printer, table), table, trailer).pages;
+}
+
+bool paintTable(QPrinter& printer, const PrintTable& table, const PrintTrailer& trailer,
+                std::optional<std::size_t> pageLimit,
+                const std::function<bool(std::size_t done, std::size_t pages)>& progress) {
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    const PageMetrics m = metricsFor(printer, table);
+    const TableLayout l = layoutOn(m, table, trailer);
+    const std::size_t pages = pageLimit ? std::min(*pageLimit, l.pages) : l.pages;
+    const QString date = qs(dateToText(today()));
+    for (std::size_t page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        paintPage(p, m, l, table, trailer, page, date);
+        if (progress && !progress(page + 1, pages)) {
+            if (printer.outputFormat() == QPrinter::NativeFormat)
+                printer.abort();
+            p.end();
+            return false;
+        }
+    }
+    return p.end();
+}
+
+bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrailer& trailer, const QPrinter* like) {
+    const QFileInfo target(path);
+    auto failed = [&](const QString& why) {
+        msgStop("The PDF could not be written to\n" + ss(path) + ":\n" + ss(why), "Save as PDF");
+        return false;
+    };
+    // Written aside first: the file named is replaced only by a whole PDF.
+    QTemporaryFile aside(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    if (!aside.open())
+        return failed(aside.errorString() + ".");
+    aside.close();
+
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    if (like)
+        pdf.setPageLayout(like->pageLayout());
+    pdf.setOutputFileName(aside.fileName());
+    pdf.setDocName(qs(table.cTitle));
+    pdf.setCreator(qs(_NAMESYSTEM_));
+    ProgressWindow progress(QStringLiteral("Save as PDF"), QStringLiteral("Writing the PDF…"), true);
+    const bool painted = paintTable(pdf, table, trailer, std::nullopt, [&](std::size_t done, std::size_t pages) {
+        return progress.update(double(done) / double(pages));
+    });
+    if (progress.cancelled())
+        return false;
+    if (!painted || QFileInfo(aside.fileName()).size() == 0)
+        return failed(QStringLiteral("The file could not be written (is the disk full?)."));
+    std::error_code error;
+    std::filesystem::rename(ss(aside.fileName()), ss(target.absoluteFilePath()), error);
+    if (error)
+        return failed(qs(error.message()) + ".");
+    aside.setAutoRemove(false);
+    return true;
+}
+
+void PRINT_PREVIEW(const PrintTable& table, const PrintTrailer& trailer,
+                   std::function<std::optional<PrintTable>()> record) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(qs(table.cTitle));
+    printer.setCreator(qs(_NAMESYSTEM_));
+
+    ModalWindow window(QStringLiteral("Win_Print"));
+    window.setWindowTitle(qs("Print - " + table.cTitle));
+    window.setWindowIcon(pictureIcon(QStringLiteral("Imprimir")));
+    const QSize desktop = desktopSize();
+    const int w = std::min(1100, desktop.width() * 9 / 10);
+    const int h = std::min(900, desktop.height() * 85 / 100);
+    window.setFixedClientSize(w, h);
+    window.setCloseBox(true);
+
+    // What is shown and printed: the list, or the selected row's record.
+    std::optional<PrintTable> recordTable;
+    bool showRecord = false;
+    auto current = [&]() -> const PrintTable& { return showRecord ? *recordTable : table; };
+    auto currentTrailer = [&]() { return showRecord ? PrintTrailer{} : trailer; };
+
+    auto* preview = new QPrintPreviewWidget(&printer, &window);
+    preview->setObjectName(QStringLiteral("Print_Preview"));
+    preview->setGeometry(10, 56, w - 20, h - 66);
+    auto* pages = new QLabel(&window);
+    pages->setObjectName(QStringLiteral("Lbl_Pages"));
+    pages->setTextFormat(Qt::PlainText);
+    pages->setWordWrap(true);
+    QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &window, [&](QPrinter* on) {
+        paintTable(*on, current(), currentTrailer(), kPreviewPages);
+        const std::size_t n = pageCount(*on, current(), currentTrailer());
+        const std::string count = ZNTRIM(Number{double(n), 0}, {}, "page");
+        pages->setText(qs(n > kPreviewPages ? count + ": the first " + std::to_string(kPreviewPages) +
+                                                  " are shown here; Print and Save as PDF give them all."
+                                            : count + "."));
+    });
+
+    int x = 10;
+    auto button = [&](const char* name, const QString& caption, const char* picture, int width) {
+        auto* b = new QPushButton(caption, &window);
+        b->setObjectName(QString::fromLatin1(name));
+        if (picture)
+            b->setIcon(pictureIcon(QString::fromLatin1(picture)));
+        b->setGeometry(x, 10, width, 36);
+        x += width + 8;
+        return b;
+    };
+    auto* print = button("Btn_Print", QStringLiteral("&Print…"), "Imprimir", 110);
+    auto* pdf = button("Btn_Pdf", QStringLiteral("Save as P&DF…"), nullptr, 130);
+    auto* portrait = button("Btn_Portrait", QStringLiteral("P&ortrait"), nullptr, 100);
+    auto* landscape = button("Btn_Landscape", QStringLiteral("&Landscape"), nullptr, 110);
+    QRadioButton* allRows = nullptr;
+    QRadioButton* oneRecord = nullptr;
+    if (record) {
+        allRows = new QRadioButton(QStringLiteral("&All rows"), &window);
+        allRows->setObjectName(QStringLiteral("Opt_AllRows"));
+        allRows->setChecked(true);
+        allRows->setGeometry(x + 6, 10, 100, 36);
+        oneRecord = new QRadioButton(QStringLiteral("&Selected record"), &window);
+        oneRecord->setObjectName(QStringLiteral("Opt_Record"));
+        oneRecord->setGeometry(x + 110, 10, 150, 36);
+        x += 270;
+    }
+    auto* close = new QPushButton(QStringLiteral("&Close"), &window);
+    close->setObjectName(QStringLiteral("Btn_Close"));
+    close->setIcon(pictureIcon(QStringLiteral("Voltar")));
+    close->setGeometry(w - 110, 10, 100, 36);
+    pages->setGeometry(x + 6, 6, w - 120 - x - 12, 44);
+
+    QObject::connect(portrait, &QPushButton::clicked, preview, &QPrintPreviewWidget::setPortraitOrientation);
+    QObject::connect(landscape, &QPushButton::clicked, preview, &QPrintPreviewWidget::setLandscapeOrientation);
+    if (record)
+        QObject::connect(oneRecord, &QRadioButton::toggled, &window, [&](bool on) {
+            if (on && !recordTable)
+                recordTable = record();
+            showRecord = on && recordTable;
+            if (on && !recordTable)
+                allRows->setChecked(true); // the record could not be read (said why)
+            preview->updatePreview();
+        });
+    QObject::connect(print, &QPushButton::clicked, &window, [&] {
+        QPrintDialog dialog(&printer, &window);
+        dialog.setWindowTitle(QStringLiteral("Print"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ProgressWindow progress(QStringLiteral("Print"), QStringLiteral("Printing…"), true);
+        paintTable(printer, current(), currentTrailer(), std::nullopt,
+                   [&](std::size_t done, std::size_t n) { return progress.update(double(done) / double(n)); });
+        printer.setOutputFileName(QString()); // a later preview is not written to the file chosen
+    });
+    QObject::connect(pdf, &QPushButton::clicked, &window, [&] {
+        QString name = QString::fromStdString(current().cTitle).replace(u'/', u'-') + QStringLiteral(".pdf");
+        QString path = QFileDialog::getSaveFileName(&window, QStringLiteral("Save as PDF"), QDir::home().filePath(name),
+                                                    QStringLiteral("PDF files (*.pdf)"), nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pdf");
+        if (saveTablePdf(path, current(), currentTrailer(), &printer))
+            msgInfo("The PDF was saved as\n" + ss(path) + ".", "Save as PDF");
+    });
+    QObject::connect(close, &QPushButton::clicked, &window, [&] { window.release(); });
+    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    print->setDefault(true);
+    print->setFocus();
+    window.run();
+}
+
+} // namespace reg

@@ -1,0 +1,320 @@
+#include "ui/ReportWindow.h"
+
+#include "core/Kit.h"
+#include "kit/ModalWindow.h"
+#include "kit/Pictures.h"
+#include "kit/Text.h"
+#include "kit/Toolbars.h"
+#include "logic/Reports.h"
+#include "ui/Printing.h"
+#include "util/Rotinas.h"
+
+#include <QAbstractTableModel>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsScene>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <memory>
+
+namespace reg {
+
+namespace {
+
+// The bars of a report: categories along the bottom, one set of bars per series.
+struct ChartData {
+    QString title;
+    QStringList categories;
+    std::vector<std::pair<QString, std::vector<double>>> series;
+};
+
+QChart* makeChart(const ChartData& data) {
+    auto* chart = new QChart;
+    chart->setTitle(data.title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* bars = new QBarSeries;
+    double top = 1;
+    for (const auto& [name, values] : data.series) {
+        auto* set = new QBarSet(name);
+        for (double v : values) {
+            *set << v;
+            top = std::max(top, v);
+        }
+        bars->append(set);
+    }
+    chart->addSeries(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(data.categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    bars->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0, top * 1.1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(y);
+    chart->legend()->setVisible(data.series.size() > 1);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+// The chart on paper: drawn from a chart of its own at a screen size, scaled into the rectangle.
+PrintTrailer chartTrailer(const ChartData& data) {
+    if (data.series.empty())
+        return {};
+    return {0.45, [data](QPainter& p, const QRectF& box) {
+                QGraphicsScene scene;
+                QChart* chart = makeChart(data);
+                scene.addItem(chart);
+                const QSizeF size(900, 900 * box.height() / box.width());
+                chart->resize(size);
+                scene.setSceneRect(QRectF(QPointF(0, 0), size));
+                scene.render(&p, box, scene.sceneRect(), Qt::KeepAspectRatio);
+            }};
+}
+
+ChartData ageBandChart(const AgeBandCounts& c) {
+    ChartData d;
+    d.title = QStringLiteral("Active members by age band");
+    for (std::size_t b = 0; b + 1 < kAgeBands; ++b)
+        d.categories << qs(ageBandNames()[b]);
+    for (std::size_t g = 0; g < c.genders.size(); ++g) {
+        std::vector<double> values;
+        double sum = 0;
+        for (std::size_t b = 0; b + 1 < kAgeBands; ++b) {
+            values.push_back(double(c.count(b, g, true)));
+            sum += values.back();
+        }
+        if (sum > 0 || g + 1 < c.genders.size()) // "Not given" only when someone is
+            d.series.emplace_back(qs(c.genders[g]), std::move(values));
+    }
+    return d;
+}
+
+ChartData registrationsChart(const MonthlyRegistrations& r) {
+    ChartData d;
+    d.title = qs("New registrations in " + std::to_string(r.year));
+    std::vector<double> values;
+    for (int m = 1; m <= 12; ++m) {
+        d.categories << qs(monthName(m).substr(0, 3));
+        values.push_back(double(r.months[static_cast<std::size_t>(m - 1)]));
+    }
+    d.series.emplace_back(QStringLiteral("Registrations"), std::move(values));
+    return d;
+}
+
+// The report's rows on screen, asked for as they are painted: a month's birthdays in a register
+// of a million may be some tens of thousands.
+class ReportModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void show(const PrintTable* t) {
+        beginResetModel();
+        table_ = t;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() || !table_ ? 0 : static_cast<int>(table_->nRows);
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() || !table_ ? 0 : static_cast<int>(table_->aColumns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto col = static_cast<std::size_t>(index.column());
+        if (role == Qt::DisplayRole)
+            return qs(table_->cell(static_cast<std::size_t>(index.row()), col));
+        if (role == Qt::TextAlignmentRole)
+            return int((table_->aColumns[col].lRightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !table_)
+            return {};
+        return qs(table_->aColumns[static_cast<std::size_t>(section)].cCaption);
+    }
+
+private:
+    const PrintTable* table_ = nullptr;
+};
+
+// Each column as wide as its widest text in the grid's font; the last one takes what is left.
+void sizeColumns(QTableView* grid, const PrintTable& t) {
+    const QFontMetrics fm(grid->font());
+    for (std::size_t c = 0; c < t.aColumns.size(); ++c)
+        grid->setColumnWidth(static_cast<int>(c), fm.averageCharWidth() * t.aColumns[c].nWidth / 10 + 20);
+}
+
+const char* titleOf(Report report) {
+    switch (report) {
+    case Report::Birthdays:
+        return "Birthdays of the Month";
+    case Report::AgeBands:
+        return "Members by Age Band and Gender";
+    case Report::Registrations:
+        return "New Registrations per Month";
+    }
+    return "";
+}
+
+} // namespace
+
+void SHOW_REPORT(Report report) {
+    ModalWindow window(QStringLiteral("Win_Report"));
+    window.setWindowTitle(qs(std::string("Reports - ") + titleOf(report)));
+    window.setWindowIcon(pictureIcon(QStringLiteral("Relatorios")));
+    const QSize desktop = desktopSize();
+    const int w = std::min(1000, desktop.width() * 9 / 10);
+    const int h = std::min(720, desktop.height() * 85 / 100);
+    window.setFixedClientSize(w, h);
+    window.setCloseBox(true);
+
+    // The choices along the top.
+    const Date today = reg::today();
+    QComboBox* month = nullptr;
+    QSpinBox* year = nullptr;
+    QCheckBox* activeOnly = nullptr;
+    int x = 10;
+    auto caption = [&](const QString& text, int width) {
+        auto* l = new QLabel(text, &window);
+        l->setGeometry(x, 14, width, 28);
+        x += width;
+        return l;
+    };
+    if (report == Report::Birthdays) {
+        QLabel* l = caption(QStringLiteral("&Month:"), 60);
+        month = new QComboBox(&window);
+        month->setObjectName(QStringLiteral("Cmb_Month"));
+        for (int m = 1; m <= 12; ++m)
+            month->addItem(qs(monthName(m)));
+        month->setCurrentIndex(today.month() - 1);
+        month->setGeometry(x, 14, 140, 28);
+        l->setBuddy(month);
+        x += 156;
+    }
+    if (report != Report::AgeBands) {
+        QLabel* l = caption(QStringLiteral("&Year:"), 46);
+        year = new QSpinBox(&window);
+        year->setObjectName(QStringLiteral("Spn_Year"));
+        year->setRange(1900, 9999);
+        year->setValue(today.year());
+        year->setGeometry(x, 14, 90, 28);
+        l->setBuddy(year);
+        x += 106;
+    }
+    if (report == Report::Birthdays) {
+        activeOnly = new QCheckBox(QStringLiteral("&Active members only"), &window);
+        activeOnly->setObjectName(QStringLiteral("Chk_ActiveOnly"));
+        activeOnly->setChecked(true);
+        activeOnly->setGeometry(x, 14, 190, 28);
+        x += 200;
+    }
+
+    auto* print = new QPushButton(pictureIcon(QStringLiteral("Imprimir")), QStringLiteral("&Print…"), &window);
+    print->setObjectName(QStringLiteral("Btn_Print"));
+    print->setGeometry(w - 220, 10, 100, 36);
+    auto* close = new QPushButton(pictureIcon(QStringLiteral("Voltar")), QStringLiteral("&Close"), &window);
+    close->setObjectName(QStringLiteral("Btn_Close"));
+    close->setGeometry(w - 110, 10, 100, 36);
+
+    auto* subtitle = new QLabel(&window);
+    subtitle->setObjectName(QStringLiteral("Lbl_Subtitle"));
+    subtitle->setTextFormat(Qt::PlainText);
+    subtitle->setGeometry(10, 54, w - 20, 24);
+    const bool charted = report != Report::Birthdays;
+    auto* grid = new QTableView(&window);
+    auto* model = new ReportModel(grid);
+    grid->setModel(model);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 8);
+    grid->setObjectName(QStringLiteral("Grd_Report"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    grid->setTabKeyNavigation(false);
+    QChartView* chartView = nullptr;
+    if (charted) {
+        chartView = new QChartView(&window);
+        chartView->setObjectName(QStringLiteral("Chart_Report"));
+        chartView->setRenderHint(QPainter::Antialiasing);
+        chartView->setFocusPolicy(Qt::NoFocus);
+        // The band counts are wide: the chart goes under them. The months' two columns leave
+        // the chart the rest of the width.
+        if (report == Report::AgeBands) {
+            const int gridHeight = 20 + 11 * grid->verticalHeader()->defaultSectionSize() + 8;
+            grid->setGeometry(10, 84, w - 20, gridHeight);
+            chartView->setGeometry(10, 94 + gridHeight, w - 20, h - 104 - gridHeight);
+        } else {
+            grid->setGeometry(10, 84, 320, h - 94);
+            chartView->setGeometry(340, 84, w - 350, h - 94);
+        }
+    } else {
+        grid->setGeometry(10, 84, w - 20, h - 94);
+    }
+
+    PrintTable table;
+    ChartData chart;
+    auto refresh = [&] {
+        std::optional<PrintTable> made;
+        chart = {};
+        switch (report) {
+        case Report::Birthdays:
+            if (auto list = birthdaysOfMonth(month->currentIndex() + 1, year->value(), activeOnly->isChecked()))
+                made = birthdaysTable(std::move(*list));
+            break;
+        case Report::AgeBands:
+            if (auto counts = membersByAgeBand(today)) {
+                chart = ageBandChart(*counts);
+                made = ageBandTable(std::move(*counts));
+            }
+            break;
+        case Report::Registrations:
+            if (auto r = registrationsPerMonth(year->value())) {
+                chart = registrationsChart(*r);
+                made = registrationsTable(std::move(*r));
+            }
+            break;
+        }
+        table = made ? std::move(*made) : PrintTable{titleOf(report)};
+        QStringList lines;
+        for (const std::string& line : table.aSubtitle)
+            lines << qs(line);
+        subtitle->setText(lines.join(QStringLiteral("   ·   ")));
+        model->show(&table);
+        sizeColumns(grid, table);
+        if (chartView) {
+            QChart* old = chartView->chart();
+            chartView->setChart(makeChart(chart));
+            delete old;
+        }
+    };
+    refresh();
+    if (month)
+        QObject::connect(month, &QComboBox::currentIndexChanged, &window, refresh);
+    if (year)
+        QObject::connect(year, &QSpinBox::valueChanged, &window, refresh);
+    if (activeOnly)
+        QObject::connect(activeOnly, &QCheckBox::toggled, &window, refresh);
+    QObject::connect(print, &QPushButton::clicked, &window, [&] { PRINT_PREVIEW(table, chartTrailer(chart)); });
+    QObject::connect(close, &QPushButton::clicked, &window, [&] { window.release(); });
+    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    window.addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [&] { PRINT_PREVIEW(table, chartTrailer(chart)); });
+    QWidget* first = month ? static_cast<QWidget*>(month) : year ? static_cast<QWidget*>(year) : grid;
+    first->setFocus();
+    window.run();
+}
+
+} // namespace reg
