@@ -14,6 +14,7 @@
 #include "kit/ModalWindow.h"
 #include "logic/BrowseLogic.h"
 #include "logic/Duplicates.h"
+#include "logic/ListExport.h"
 #include "ui/Rot_Grid.h"
 #include "util/Rotinas.h"
 
@@ -65,6 +66,9 @@ const char* const kUpdateFloorQuery = "UPDATE Associate SET Name=? WHERE Matricu
 const char* const kDeleteFloorQuery = "DELETE FROM Associate WHERE Matricula=?";
 // The sort's floor: the one column the list has not loaded, with the key, in the table's order.
 const char* const kBirthFloorQuery = "SELECT Matricula, Birth FROM Associate ORDER BY rowid";
+// The export's floor: the list's columns of every row in one plain scan of the table.
+const char* const kScanFloorQuery = "SELECT Matricula,Name,Gender,Birth,BloodType,Active FROM Associate";
+const char* const kExportHeader = "Matriculation,Full Name,Gender,Birth,Blood Type,Active";
 // A prefix that sorts after every generated name, so the search reads every row and finds none.
 const char* const kNoPrefix = "ZZZZ";
 // A pattern no generated name matches; it has no prefix, so every row goes through the matcher.
@@ -296,9 +300,9 @@ public:
     // The floors' statements belong to the program's connection, which must be free of them
     // before the dictionary is dropped.
     void releaseStatements() {
-        for (sqlite3_stmt** st :
-             {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_, &deleteFloor_,
-              &countRows_, &namesBefore_, &reloadAt_, &birthFloor_, &dupFloor_[0], &dupFloor_[1], &dupFloor_[2]}) {
+        for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_,
+                                  &deleteFloor_, &countRows_, &namesBefore_, &reloadAt_, &birthFloor_, &dupFloor_[0],
+                                  &dupFloor_[1], &dupFloor_[2], &scanFloor_}) {
             sqlite3_finalize(*st);
             *st = nullptr;
         }
@@ -338,6 +342,8 @@ private:
     void buildSort();
     void buildFilter(std::size_t open);
     void buildDuplicates();
+    void buildExport();
+    std::string exportProblem();
     void pickScreens();
     void prepareSaves();
     void prepareSort();
@@ -398,6 +404,7 @@ private:
 
     // The floors' results, for their checks and for the memory floor.
     std::size_t floorRows_ = 0;
+    std::uintmax_t floorBytes_ = 0;
     std::size_t floorNameBytes_ = 0;
     double averageNameBytes_ = 0;
 
@@ -440,6 +447,14 @@ private:
     std::size_t birthColumn_ = 0;
     std::vector<std::int64_t> birthOrder_;
     std::int64_t sortSelectedKey_ = 0;
+
+    // The export: a list of its own, written whole to a file in the working folder, and its floor.
+    std::unique_ptr<BrowseWindow> exportWindow_;
+    sqlite3_stmt* scanFloor_ = nullptr;
+    ExportResult exported_ = ExportResult::Failed;
+    std::size_t exportTold_ = 0;     // calls of the progress
+    std::uintmax_t exportBytes_ = 0; // the file's size, which the floor writes too
+    std::size_t exportFigure_ = 0;
 
     std::unique_ptr<BrowseWindow> opened_;
     std::unique_ptr<BrowseWindow> refreshWindow_;
@@ -1106,6 +1121,113 @@ void BrowseBench::buildDuplicates() {
     ratios_.push_back({"duplicate check / floor", check, floor, kNone, true});
 }
 
+// What is wrong with the file the export wrote; "" when it holds the header and every row of
+// the list in its order (the generated names hold no separator, quote or line break, so a line is
+// a record and its second field the name).
+std::string BrowseBench::exportProblem() {
+    if (exported_ != ExportResult::Done)
+        return "the export did not complete";
+    if (exportTold_ < gRows / 500)
+        return "the export did not tell its progress";
+    const BrowseRows& rows = exportWindow_->state()._ARETURN_SQL;
+    std::ifstream in("export.csv", std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line != std::string(kExportHeader) + "\r")
+        return "the export's header is not the list's captions";
+    std::size_t row = 0;
+    for (; std::getline(in, line); ++row) {
+        if (row >= rows.size() || line.empty() || line.back() != '\r')
+            return "the export holds more records than the list, or one not ended by CRLF";
+        if (row == 0 || row == rows.size() / 2 || row + 1 == rows.size()) {
+            const std::string start = std::to_string(static_cast<std::int64_t>(rows.numberAt(row, 0))) + "," +
+                                      std::string(rows.textView(row, 1)) + ",";
+            if (!line.starts_with(start))
+                return "record " + std::to_string(row + 1) + " is not the list's row";
+        }
+    }
+    if (row != rows.size())
+        return "the export holds " + std::to_string(row) + " records, not " + std::to_string(rows.size());
+    return {};
+}
+
+void BrowseBench::buildExport() {
+    exportWindow_ = openAssociateBrowse();
+    if (const std::string why = browseProblem(*exportWindow_); !why.empty())
+        fatal(why);
+    scanFloor_ = prepare(kScanFloorQuery);
+    // First in the list, so that the warm-up round has written the file before the floor writes
+    // as many bytes.
+    const std::size_t figure = add({
+        .name = "ExportCsv",
+        .label = "export the list to CSV (exportList)",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                exportTold_ = 0;
+                settleDisk();
+            },
+        .run =
+            [this] {
+                exported_ = exportList(exportWindow_->state(), "export.csv", {},
+                                       [this](std::size_t, std::size_t) { return ++exportTold_ > 0; });
+            },
+        .after =
+            [this] {
+                std::string why = messagesSince(messagesBefore_, "the export");
+                if (why.empty())
+                    why = exportProblem();
+                std::error_code ec;
+                exportBytes_ = std::filesystem::file_size("export.csv", ec);
+                std::filesystem::remove("export.csv", ec);
+                return why;
+            },
+    });
+    // The least an export can do: read the list's columns of every row (one scan of the table, in
+    // its own order, integers as integers), and write as many bytes to a new file in 1 MiB blocks,
+    // on the disk (one fsync) and in place under its name, as the export's file is.
+    const std::size_t floor = add({
+        .name = "ExportFloor",
+        .label = "floor: scan the columns, write the bytes",
+        .before = settleDisk,
+        .run =
+            [this] {
+                std::size_t rows = 0;
+                std::uint64_t sum = 0;
+                while (sqlite3_step(scanFloor_) == SQLITE_ROW) {
+                    sum += readBrowseColumns(scanFloor_);
+                    ++rows;
+                }
+                sqlite3_reset(scanFloor_);
+                floorRows_ = rows;
+                sink_ += sum;
+                static const std::string block(std::size_t{1} << 20, 'x');
+                const int fd = ::open("floor.part", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                floorBytes_ = 0;
+                for (std::uintmax_t left = exportBytes_; fd >= 0 && left > 0;) {
+                    const ssize_t n = ::write(fd, block.data(), std::min<std::uintmax_t>(left, block.size()));
+                    if (n <= 0)
+                        break;
+                    left -= static_cast<std::uintmax_t>(n);
+                    floorBytes_ += static_cast<std::uintmax_t>(n);
+                }
+                if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename("floor.part", "floor.csv") != 0)
+                    floorBytes_ = 0;
+            },
+        .after =
+            [this] {
+                std::error_code ec;
+                std::filesystem::remove("floor.csv", ec);
+                if (floorRows_ != gRows)
+                    return std::string("the floor did not read every row");
+                if (exportBytes_ == 0 || floorBytes_ != exportBytes_)
+                    return std::string("the floor did not write the export's bytes");
+                return std::string();
+            },
+    });
+    exportFigure_ = figure;
+    ratios_.push_back({"export / export floor", figure, floor, kNone, true});
+}
+
 void BrowseBench::build() {
     // Open: the floor is the least the list's load must read, its key and name in name order (the
     // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
@@ -1349,6 +1471,7 @@ void BrowseBench::build() {
     buildDuplicates();
     buildSaves();
     buildSort();
+    buildExport();
 
     // Private memory the open list adds, per row; last, as the summary finds it.
     add({
@@ -1549,6 +1672,17 @@ void BrowseBench::print(int rounds, int warmups) const {
                     static_cast<double>(blocksTimed_) * static_cast<double>(BrowseRows::kBlockRows) /
                         static_cast<double>(screensTimed_),
                     screenRows_);
+    if (const Figure& f = figures_[exportFigure_]; !f.skipped && f.failure.empty() && !f.samples.empty()) {
+        std::vector<double> cpu, wall;
+        const double per = 1e4 / static_cast<double>(gRows) * 1e3; // ms per 10,000 rows
+        for (const Sample& s : f.samples) {
+            cpu.push_back(s.cpu * per);
+            wall.push_back(s.wall * per);
+        }
+        std::printf("  %-38s %10.3f %10.3f %10.3f %10.3f  (CPU, wall: min / median; file %.1f MB)\n",
+                    "export per 10,000 rows, ms", minOf(cpu), medianOf(cpu), minOf(wall), medianOf(wall),
+                    static_cast<double>(exportBytes_) / 1e6);
+    }
     std::printf("  %-38s %9zu\n", "blocks fetched by the first paint", paintBlocks_);
     std::printf("  %-38s %9.1f\n", "progress messages per MONTAGRID", progressPerRefresh());
     if (fault)

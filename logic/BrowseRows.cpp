@@ -1,8 +1,12 @@
 #include "logic/BrowseRows.h"
 
+#include "sql/Rot_SqLite.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace reg {
@@ -47,14 +51,19 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
             return found->second;
         }
     }
+    // A pass reading ahead keeps only the run it is in.
+    const std::size_t runRows = std::max(kBlockRows, readAhead_);
+    if (runRows > kBlockRows)
+        forgetLongRuns();
     if (cache_.size() >= kBlocksKept) {
         auto oldest = std::min_element(cache_.begin(), cache_.end(),
                                        [](const auto& x, const auto& y) { return x.second.used < y.second.used; });
         cache_.erase(oldest);
     }
     // From the row asked for on (a grid asks from the top of its screen down), up to the next run
-    // already fetched: one fetch covers a screen, and nothing is fetched twice.
-    std::size_t last = std::min(row + kBlockRows, size());
+    // already fetched: one fetch covers a screen (or the run read ahead), and nothing is fetched
+    // twice.
+    std::size_t last = std::min(row + runRows, size());
     if (auto next = cache_.upper_bound(row); next != cache_.end())
         last = std::min(last, next->first);
     std::vector<Value> keys;
@@ -68,18 +77,46 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
     // per cell painted.
     if (std::optional<RowList> rows = fetch_ ? fetch_(keys) : std::nullopt) {
         fresh.rows = std::move(*rows);
-        // The rows come in the table's order, not the list's: each key is looked for among them
-        // (a run is short, so a plain search beats building an index).
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            for (std::size_t j = 0; j < fresh.rows.size(); ++j)
-                if (fresh.rows.value(j, 0) == keys[i]) {
-                    fresh.at[i] = static_cast<std::int32_t>(j);
-                    break;
-                }
+        matchKeys(keys, fresh);
+    } else {
+        ++failed_;
     }
     ++fetched_;
     fresh.used = ++tick_;
     return cache_.emplace(row, std::move(fresh)).first->second;
+}
+
+void BrowseRows::matchKeys(const std::vector<Value>& keys, Block& b) {
+    // The key reader gives the rows in the order of the keys, less those gone: one walk matches
+    // them. Rows in any other order are matched through their keys' literals.
+    const RowList& rows = b.rows;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < keys.size() && j < rows.size(); ++i)
+        if (rows.value(j, 0) == keys[i])
+            b.at[i] = static_cast<std::int32_t>(j++);
+    if (j == rows.size())
+        return;
+    std::unordered_map<std::string, std::int32_t> byKey;
+    byKey.reserve(rows.size());
+    for (j = 0; j < rows.size(); ++j)
+        byKey.emplace(C2SQL(rows.value(j, 0)), static_cast<std::int32_t>(j));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto found = byKey.find(C2SQL(keys[i]));
+        b.at[i] = found == byKey.end() ? -1 : found->second;
+    }
+}
+
+void BrowseRows::forgetLongRuns() const {
+    std::erase_if(cache_, [](const auto& entry) { return entry.second.at.size() > kBlockRows; });
+}
+
+BrowseRows::ReadAhead::ReadAhead(const BrowseRows& list, std::size_t rows)
+    : list_(list), before_(std::exchange(list.readAhead_, rows)) {}
+
+BrowseRows::ReadAhead::~ReadAhead() {
+    list_.readAhead_ = before_;
+    if (before_ <= kBlockRows)
+        list_.forgetLongRuns();
 }
 
 Value BrowseRows::value(std::size_t row, std::size_t col) const {

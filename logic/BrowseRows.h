@@ -78,8 +78,25 @@ public:
     std::size_t wholePlace(std::size_t row) const { return filtered_ ? shown_[row] : row; }
     std::optional<std::size_t> rowAt(std::size_t place) const;
 
-    // Blocks fetched so far, and the bytes held (for measurements).
+    // A pass over many rows (an export) reads ahead while one of these lives: each fetch covers up
+    // to `rows` rows from the row asked for, instead of a screen's, and only the latest such run is
+    // kept, so that the pass holds one run at a time; the run goes when it ends.
+    class ReadAhead {
+    public:
+        ReadAhead(const BrowseRows& list, std::size_t rows);
+        ~ReadAhead();
+        ReadAhead(const ReadAhead&) = delete;
+        ReadAhead& operator=(const ReadAhead&) = delete;
+
+    private:
+        const BrowseRows& list_;
+        std::size_t before_;
+    };
+
+    // Blocks fetched so far, those whose fetch failed (their rows read as gone), and the bytes
+    // held (for measurements).
     std::size_t blocksFetched() const { return fetched_; }
+    std::size_t failedFetches() const { return failed_; }
     std::size_t bytesHeld() const;
 
 private:
@@ -90,6 +107,8 @@ private:
         std::uint64_t used = 0;
     };
     const Block& blockHolding(std::size_t row) const;
+    // Sets where each key's row is among the rows fetched.
+    static void matchKeys(const std::vector<Value>& keys, Block& b);
     // The loaded row shown at a row of the list.
     std::size_t at(std::size_t row) const {
         const std::size_t place = wholePlace(row);
@@ -97,6 +116,7 @@ private:
     }
     void shuffle();
     void forgetFrom(std::size_t row);
+    void forgetLongRuns() const;
 
     RowList loaded_;
     bool shuffled_ = false;           // rows shown in another order than loaded (sorted or changed)
@@ -112,6 +132,8 @@ private:
     mutable std::map<std::size_t, Block> cache_; // runs of fetched rows, by their first row
     mutable std::uint64_t tick_ = 0;
     mutable std::size_t fetched_ = 0;
+    mutable std::size_t failed_ = 0;
+    mutable std::size_t readAhead_ = 0; // rows a fetch covers while reading ahead; 0 for none
 };
 
 } // namespace reg

@@ -10,20 +10,18 @@
 
 namespace reg {
 
-TableLayout layoutTable(const PrintTable& t, double pageWidth, double bodyHeight, double lineHeight, double charWidth,
-                        double padding, double trailerHeight) {
+TableLayout layoutTable(const PrintTable& t, const std::vector<double>& natural, double pageWidth, double bodyHeight,
+                        double lineHeight, double trailerHeight) {
     TableLayout l;
-    auto natural = [&](const PrintColumn& c) { return std::max(c.nWidth, 10) / 10.0 * charWidth + 2 * padding; };
     double whole = 0;
-    for (const PrintColumn& c : t.aColumns)
-        whole += natural(c);
+    for (double w : natural)
+        whole += w;
     const double scale = whole > pageWidth ? pageWidth / whole : 1.0;
     double x = 0;
-    for (const PrintColumn& c : t.aColumns) {
-        const double w = natural(c) * scale;
+    for (double w : natural) {
         l.x.push_back(x);
-        l.w.push_back(w);
-        x += w;
+        l.w.push_back(w * scale);
+        x += w * scale;
     }
     // The captions' line takes one row of every page.
     const auto fit = static_cast<std::size_t>(std::floor(bodyHeight / lineHeight));
@@ -68,12 +66,14 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
             // The caption entries carry the label's own name; the control entry is the field's.
             if (e.nPage != page || e.cControlName != e.cName)
                 continue;
+            const Value value = e.lPassword ? Value{} : valueOf(e);
+            if (e.lVirtual && value.isNone())
+                continue; // worked out by the form only
             Line line{e.cLabel.empty() ? e.cName : e.cLabel, ""};
             if (e.lPassword)
                 line.value = "(not printed)";
             else {
-                const std::string text =
-                    SQL2STRING(valueOf(e), e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
+                const std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
                 line.value = e.cControl == ControlKind::Date && trimView(text) == "/  /" ? "" : trim(text);
             }
             captionWidth = std::max(captionWidth, 10 * charCount(line.caption) + 20);

@@ -32,9 +32,10 @@ struct PrintTable {
 };
 
 // Where each column goes across a page, and how the rows fall into pages. A table narrower than
-// the page keeps its natural widths (`charWidth` per 10 units of `nWidth`, and `padding` either
-// side); a wider one is scaled down to the page as a whole. A page holds as many rows as fit under its header; the last
-// page also needs room for what follows the table (`trailerHeight`, a chart), or one page more is made.
+// the page keeps the columns' natural widths (`natural`, one a column, as the printer measures
+// them); a wider one is scaled down to the page as a whole. A page holds as many rows as fit
+// under its header; the last page also needs room for what follows the table (`trailerHeight`,
+// a chart), or one page more is made.
 struct TableLayout {
     std::vector<double> x{}; // each column's left edge, from the page's left
     std::vector<double> w{};
@@ -42,8 +43,8 @@ struct TableLayout {
     std::size_t tablePages = 1; // pages holding rows (at least one, even for no rows)
     std::size_t pages = 1;      // with the trailer's page, when it needs one
 };
-TableLayout layoutTable(const PrintTable& t, double pageWidth, double bodyHeight, double lineHeight, double charWidth,
-                        double padding, double trailerHeight = 0);
+TableLayout layoutTable(const PrintTable& t, const std::vector<double>& natural, double pageWidth, double bodyHeight,
+                        double lineHeight, double trailerHeight = 0);
 
 // The rows (from 0) on a page (from 0): [first, last).
 std::pair<std::size_t, std::size_t> rowsOfPage(const TableLayout& l, const PrintTable& t, std::size_t page);

@@ -63,7 +63,8 @@ std::optional<CsvOptions> askOptions() {
     });
     QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
     window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    QWidget::setTabOrder(semicolon, bom);
+    QWidget::setTabOrder(semicolon, comma);
+    QWidget::setTabOrder(comma, bom);
     QWidget::setTabOrder(bom, go);
     QWidget::setTabOrder(go, cancel);
     semicolon->setFocus();

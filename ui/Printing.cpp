@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace reg {
 
 namespace {
@@ -50,6 +52,8 @@ QFont font(QPrinter& printer, double points, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(points);
     f.setBold(bold);
+    // No ligatures: "fi" stays two letters, so that a search of the PDF finds "filter".
+    f.setStyleStrategy(QFont::PreferNoShaping);
     // Measured for the printer, not the screen, so that what fits on paper is what is measured.
     return QFont(f, &printer);
 }
@@ -68,18 +72,24 @@ PageMetrics metricsFor(QPrinter& printer, const PrintTable& t) {
         cell(m.cell, &printer);
     m.line = cell.height() * 1.3;
     m.padding = cell.averageCharWidth() * 0.6;
-    // Captions are bold, and digits and capitals wider than the average letter.
-    m.charWidth = QFontMetricsF(m.caption, &printer).averageCharWidth() * 1.1;
+    // Digits and capitals are wider than the average letter.
+    m.charWidth = cell.averageCharWidth() * 1.15;
     m.top = small.height() * 1.4 + title.height() * 1.2 + sub.height() * 1.2 * double(t.aSubtitle.size()) +
             small.height() * 0.8;
     m.bottom = m.page.height() - small.height() * 2;
     return m;
 }
 
-TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrailer& trailer) {
+TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrailer& trailer, QPaintDevice* device) {
+    // A column is as wide as its texts were on screen, and never narrower than its caption.
+    const QFontMetricsF caption(m.caption, device);
+    std::vector<double> natural;
+    for (const PrintColumn& c : t.aColumns)
+        natural.push_back(
+            std::max(std::max(c.nWidth, 10) / 10.0 * m.charWidth, caption.horizontalAdvance(qs(c.cCaption))) +
+            2 * m.padding);
     const double body = m.bottom - m.top;
-    return layoutTable(t, m.page.width(), body, m.line, m.charWidth, m.padding,
-                       trailer.paint ? body * trailer.heightShare : 0);
+    return layoutTable(t, natural, m.page.width(), body, m.line, trailer.paint ? body * trailer.heightShare : 0);
 }
 
 void paintPage(QPainter& p, const PageMetrics& m, const TableLayout& l, const PrintTable& t,
@@ -165,7 +175,7 @@ void paintPage(QPainter& p, const PageMetrics& m, const TableLayout& l, const Pr
 } // namespace
 
 std::size_t pageCount(QPrinter& printer, const PrintTable& table, const PrintTrailer& trailer) {
-    return layoutOn(metricsFor(printer, table), table, trailer).pages;
+    return layoutOn(metricsFor(printer, table), table, trailer, &printer).pages;
 }
 
 bool paintTable(QPrinter& printer, const PrintTable& table, const PrintTrailer& trailer,
@@ -175,7 +185,7 @@ bool paintTable(QPrinter& printer, const PrintTable& table, const PrintTrailer& 
     if (!p.begin(&printer))
         return false;
     const PageMetrics m = metricsFor(printer, table);
-    const TableLayout l = layoutOn(m, table, trailer);
+    const TableLayout l = layoutOn(m, table, trailer, &printer);
     const std::size_t pages = pageLimit ? std::min(*pageLimit, l.pages) : l.pages;
     const QString date = qs(dateToText(today()));
     for (std::size_t page = 0; page < pages; ++page) {
@@ -224,6 +234,11 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
     if (error)
         return failed(qs(error.message()) + ".");
     aside.setAutoRemove(false);
+    // The file aside was private to the program; the PDF gets the rights any new file would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::filesystem::permissions(ss(target.absoluteFilePath()), static_cast<std::filesystem::perms>(0666 & ~mask),
+                                 error);
     return true;
 }
 

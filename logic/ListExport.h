@@ -1,0 +1,46 @@
+// A browse list written to a CSV file, as it is shown: its captions, then its rows in their order
+// and under their filter, each cell as its export text. The file is UTF-8, fields as RFC 4180
+// quotes them, records ended by CRLF, with a comma or a semicolon between fields (a spreadsheet
+// set to Portuguese expects the semicolon, and the decimal comma with it). Choosing the file and
+// the options, and showing the progress, are the screen's.
+#pragma once
+
+#include "logic/BrowseLogic.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace reg {
+
+struct CsvOptions {
+    char cSeparator = ','; // ',' or ';'
+    bool lByteOrderMark = false;
+};
+
+// One field of a record: the text as it is, or in double quotes with its quotes doubled when it
+// holds the separator, a double quote, a carriage return or a line feed.
+std::string csvField(std::string_view text, char separator);
+
+// The text a cell exports. Texts as stored, trailing blanks dropped. A number with an item list:
+// the item's text, as the grid shows it; without one: its plain decimal form with its scale (no
+// picture, no thousands separator), with a decimal comma when the separator is ';'. Dates as
+// "dd/mm/yyyy", the empty date as "". Logicals as the grid shows them (their items' texts).
+std::string exportText(const Value& v, const GridColumn& column, char separator);
+
+enum class ExportResult { Done, Cancelled, Failed };
+
+// Told the rows written so far and the rows to write, every few hundred rows and once at the end;
+// false to stop.
+using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// Writes the list shown by `s` to `path`: the byte-order mark when asked, the header of captions,
+// then every row shown. The file is written beside `path` under another name and put in its place
+// only when complete, so `path` holds either what it held before or the whole list. Cancelled when
+// `progress` answers false (nothing written); Failed, after a stop message naming the file and the
+// reason, when the file cannot be written or the rows cannot be read (nothing written either).
+ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,
+                        const ExportProgress& progress = {});
+
+} // namespace reg
