@@ -251,7 +251,8 @@ void PRINT_PREVIEW(const PrintTable& table, const PrintTrailer& trailer,
     ModalWindow window(QStringLiteral("Win_Print"));
     window.setWindowTitle(qs("Print - " + table.cTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Imprimir")));
-    const QSize desktop = desktopSize();
+    // A window of its own, not of the register's layout: sized to fit the screen at any interface size.
+    const QSize desktop = screenSize();
     const int w = std::min(1100, desktop.width() * 9 / 10);
     const int h = std::min(900, desktop.height() * 85 / 100);
     window.setFixedClientSize(w, h);

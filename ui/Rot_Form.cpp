@@ -105,7 +105,9 @@ void buildBand(ModalWindow* window, int w, const std::string& caption, const std
     menu->layout()->setContentsMargins(0, 0, 0, 0);
     menu->layout()->setSpacing(0);
     menu->setGeometry(w - 3 * 56 - 16, 2, 3 * 56 + 16, 52);
-    addPictureButton(menu, "Btn_Print", "Imprimir", "Print", QSize(56, 48), QSize(32, 32), print);
+    // Printing is reached by Ctrl+P or the mouse: Enter on the last field goes on to Save.
+    addPictureButton(menu, "Btn_Print", "Imprimir", "Print", QSize(56, 48), QSize(32, 32), print)
+        ->setFocusPolicy(Qt::NoFocus);
     addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), save);
     addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), cancel);
     menu->raise();

@@ -6,7 +6,9 @@
 #include "app/Rot_About.h"
 #include "kit/ModalWindow.h"
 #include "kit/Toolbars.h"
+#include "ui/ExportWindow.h"
 #include "ui/Login.h"
+#include "ui/ReportWindow.h"
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
 #include "ui/SettingsWindow.h"
@@ -131,20 +133,33 @@ private slots:
         AboutWindow about;
         look(about.window(), "About");
 
-        QString settings = QStringLiteral("not shown");
+        checkModal("Win_Settings", [&] { openSettings(MainWindow::sizeFor(desktop.width(), desktop.height())); });
+        BrowseWindow list("Associate", std::nullopt, "", "Name");
+        checkModal("Win_Print", [&] { list.print(); });
+        checkModal("Win_Export", [&] { exportBrowse(list.state()); });
+        for (Report report : {Report::Birthdays, Report::AgeBands, Report::Registrations})
+            checkModal("Win_Report", [&] { SHOW_REPORT(report); });
+    }
+
+private:
+    // A window that runs modally: looked at once it is up, then closed with Esc.
+    static void checkModal(const char* name, const std::function<void()>& open) {
+        QString found = QStringLiteral("not shown");
         std::function<void()> whenUp = [&] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != QLatin1String("Win_Settings") || !w->isVisible()) {
+            if (!w || w->objectName() != QLatin1String(name) || !w->isVisible()) {
                 QTimer::singleShot(20, whenUp);
                 return;
             }
-            settings = problems(w);
+            found = problems(w);
+            w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
+            QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
             test::press(Qt::Key_Escape);
         };
         QTimer::singleShot(0, whenUp);
-        openSettings(MainWindow::sizeFor(desktop.width(), desktop.height()));
-        QVERIFY2(settings.isEmpty(), qPrintable(settings));
+        open();
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), found)));
     }
 };
 

@@ -36,6 +36,8 @@ const Named kPictures[] = {
     {"Excluir", 64, 64},
     {"Atualizar", 64, 64},
     {"Imprimir", 64, 64},
+    {"Exportar", 64, 64},
+    {"Relatorios", 64, 64},
     {"Voltar", 64, 64},
     {"Grava", 32, 32},
     {"Cancela", 32, 32},

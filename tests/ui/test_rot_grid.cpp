@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -208,10 +209,11 @@ private slots:
 
         show(b); // lays the toolbar out
         auto* toolbar = child<QToolBar>(b, "Grid_ToolBar");
-        const char* names[] = {"BTN_Inclui", "BTN_Altera", "BTN_Exclui", "BTN_Atualiza", "BTN_Imprime", "BTN_Voltar"};
-        const char* captions[] = {"Insert", "Update", "Delete", "Refresh", "Print", "Exit"};
+        const char* names[] = {"BTN_Inclui",  "BTN_Altera",  "BTN_Exclui", "BTN_Atualiza",
+                               "BTN_Imprime", "BTN_Exporta", "BTN_Voltar"};
+        const char* captions[] = {"Insert", "Update", "Delete", "Refresh", "Print", "Export", "Exit"};
         int left = -1;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 7; ++i) {
             auto* t = toolbar->findChild<QToolButton*>(QString::fromLatin1(names[i]));
             QVERIFY2(t, names[i]);
             QCOMPARE(t->text(), QString::fromLatin1(captions[i]));
@@ -470,8 +472,19 @@ private slots:
         QCOMPARE(formCalls[0].operation, std::string("Update"));
         QCOMPARE(formCalls[1].description, Value{"BALLET"});
 
+        // Print opens the preview of the list; Esc closes it.
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* preview = QApplication::activeModalWidget();
+            opened = preview ? preview->objectName() : QString();
+            preview->activateWindow(); // as the window manager does
+            QVERIFY(QTest::qWaitForWindowActive(preview));
+            QTRY_VERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+            test::press(Qt::Key_Escape);
+        });
         child<QToolButton>(*b, "BTN_Imprime")->click();
-        QCOMPARE(kit->shown, (std::vector<test::Shown>{{MessageKind::Information, "Rotine in Construction", ""}}));
+        QCOMPARE(opened, QStringLiteral("Win_Print"));
+        QCOMPARE(kit->shown.size(), size_t(0));
         QVERIFY(b->window()->isVisible());
         child<QToolButton>(*b, "BTN_Voltar")->click();
         QVERIFY(!b->window()->isVisible());
