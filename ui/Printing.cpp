@@ -81,13 +81,22 @@ PageMetrics metricsFor(QPrinter& printer, const PrintTable& t) {
 }
 
 TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrailer& trailer, QPaintDevice* device) {
-    // A column is as wide as its texts were on screen, and never narrower than its caption.
-    const QFontMetricsF caption(m.caption, device);
+    // A column is as wide as its texts were on screen, and never narrower than its caption or
+    // than the texts of the first rows (all of a report's), as the printer measures them.
+    constexpr std::size_t kMeasuredRows = 500;
+    const QFontMetricsF caption(m.caption, device), cell(m.cell, device);
     std::vector<double> natural;
     for (const PrintColumn& c : t.aColumns)
         natural.push_back(
-            std::max(std::max(c.nWidth, 10) / 10.0 * m.charWidth, caption.horizontalAdvance(qs(c.cCaption))) +
-            2 * m.padding);
+            std::max(std::max(c.nWidth, 10) / 10.0 * m.charWidth, caption.horizontalAdvance(qs(c.cCaption))));
+    for (std::size_t r = 0; r < std::min(t.nRows, kMeasuredRows); ++r) {
+        if (t.heading && t.heading(r))
+            continue;
+        for (std::size_t c = 0; c < natural.size(); ++c)
+            natural[c] = std::max(natural[c], cell.horizontalAdvance(qs(t.cell(r, c))));
+    }
+    for (double& w : natural)
+        w += 2 * m.padding;
     const double body = m.bottom - m.top;
     return layoutTable(t, natural, m.page.width(), body, m.line, trailer.paint ? body * trailer.heightShare : 0);
 }

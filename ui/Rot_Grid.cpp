@@ -249,6 +249,9 @@ void BrowseWindow::build() {
         buildFilterRow(w, h);
     }
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
+    // The toolbar takes no focus: its two new commands have keys of their own.
+    window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+    window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportBrowse(state_); });
 }
 
 void BrowseWindow::buildStatusBar(int w, int h) {

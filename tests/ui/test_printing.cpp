@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -107,7 +108,13 @@ int pagesOf(const QString& pdf) {
 }
 
 // The share of a rendered page that is not white: a page with its text has some, a blank one none.
-double inkOf(const QString& pdf, int page, const QString& png) {
+// With REG_SCREENSHOT_DIR set, the page is also kept there, as `keep`.
+double inkOf(const QString& pdf, int page, const QString& png, const char* keep) {
+    if (const QString folder = qEnvironmentVariable("REG_SCREENSHOT_DIR"); !folder.isEmpty())
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), pdf,
+             QDir(folder).filePath(QString::fromLatin1(keep))});
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                      QString::number(page), QStringLiteral("-singlefile"), pdf, png.chopped(4)});
@@ -199,7 +206,7 @@ private slots:
             const auto cell = [&](int c) { return grid->model()->index(r, c).data().toString().trimmed(); };
             QCOMPARE(rowLines[r], QStringList({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)}).join(u' '));
         }
-        QVERIFY(inkOf(pdf, 1, file("page1.png")) > 0.01);
+        QVERIFY(inkOf(pdf, 1, file("page1.png"), "print-list-page") > 0.01);
     }
 
     // A print of a long list cancelled from its progress window: nothing is written, no file is
@@ -265,7 +272,7 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         show(form.window());                                 // as the window manager gives it back the keyboard
         QCOMPARE(test::focusName(), QStringLiteral("Name")); // back where the user was
-        QVERIFY(inkOf(pdf, 1, file("record.png")) > 0.005);
+        QVERIFY(inkOf(pdf, 1, file("record.png"), "print-record-page") > 0.005);
     }
 
     // The list exported by the keys: comma chosen with the arrow, the mark left out with Space.
@@ -321,7 +328,7 @@ private slots:
         for (const char* expected :
              {"New Registrations per Month", "Year 2025", "New registrations in 2025", "March", "Total", "Page 1 of 1"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-        QVERIFY(inkOf(pdf, 1, file("report.png")) > 0.01);
+        QVERIFY(inkOf(pdf, 1, file("report.png"), "print-report-page") > 0.01);
     }
 };
 

@@ -15,7 +15,7 @@ if [[ $# -ne 2 ]]; then
     echo "usage: $0 PROGRAM SCREENSHOT_FOLDER" >&2
     exit 2
 fi
-for tool in Xvfb openbox xdotool sqlite3 import compare; do
+for tool in Xvfb openbox xdotool sqlite3 import compare pdftotext pdftoppm; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
         exit 1
@@ -585,6 +585,60 @@ quick_filter
 clear_messages
 report quick-filter
 
+# 8b. The list as filtered, printed to PDF from its preview (Ctrl+P, Alt+D for Save as PDF, the
+# file's name typed), then exported to CSV with the options as offered (Ctrl+E; semicolons, the
+# UTF-8 mark): both hold Maria, and the PDF says which filter made the list.
+print_and_export() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return
+    fi
+    key ctrl+p
+    if ! wait_for '^Print - Register of Members$' 1 10; then
+        fail "Ctrl+P in the browse did not open the print preview ($(screen_state))"
+        return
+    fi
+    shot print-preview
+    key alt+d
+    if wait_for '^Save as PDF$' 1 10; then
+        type_text "$work/members.pdf"
+        key Return
+        wait_for '^Save as PDF$' 1 20 && key Return # the message that it was saved
+        wait_for '^Print - Register of Members$' 1 5 || fail "the preview did not come back ($(screen_state))"
+    else
+        fail "Alt+D in the preview did not ask where to save the PDF ($(screen_state))"
+    fi
+    key Escape
+    wait_for "$MEMBERS" 1 5 || fail "Esc did not close the preview ($(screen_state))"
+    local text
+    text=$(pdftotext -layout "$work/members.pdf" - 2>&1)
+    [[ $text == *"Maria Aparecida"* && $text == *'1 row of 1, filter "APAREC'* && $text == *"Page 1 of 1"* ]] ||
+        fail "the PDF does not hold the filtered list: $(head -c 300 <<<"$text")"
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/members.pdf" "$shots/keyboard-print-list-page" 2>/dev/null ||
+        fail "pdftoppm could not render the PDF"
+
+    key ctrl+e
+    if ! wait_for '^Export the List$' 1 10; then
+        fail "Ctrl+E in the browse did not open the export's options ($(screen_state))"
+        return
+    fi
+    shot export
+    key Tab Tab # past the separators and the mark, onto Export
+    press_enter_on_button Export '^Export the List To$' 1 || return
+    type_text "$work/members.csv"
+    key Return
+    wait_for '^Export the List$' 1 20 && key Return # the message that it was written
+    wait_for "$MEMBERS" 1 5 || fail "the browse did not come back after the export ($(screen_state))"
+    local csv
+    csv=$(cat "$work/members.csv" 2>&1)
+    [[ $csv == $'\xef\xbb\xbf'"Matriculation;Full Name;"* ]] || fail "the CSV does not start with the mark and the captions: ${csv:0:80}"
+    [[ $(grep -c $'\r$' "$work/members.csv") == 2 && $csv == *";Maria Aparecida"* ]] ||
+        fail "the CSV does not hold the caption line and Maria's alone: $csv"
+}
+print_and_export
+clear_messages
+report print-and-export
+
 # 9. Esc leaves the browse.
 if wait_for "$MEMBERS" 1 3; then
     key Escape
@@ -618,6 +672,50 @@ else
     fail "the main window is not the active one ($(screen_state))"
 fi
 report backups-check
+
+# 10a. Reports is the next toolbar button: its second item shows the members by age band, whose
+# preview saves a PDF with the counts and the chart; Esc closes the preview, then the report.
+reports() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab
+    key Return
+    sleep 0.5
+    key Down Down Return
+    if ! wait_for '^Reports - Members by Age Band and Gender$' 1 10; then
+        fail "Enter, Down, Down, Enter on Reports did not show the members by age band ($(screen_state))"
+        return
+    fi
+    shot report-age-bands
+    key ctrl+p
+    if wait_for '^Print - Members by Age Band and Gender$' 1 10; then
+        key alt+d
+        if wait_for '^Save as PDF$' 1 10; then
+            type_text "$work/ages.pdf"
+            key Return
+            wait_for '^Save as PDF$' 1 20 && key Return
+        else
+            fail "Alt+D did not ask where to save the report ($(screen_state))"
+        fi
+        wait_for '^Print - Members by Age Band and Gender$' 1 5 && key Escape
+    else
+        fail "Ctrl+P on the report did not open its preview ($(screen_state))"
+    fi
+    wait_for '^Reports - Members by Age Band and Gender$' 1 5 && key Escape
+    wait_for "$MAIN" 1 5 || fail "Esc did not close the report ($(screen_state))"
+    local text
+    text=$(pdftotext -layout "$work/ages.pdf" - 2>&1)
+    # Maria, the one associate left, is counted once, whatever her age on the day of this run.
+    [[ $text == *"Members by Age Band and Gender"* && $text == *"Active members by age band"* ]] &&
+        grep -qE '^ *Total( +[0-9]+)* +1$' <<<"$text" ||
+        fail "the report's PDF does not hold its counts and chart: $(head -c 400 <<<"$text")"
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/ages.pdf" "$shots/keyboard-print-report-page" 2>/dev/null ||
+        fail "pdftoppm could not render the report's PDF"
+}
+reports
+report reports
 
 # 10b. Settings is the next toolbar button: the minutes typed, the size chosen with the arrow
 # keys, Save by Enter; the settings file beside the register holds them.
