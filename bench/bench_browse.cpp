@@ -11,19 +11,27 @@
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"
 #include "core/Kit.h"
+#include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "logic/BrowseLogic.h"
 #include "logic/Duplicates.h"
 #include "logic/ListExport.h"
+#include "logic/PrintLayout.h"
+#include "ui/Printing.h"
 #include "ui/Rot_Grid.h"
 #include "util/Rotinas.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -48,6 +56,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace reg::bench {
@@ -112,6 +121,30 @@ Resident resident() {
     return r;
 }
 
+// The process's resident memory now and at its peak since the peak was last reset, from
+// /proc/self/status (VmRSS, VmHWM), in bytes.
+double statusBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    double kb = 0;
+    std::string unit;
+    while (in >> key) {
+        if (key == field && in >> kb >> unit)
+            return kb * 1024;
+        in.ignore(1 << 20, '\n');
+    }
+    return kNone;
+}
+
+// The peak becomes the resident memory of now, so that the next reading of VmHWM is the peak of
+// what runs in between.
+bool resetPeakResident() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 // splitmix64, so that the screens read are the same on every run and machine.
 class Random {
 public:
@@ -133,6 +166,57 @@ void settleDisk() {
     static const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
         ::syncfs(folder);
+}
+
+// The PDF printer of the print and of its floor: a file on A4 portrait at the printer's high
+// resolution, with the document's name and creator that saveTablePdf gives its own.
+std::unique_ptr<QPrinter> pdfPrinter(const char* file, const std::string& title) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setOutputFileName(QString::fromUtf8(file));
+    printer->setDocName(QString::fromStdString(title));
+    printer->setCreator(QString::fromStdString(_NAMESYSTEM_));
+    return printer;
+}
+
+// The pages of a PDF as its page objects count them ("/Type /Page", not "/Type /Pages"); -1 when
+// the file cannot be read.
+long pdfPages(const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return -1;
+    const std::string_view tag = "/Type /Page";
+    long pages = 0;
+    std::string window;
+    std::vector<char> chunk(std::size_t{1} << 20);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        window.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        // A tag is judged only with the character after it read; a tag at the very end waits for
+        // the next chunk, in the tail kept.
+        std::size_t at = 0;
+        while ((at = window.find(tag, at)) != std::string::npos && at + tag.size() < window.size()) {
+            pages += window[at + tag.size()] != 's';
+            at += tag.size();
+        }
+        window.erase(0, window.size() - std::min(window.size(), tag.size()));
+    }
+    return pages;
+}
+
+// The text of one page (from 1) of a PDF, as pdftotext reads it; "" when it cannot.
+std::string pdfPageText(const char* file, std::size_t page) {
+    const std::string n = std::to_string(page);
+    const std::string command = "pdftotext -q -f " + n + " -l " + n + " '" + file + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+            text.append(buffer, got);
+        ::pclose(out);
+    }
+    return text;
 }
 
 // The browse of the associates as the main window opens it: ROT_GRID("Associate", {}, {}, "Name",
@@ -344,6 +428,8 @@ private:
     void buildDuplicates();
     void buildExport();
     std::string exportProblem();
+    void buildPrint();
+    std::string printProblem(const char* file, bool print);
     void pickScreens();
     void prepareSaves();
     void prepareSort();
@@ -456,6 +542,23 @@ private:
     std::uintmax_t exportBytes_ = 0; // the file's size, which the floor writes too
     std::size_t exportFigure_ = 0;
 
+    // The print: a list of its own painted whole into a PDF in the working folder, and its floor,
+    // which draws as many texts of the same lengths on as many pages.
+    std::unique_ptr<BrowseWindow> printWindow_;
+    std::unique_ptr<QPrinter> printer_;
+    std::size_t printPages_ = 0;               // the list's pages, as pageCount gives them
+    std::size_t printTold_ = 0;                // pages the progress was told of
+    bool printed_ = false;                     // what painting gave back
+    std::vector<std::uint8_t> printLengths_;   // every text a page holds, in UTF-16 units, page by page
+    std::vector<std::size_t> printPageTexts_;  // texts on each page
+    std::vector<QString> constantTexts_;       // the floor's text of each length
+    std::string firstPageText_, lastPageText_; // what the first and last pages must show
+    std::uintmax_t printBytes_ = 0;
+    std::uintmax_t printFloorBytes_ = 0;
+    std::size_t printFigure_ = 0;
+    double rssBeforePrint_ = 0;
+    double floorScanCpu_ = 0;
+
     std::unique_ptr<BrowseWindow> opened_;
     std::unique_ptr<BrowseWindow> refreshWindow_;
     int progressShown_ = 0;
@@ -470,6 +573,8 @@ private:
 public:
     // Measures for the summary.
     std::vector<double> anonPerRow, filePerRow, heldPerRow;
+    std::vector<double> printPeakGrowth;   // bytes above the resident memory before the print
+    std::vector<double> printFloorScanCpu; // the floor's SQLite share, seconds
     std::size_t screensPerSample() const { return kScreensPerSample; }
     std::size_t screenRows() const { return screenRows_; }
     std::size_t columns() const { return columns_; }
@@ -1228,6 +1333,181 @@ void BrowseBench::buildExport() {
     ratios_.push_back({"export / export floor", figure, floor, kNone, true});
 }
 
+// What is wrong with a PDF of the list; "" when it has the list's pages, is of a size that holds
+// their texts, and (the print's, not the floor's) shows the first row on its first page and the
+// last row on its last page.
+std::string BrowseBench::printProblem(const char* file, bool print) {
+    const long pages = pdfPages(file);
+    if (pages != static_cast<long>(printPages_))
+        return std::string(file) + " has " + std::to_string(pages) + " pages, not " + std::to_string(printPages_);
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+    // At least a byte for each text drawn: a smaller PDF cannot hold them all.
+    const std::uintmax_t least = printLengths_.size();
+    if (ec || bytes < least)
+        return std::string(file) + " is too small to hold the list's text";
+    if (print && !firstPageText_.empty()) {
+        if (pdfPageText(file, 1).find(firstPageText_) == std::string::npos)
+            return "the first page does not show the first row (" + firstPageText_ + ")";
+        if (pdfPageText(file, printPages_).find(lastPageText_) == std::string::npos)
+            return "the last page does not show the last row (" + lastPageText_ + ")";
+    }
+    (print ? printBytes_ : printFloorBytes_) = bytes;
+    return {};
+}
+
+void BrowseBench::buildPrint() {
+    printWindow_ = openAssociateBrowse();
+    if (const std::string why = browseProblem(*printWindow_); !why.empty())
+        fatal(why);
+    const BrowseState& s = printWindow_->state();
+    const PrintTable table = listTable(s);
+    printPages_ = pageCount(*pdfPrinter("unused.pdf", table.cTitle), table);
+    // The texts the print draws, by their lengths: on each page the program's name, the date, the
+    // title and subtitle, "Page n of m" and the captions, then the cells of the page's rows, read
+    // once here (untimed) as the print reads them. The floor spreads the rows evenly over the
+    // same number of pages: as many texts of the same lengths in all.
+    auto units = [](const std::string& text) {
+        return static_cast<std::uint8_t>(std::min<qsizetype>(QString::fromStdString(text).size(), 255));
+    };
+    std::vector<std::uint8_t> pageLengths = {units(_NAMESYSTEM_), units(dateToText(today())), units(table.cTitle)};
+    for (const std::string& line : table.aSubtitle)
+        pageLengths.push_back(units(line));
+    for (const PrintColumn& c : table.aColumns)
+        pageLengths.push_back(units(c.cCaption));
+    {
+        const BrowseRows::ReadAhead quick(s._ARETURN_SQL, 4096);
+        for (std::size_t page = 0; page < printPages_; ++page) {
+            const std::size_t first = page * table.nRows / printPages_, last = (page + 1) * table.nRows / printPages_;
+            printLengths_.insert(printLengths_.end(), pageLengths.begin(), pageLengths.end());
+            printLengths_.push_back(units(pageOfPages(page + 1, printPages_)));
+            for (std::size_t r = first; r < last; ++r)
+                for (std::size_t c = 0; c < table.aColumns.size(); ++c)
+                    printLengths_.push_back(units(table.cell(r, c)));
+            printPageTexts_.push_back(pageLengths.size() + 1 + (last - first) * table.aColumns.size());
+        }
+    }
+    const QString constant = QStringLiteral("Maria da Conceição Gonçalves Magalhães 0123456789 ").repeated(6);
+    for (qsizetype n = 0; n <= 255; ++n)
+        constantTexts_.push_back(constant.left(n));
+    // The first and last rows by their key and the first word of their name: a long name may be
+    // cut short on paper.
+    const auto rowText = [&table](std::size_t r) {
+        const std::string name = table.cell(r, 1);
+        return table.cell(r, 0) + " " + name.substr(0, name.find(' '));
+    };
+    if (table.nRows > 0) {
+        firstPageText_ = rowText(0);
+        lastPageText_ = rowText(table.nRows - 1);
+    }
+
+    const std::size_t figure = add({
+        .name = "PrintPdf",
+        .label = "print the list to PDF (paintTable)",
+        .before =
+            [this] {
+                messagesBefore_ = gKit.messages;
+                printTold_ = 0;
+                printer_ = pdfPrinter("print.pdf", printWindow_->state().cTitle);
+                settleDisk();
+                malloc_trim(0);
+                rssBeforePrint_ = statusBytes("VmRSS:");
+                if (!resetPeakResident())
+                    rssBeforePrint_ = kNone;
+            },
+        .run =
+            [this] {
+                printed_ = paintTable(*printer_, listTable(printWindow_->state()), {}, std::nullopt,
+                                      [this](std::size_t, std::size_t) { return ++printTold_ > 0; });
+            },
+        .after =
+            [this] {
+                const double peak = statusBytes("VmHWM:");
+                printer_.reset();
+                std::string why = messagesSince(messagesBefore_, "the print");
+                if (why.empty() && !printed_)
+                    why = "the print did not complete";
+                if (why.empty() && printTold_ != printPages_)
+                    why = "the print told its progress " + std::to_string(printTold_) + " times, not once a page";
+                if (why.empty())
+                    why = printProblem("print.pdf", true);
+                if (why.empty() && !warming_ && !std::isnan(rssBeforePrint_))
+                    printPeakGrowth.push_back(peak - rssBeforePrint_);
+                std::error_code ec;
+                std::filesystem::remove("print.pdf", ec);
+                return why;
+            },
+    });
+    // The least a print can do: read the list's columns of every row (one scan of the table, as the
+    // export's floor) and draw as many texts of the same lengths on as many pages of a PDF, each at
+    // a point in one font, with no measuring, no alignment and no cutting short.
+    const std::size_t floor = add({
+        .name = "PrintFloor",
+        .label = "floor: scan the columns, draw the texts",
+        .before =
+            [this] {
+                printer_ = pdfPrinter("floor.pdf", printWindow_->state().cTitle);
+                settleDisk();
+            },
+        .run =
+            [this] {
+                const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+                std::size_t rows = 0;
+                std::uint64_t sum = 0;
+                while (sqlite3_step(scanFloor_) == SQLITE_ROW) {
+                    sum += readBrowseColumns(scanFloor_);
+                    ++rows;
+                }
+                sqlite3_reset(scanFloor_);
+                floorRows_ = rows;
+                sink_ += sum;
+                floorScanCpu_ = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+
+                QPainter p;
+                if (!p.begin(printer_.get())) {
+                    printed_ = false;
+                    return;
+                }
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPointSizeF(9.5);
+                font.setStyleStrategy(QFont::PreferNoShaping);
+                font = QFont(font, printer_.get());
+                p.setFont(font);
+                const double width = printer_->pageLayout().paintRectPixels(printer_->resolution()).width();
+                const double line = QFontMetricsF(font, printer_.get()).height() * 1.3;
+                const double column = width / static_cast<double>(columns_);
+                const std::uint8_t* length = printLengths_.data();
+                for (std::size_t page = 0; page < printPageTexts_.size(); ++page) {
+                    if (page > 0)
+                        printer_->newPage();
+                    for (std::size_t k = 0; k < printPageTexts_[page]; ++k, ++length)
+                        p.drawText(QPointF(static_cast<double>(k % columns_) * column,
+                                           line * static_cast<double>(k / columns_ + 1)),
+                                   constantTexts_[*length]);
+                }
+                printed_ = p.end();
+            },
+        .after =
+            [this] {
+                printer_.reset();
+                std::string why;
+                if (floorRows_ != gRows)
+                    why = "the floor did not read every row";
+                else if (!printed_)
+                    why = "the floor's PDF was not written";
+                else
+                    why = printProblem("floor.pdf", false);
+                if (why.empty() && !warming_)
+                    printFloorScanCpu.push_back(floorScanCpu_);
+                std::error_code ec;
+                std::filesystem::remove("floor.pdf", ec);
+                return why;
+            },
+    });
+    printFigure_ = figure;
+    ratios_.push_back({"print / print floor", figure, floor, kNone, true});
+}
+
 void BrowseBench::build() {
     // Open: the floor is the least the list's load must read, its key and name in name order (the
     // Name index alone holds them); the figure is ROT_GRID's work before the window is shown.
@@ -1472,6 +1752,7 @@ void BrowseBench::build() {
     buildSaves();
     buildSort();
     buildExport();
+    buildPrint();
 
     // Private memory the open list adds, per row; last, as the summary finds it.
     add({
@@ -1683,6 +1964,34 @@ void BrowseBench::print(int rounds, int warmups) const {
                     "export per 10,000 rows, ms", minOf(cpu), medianOf(cpu), minOf(wall), medianOf(wall),
                     static_cast<double>(exportBytes_) / 1e6);
     }
+    if (const Figure& f = figures_[printFigure_]; !f.skipped && f.failure.empty() && !f.samples.empty()) {
+        std::vector<double> cpu, wall, pageCpu, pageWall;
+        const double per = 1e4 / static_cast<double>(gRows) * 1e3;
+        const double perPage = 1e3 / static_cast<double>(printPages_);
+        for (const Sample& s : f.samples) {
+            cpu.push_back(s.cpu * per);
+            wall.push_back(s.wall * per);
+            pageCpu.push_back(s.cpu * perPage);
+            pageWall.push_back(s.wall * perPage);
+        }
+        std::printf("  %-38s %10.3f %10.3f %10.3f %10.3f  (CPU, wall: min / median; %zu pages, file %.1f MB)\n",
+                    "print per 10,000 rows, ms", minOf(cpu), medianOf(cpu), minOf(wall), medianOf(wall), printPages_,
+                    static_cast<double>(printBytes_) / 1e6);
+        std::printf("  %-38s %10.3f %10.3f %10.3f %10.3f\n", "print per page, ms", minOf(pageCpu), medianOf(pageCpu),
+                    minOf(pageWall), medianOf(pageWall));
+        std::vector<double> growth;
+        for (const double g : printPeakGrowth)
+            growth.push_back(g / 1e6);
+        std::printf("  %-38s %10.1f %10.1f %10.1f  (min / median / max)\n", "print: peak resident growth, MB",
+                    minOf(growth), medianOf(growth),
+                    growth.empty() ? kNone : *std::max_element(growth.begin(), growth.end()));
+        std::vector<double> scan;
+        for (const double c : printFloorScanCpu)
+            scan.push_back(c * 1e3);
+        std::printf("  %-38s %10.3f %10.3f  (CPU min / median; the rest is the drawing, file %.1f MB)\n",
+                    "print floor: of it the scan, ms", minOf(scan), medianOf(scan),
+                    static_cast<double>(printFloorBytes_) / 1e6);
+    }
     std::printf("  %-38s %9zu\n", "blocks fetched by the first paint", paintBlocks_);
     std::printf("  %-38s %9.1f\n", "progress messages per MONTAGRID", progressPerRefresh());
     if (fault)
@@ -1801,6 +2110,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     reg::setKit(&gKit);
+    // The identity texts as the program sets them at its start: the print's pages show its name.
+    reg::createProgramValues();
 
     fs::create_directories(data);
     // The saves write to the register: a copy of it, so that the generated file stays as generated.
