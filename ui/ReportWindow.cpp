@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace reg {
@@ -59,10 +60,20 @@ QChart* makeChart(const ChartData& data) {
     x->append(data.categories);
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
+    // Counts: ticks on whole numbers only, 1, 2 or 5 times a power of ten apart, about five of them.
+    double step = 1;
+    while (top / step > 5)
+        for (double factor : {2.0, 2.5, 2.0}) {
+            step *= factor;
+            if (top / step <= 5)
+                break;
+        }
     auto* y = new QValueAxis;
-    y->setRange(0, top * 1.1);
+    y->setRange(0, std::floor(top / step + 1) * step); // room above the highest bar
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
     y->setLabelFormat(QStringLiteral("%.0f"));
-    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(y);
     chart->legend()->setVisible(data.series.size() > 1);
