@@ -411,7 +411,7 @@ SafetyOutcome backupRegister(const Progress& progress) {
     fs::path target;
     for (int copy = 1; target.empty() || fs::exists(target, ec); ++copy)
         target = folder / backupName(now, copy);
-    SafetyOutcome out = backupDatabase(d ? d->oDb_.get() : nullptr, target, progress);
+    SafetyOutcome out = backupDatabase(d ? sqliteHandle(d->oDb_.get()) : nullptr, target, progress);
     if (!out.ok())
         return out;
     for (const BackupFile& old : backupsBeyondKeeping(listBackups(folder), now))
@@ -454,7 +454,7 @@ bool journalLeftBehind() {
 
 bool sessionWrote() {
     DSQLite* d = MYDATABASE();
-    return gWroteBefore || (d && d->oDb_ && sqlite3_total_changes64(d->oDb_.get()) > 0);
+    return gWroteBefore || (d && d->oDb_ && d->oDb_->wroteAnything());
 }
 
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress) {
@@ -465,9 +465,9 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     int rc = openFile(source, backup, SQLITE_OPEN_READONLY);
     if (rc != SQLITE_OK)
         return {backup, "the backup cannot be opened (" + sqliteWords(rc) + ")"};
-    sqlite3_backup* b = sqlite3_backup_init(d->oDb_.get(), "main", source.db, "main");
+    sqlite3_backup* b = sqlite3_backup_init(sqliteHandle(d->oDb_.get()), "main", source.db, "main");
     if (!b)
-        return {backup, sqliteWords(sqlite3_errcode(d->oDb_.get()))};
+        return {backup, sqliteWords(sqlite3_errcode(sqliteHandle(d->oDb_.get())))};
     do {
         rc = sqlite3_backup_step(b, kPagesPerStep);
         if (progress) {

@@ -133,7 +133,7 @@ std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& 
 
 std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgress& progress) {
     DSQLite* d = MYDATABASE();
-    sqlite3* db = d ? d->oDb_.get() : nullptr;
+    SqlConnection* db = d ? d->oDb_.get() : nullptr;
     std::string q = query;
     if (!q.ends_with(";"))
         q += ";";
@@ -223,7 +223,7 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
         where = "Lack WHERE clause";
     } else {
         DSQLite* d = MYDATABASE();
-        sqlite3* db = d ? d->oDb_.get() : nullptr;
+        SqlConnection* db = d ? d->oDb_.get() : nullptr;
         ok = MISCSQL(db, "DELETE FROM " + table + " WHERE " + where);
         if (ok && changedRows(db) == 0) {
             msgStop(kRemovedElsewhere, "Attention");
@@ -257,8 +257,7 @@ bool readRecord(TableDesc& t, const std::string& condition) {
         if (!columns.empty())
             columns += ",";
         columns += f.cName;
-        asStored += ",CASE typeof(" + f.cName + ") WHEN 'text' THEN 'CAST(X''' || hex(" + f.cName +
-                    ") || ''' AS TEXT)' ELSE quote(" + f.cName + ") END";
+        asStored += "," + sqlStoredLiteral(f.cName);
         stored.push_back(&f);
     }
     gRead.erase(t.cTable);
@@ -318,7 +317,7 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
             continue;
         assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
         if (was && i < was->stored.size())
-            unchanged += " AND " + f.cName + " IS " + was->stored[i];
+            unchanged += " AND " + sqlSameAs(f.cName, was->stored[i]);
     }
     if (assignments.empty())
         return true;
@@ -352,7 +351,7 @@ bool insertRecord(const std::string& table, const TableDesc& t) {
 
 std::int64_t lastInsertedRowid() {
     DSQLite* d = MYDATABASE();
-    return d && d->oDb_ ? sqlite3_last_insert_rowid(d->oDb_.get()) : 0;
+    return d && d->oDb_ ? d->oDb_->lastInsertId() : 0;
 }
 
 bool recordOperation(Operation operation, const std::string& table, const std::string& condition) {

@@ -156,7 +156,7 @@ DSQLite& DSQLite::_Start() {
     // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and
     // the program ends with nothing changed and no transaction left open.
     for (;;) {
-        sqlite3* db = oDb_.get();
+        SqlConnection* db = oDb_.get();
         std::optional<SqlError> error = tryMiscSql(db, "begin transaction");
         for (size_t i = 0; !error && i < aTables.size(); ++i)
             error = TABLE_CREATE(db, aTables[i]);
@@ -312,7 +312,7 @@ bool storesAsText(const FieldDesc& field) {
            type.find("text") != std::string_view::npos;
 }
 
-std::optional<SqlError> TABLE_CREATE(sqlite3* db, TableDesc& table) {
+std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table) {
     std::vector<std::string> keyColumns;
     std::string statement = createTableStatement(table, keyColumns);
     if (table.aUnique.empty() && table.aPrimaryKey.empty())

@@ -132,7 +132,7 @@ void TABLE_CHECK(TableDesc& table);
 // finds wrong (a column the file lacks) is shown as MISCSQL shows it, and the rest go on; when the
 // file is locked by another program or refuses the write (a full disk), it stops there and gives
 // the error unshown, so that the caller tells the user once.
-std::optional<SqlError> TABLE_CREATE(sqlite3* db, TableDesc& table);
+std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table);
 
 // The CREATE TABLE statement of a table, and the key column names gathered from its fields.
 std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns);

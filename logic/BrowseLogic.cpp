@@ -589,7 +589,7 @@ bool sortWhole(BrowseState& s, std::size_t col, bool descending, const RowProgre
             "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " + s._CTABLENAME;
         if (const std::string listed = listCondition(s); !listed.empty())
             query += " WHERE " + listed;
-        RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY rowid;");
+        RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY " + sqlStorageOrder() + ";");
         const KeyIndex index(rows, *key, numberKeys);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> longTexts; // entry, where its text was copied
         inKeyOrder = numberKeys;

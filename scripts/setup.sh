@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libsqlite3-dev libpcre2-dev liblua5.4-dev libsodium-dev
+    libsqlite3-dev libpq-dev postgresql-15 libpcre2-dev liblua5.4-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-liberation2 fontconfig

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Value.h"
+#include "sql/Connection.h"
 #include "sql/RowList.h"
 
 #include <cstdint>
@@ -15,16 +16,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace reg {
-
-struct SqliteCloser {
-    void operator()(sqlite3* db) const;
-};
-// The open connection, or none (nullptr).
-using DbConnection = std::unique_ptr<sqlite3, SqliteCloser>;
 
 // The kind of a declared column type: "N" when the trimmed, upper-cased type is a substring of
 // "DECIMAL,INTEGER,REAL,FLOAT,DOUBLE", else "D" for "DATE,DATETIME", else "L" for exactly
@@ -43,37 +35,27 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create = false, bool* 
 // "The register is in use by another program" with Retry and Cancel; true for Retry.
 bool askRetryInUse();
 
-// What SQLite said when a statement failed: its message, whether the file was locked by another
-// connection (busy), and whether the file itself refuses the write (full disk, input/output error,
-// read-only, damaged) rather than the statement being wrong.
-struct SqlError {
-    std::string message;
-    bool inUse = false;
-    bool fileRefuses = false;
-};
 // Runs statements as MISCSQL does, but shows nothing: the caller tells the user, once.
-std::optional<SqlError> tryMiscSql(sqlite3* db, const std::string& statement);
+std::optional<SqlError> tryMiscSql(SqlConnection* db, const std::string& statement);
 
 // Ends the open transaction with COMMIT. When that fails (another connection's lock, a full
 // disk) it is reported as MISCSQL reports, and the transaction is rolled back: no transaction
 // stays open after a failure, so no later write can vanish with it.
-bool COMMITSQL(sqlite3* db);
+bool COMMITSQL(SqlConnection* db);
 
 // Whether a transaction is open on the connection.
-bool inTransaction(sqlite3* db);
+bool inTransaction(SqlConnection* db);
 
 // The number of rows the last INSERT, UPDATE or DELETE on the connection changed.
-std::int64_t changedRows(sqlite3* db);
+std::int64_t changedRows(SqlConnection* db);
 
 // Runs one or more statements that return no rows. False, after a stop message holding
 // SQLite's message, " Query : " and the statement, when SQLite reports an error; false after
 // "Error in Connection Database!" without a connection. Once SQLite has found the file damaged
 // (malformed), every later statement but transaction control is refused with a message that
 // says so: nothing more is written to a damaged file in that session.
-bool MISCSQL(sqlite3* db, const std::string& statement);
+bool MISCSQL(SqlConnection* db, const std::string& statement);
 
-// Told the number of rows a query has read so far.
-using RowProgress = std::function<void(size_t rowsRead)>;
 // How many rows a query reads between two calls of its progress callback.
 constexpr size_t kProgressRows = 16384;
 
@@ -81,7 +63,7 @@ constexpr size_t kProgressRows = 16384;
 // after a stop message as MISCSQL's, when SQLite reports an error; an empty list after
 // "Error in Connection Database!" without a connection. `progress`, when given, is called after
 // every kProgressRows rows read; it must not use the connection.
-std::optional<RowList> SQL(sqlite3* db, const std::string& query, const RowProgress& progress = {});
+std::optional<RowList> SQL(SqlConnection* db, const std::string& query, const RowProgress& progress = {});
 
 // The rows of a query with one parameter, the key, read for a few keys at a time: the query is
 // prepared once for a connection and stepped for each key, all in one read transaction, and the
@@ -94,21 +76,21 @@ public:
     KeyedReader(const KeyedReader&) = delete;
     KeyedReader& operator=(const KeyedReader&) = delete;
 
-    std::optional<RowList> read(sqlite3* db, const std::vector<Value>& keys);
+    std::optional<RowList> read(SqlConnection* db, const std::vector<Value>& keys);
 
 private:
-    struct Statements;
     std::string query_;
-    std::unique_ptr<Statements> st_;
+    std::uint64_t preparedFor_ = 0;
+    std::unique_ptr<KeyedSource> source_;
 };
 
 // A query's rows one at a time, each value as SQLite stores it: for reading one column of every
 // row without building a row list. An SQL error is shown as SQL shows it.
 class RowCursor {
 public:
-    enum class Storage { Null, Integer, Real, Text, Blob };
+    using Storage = reg::Storage;
 
-    RowCursor(sqlite3* db, const std::string& query);
+    RowCursor(SqlConnection* db, const std::string& query);
     ~RowCursor();
     RowCursor(const RowCursor&) = delete;
     RowCursor& operator=(const RowCursor&) = delete;
@@ -123,15 +105,14 @@ public:
     std::string_view text(int col) const;
 
 private:
-    sqlite3* db_;
     std::string query_;
-    sqlite3_stmt* st_ = nullptr;
+    std::unique_ptr<CursorSource> source_;
     bool failed_ = false;
 };
 
 // Whether a table's column is its row id under another name (the one key column, declared
 // INTEGER): its values are then always whole numbers.
-bool isRowidAlias(sqlite3* db, const std::string& table, const std::string& column);
+bool isRowidAlias(SqlConnection* db, const std::string& table, const std::string& column);
 
 // The SQL literal of a value: texts quoted with apostrophes doubled (blank texts as ''),
 // numbers as plain decimals, dates as 'YYYY-MM-DD' ('' for the empty date), logicals as 1 or 0,

@@ -79,7 +79,7 @@ protected:
     ~Backups() override { setBackupClock(nullptr); }
 
     fs::path folder() const { return dir.path() / "Backups"; }
-    sqlite3* db() { return MYDATABASE()->oDb_.get(); }
+    sqlite3* db() { return sqliteHandle(MYDATABASE()->oDb_.get()); }
 
     std::time_t now = at(2026, 12, 16, 8, 15);
 };
