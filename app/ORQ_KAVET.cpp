@@ -134,7 +134,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     addMenuButton(safety, "btn_Backups", "Copia", "Backups", "Back up, restore or check the register", "Menu_Backups",
                   {{"Copia", "Back up now…", &commands_.backUp},
                    {"Restaura", "Restore a backup…", &commands_.restore},
-                   {"Verifica", "Check the register", &commands_.check}});
+                   {"Verifica", "Check the register", &commands_.check},
+                   {"Exportar", "Move the register to a database server…", &commands_.move}});
     addMenuButton(safety, "btn_Reports", "Relatorios", "Reports", "Birthdays, members by age, registrations",
                   "Menu_Reports",
                   {{"Atividades", "Birthdays of the month…", &commands_.birthdays},
@@ -284,6 +285,7 @@ MainCommands programCommands() {
     c.backUp = [] { MY_WIN_EXEC([] { backUpNow(); }); };
     c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
+    c.move = [] { MY_WIN_EXEC([] { moveToServer(); }); };
     c.birthdays = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Birthdays); }); };
     c.ageBands = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::AgeBands); }); };
     c.registrations = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Registrations); }); };

@@ -23,6 +23,7 @@ struct MainCommands {
     std::function<void()> backUp;
     std::function<void()> restore;
     std::function<void()> check;
+    std::function<void()> move;
     std::function<void()> settings;
     std::function<void()> birthdays;
     std::function<void()> ageBands;

@@ -1,7 +1,10 @@
 // The program's entry point: checks for a display, installs the error handler and the kit,
 // and runs the start-up.
 #include "app/ErrorLog.h"
+#include "app/MoveCommand.h"
 #include "app/ORQ_KAVET.h"
+#include "appdata/CommandLine.h"
+#include "appdata/MyDatabase.h"
 #include "appdata/Settings.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,15 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const reg::CommandLine line = reg::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "%s\n", line.error.c_str());
+        return 2;
+    }
+    if (line.moveFrom)
+        return reg::moveRegisterFromCommandLine(*line.moveFrom, *line.moveTo);
+    // The register named on the command line, else the one the settings name.
+    reg::setRegisterTarget(line.registerTarget.value_or(reg::readSettings(reg::settingsFile()).registerTarget));
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Register of Associates needs a graphical display: none was found (DISPLAY is not set).\n");

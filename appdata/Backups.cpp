@@ -135,7 +135,7 @@ std::optional<std::int64_t> countOf(sqlite3* db, const std::string& table) {
 }
 
 std::string registerName() {
-    return kRegisterFileName;
+    return fs::path(registerFileName()).filename().string();
 }
 
 fs::path markFile() {
@@ -150,7 +150,7 @@ fs::path journalOf(const fs::path& file) {
 
 fs::path registerFile() {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(kRegisterFileName, ec);
+    const fs::path absolute = fs::absolute(registerFileName(), ec);
     const fs::path file = fs::weakly_canonical(absolute, ec);
     return ec ? absolute : file;
 }

@@ -42,11 +42,39 @@ const char* const kRemovedElsewhere =
 
 const char* const kRegisterFileName = "KAVET_Idosos.Sqlite";
 
+namespace {
+
+std::string gTarget;
+
+constexpr std::string_view kFilePrefix = "sqlite:";
+
+} // namespace
+
+void setRegisterTarget(const std::string& target) {
+    gTarget = std::string(trimView(target));
+}
+
+const std::string& registerTarget() {
+    return gTarget;
+}
+
+bool registerOnServer() {
+    return !gTarget.empty() && !gTarget.starts_with(kFilePrefix);
+}
+
+std::string registerFileName() {
+    if (gTarget.starts_with(kFilePrefix) && gTarget.size() > kFilePrefix.size())
+        return gTarget.substr(kFilePrefix.size());
+    return kRegisterFileName;
+}
+
 DSQLite* MYDATABASE() {
     if (gDatabase)
         return gDatabase.get();
     exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
-    auto d = std::make_unique<DSQLite>(kRegisterFileName);
+    auto d = std::make_unique<DSQLite>(registerFileName());
+    if (registerOnServer())
+        d->cServer_ = gTarget;
     registerSchema(*d);
     d->_Start();
     if (!d->oDb_)
@@ -58,6 +86,7 @@ DSQLite* MYDATABASE() {
 void resetMyDatabaseForTests() {
     gDatabase.reset();
     gRead.clear();
+    setSqlDialect(Dialect::Sqlite);
 }
 
 // --- Lookups ---------------------------------------------------------------------------------
@@ -123,7 +152,7 @@ Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const 
 
 std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns, const std::string& condition,
                                    const std::string& ordering, const RowProgress& progress) {
-    std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + table;
+    std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + sqlName(table);
     if (!isBlankText(condition))
         q += " WHERE " + condition;
     if (!ordering.empty())
@@ -185,8 +214,13 @@ std::string MYDB_MOUNTWHERE(const std::string& table) {
 std::vector<std::string> uniqueColumnsOf(const std::string& table) {
     std::vector<std::string> columns;
     const std::optional<RowList> rows = MYDB_EXECQUERY(
-        "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table) + ") AS il, pragma_index_info(il.name) AS ii " +
-        "WHERE il.\"unique\" = 1 AND il.origin <> 'pk' GROUP BY il.name HAVING count(*) = 1");
+        sqlDialect() == Dialect::Postgres
+            ? "SELECT a.attname::text FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
+              "i.indkey[0] WHERE i.indrelid = to_regclass(" +
+                  C2SQL(Value{sqlName(table)}) + ") AND i.indisunique AND NOT i.indisprimary AND i.indnatts = 1"
+            : "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table) +
+                  ") AS il, pragma_index_info(il.name) AS ii " +
+                  "WHERE il.\"unique\" = 1 AND il.origin <> 'pk' GROUP BY il.name HAVING count(*) = 1");
     if (rows)
         for (size_t r = 0; r < rows->size(); ++r)
             columns.push_back(SQL2STRING(rows->value(r, 0)));
@@ -200,7 +234,7 @@ std::string recordHolding(const std::string& table, const std::string& column, c
         return "";
     std::vector<std::string> keys = t->aPrimaryKey;
     if (keys.empty())
-        keys = {"rowid"};
+        keys = {sqlStorageOrder()};
     std::string select;
     for (const std::string& k : keys)
         select += (select.empty() ? "" : ", ") + k;
@@ -224,7 +258,7 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
     } else {
         DSQLite* d = MYDATABASE();
         SqlConnection* db = d ? d->oDb_.get() : nullptr;
-        ok = MISCSQL(db, "DELETE FROM " + table + " WHERE " + where);
+        ok = MISCSQL(db, "DELETE FROM " + sqlName(table) + " WHERE " + where);
         if (ok && changedRows(db) == 0) {
             msgStop(kRemovedElsewhere, "Attention");
             return false;
@@ -323,7 +357,7 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
         return true;
     assignments.pop_back();
     const std::string where = unchanged.empty() ? condition : "(" + condition + ")" + unchanged;
-    if (!writeHashed(table, "UPDATE " + table + " SET " + assignments + " WHERE " + where + ";", hashed))
+    if (!writeHashed(table, "UPDATE " + sqlName(table) + " SET " + assignments + " WHERE " + where + ";", hashed))
         return false;
     if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
         msgStop(kChangedElsewhere, "Attention");
@@ -344,7 +378,7 @@ bool insertRecord(const std::string& table, const TableDesc& t) {
     }
     columns.back() = ')';
     values.back() = ')';
-    return writeHashed(table, "INSERT INTO " + table + columns + " VALUES " + values + ";", hashed);
+    return writeHashed(table, "INSERT INTO " + sqlName(table) + columns + " VALUES " + values + ";", hashed);
 }
 
 } // namespace

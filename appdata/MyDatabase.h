@@ -17,9 +17,20 @@ namespace reg {
 // The register's file name, in the current folder.
 extern const char* const kRegisterFileName;
 
-// The dictionary. The first call registers the schema and prepares the database file
-// KAVET_Idosos.Sqlite in the current folder; later calls return the same instance. Nullptr when
-// the file could be neither opened nor created (the program has then been told to end).
+// Where the register is kept, for the dictionary's first call: "" for the file KAVET_Idosos.Sqlite in
+// the current folder, "sqlite:PATH" for another file, or a PostgreSQL server's connection URI,
+// "key=value" string or service name.
+void setRegisterTarget(const std::string& target);
+const std::string& registerTarget();
+// The SQLite file the target names (the default file for a server's target).
+std::string registerFileName();
+// Whether the target names a database server.
+bool registerOnServer();
+
+// The dictionary. The first call registers the schema and prepares the register the target names
+// (by default the database file KAVET_Idosos.Sqlite in the current folder); later calls return the
+// same instance. Nullptr when the register could be neither opened nor created (the program has
+// then been told to end).
 DSQLite* MYDATABASE();
 // Drops the held dictionary, so that a test can start again in another folder.
 void resetMyDatabaseForTests();

@@ -18,6 +18,10 @@ struct ProgramSettings {
     int idleLockMinutes = 10;
     // The size of every window, text and picture, in percent: 100, 125, 150 or 200.
     int interfaceSize = 100;
+    // Where the register is: "" for the file in the current folder, "sqlite:PATH" for another
+    // file, or a PostgreSQL server (a connection URI, "key=value" string or service name) without
+    // any password.
+    std::string registerTarget;
 };
 
 // The settings file beside the register in the current folder.

@@ -6,6 +6,7 @@
 #include "core/Value.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
                                       const std::vector<std::vector<std::string>>& /*rows*/,
                                       const std::vector<std::string>& /*buttons*/, int /*defaultButton*/) {
         return {};
+    }
+    // A secret asked for under a text (a password, typed unseen); none when the user cancels. A kit
+    // without such a box gives none.
+    virtual std::optional<std::string> askSecret(const std::string& /*text*/, const std::string& /*title*/) {
+        return std::nullopt;
     }
     // Releases every window and ends the program with exit code 0. The real kit does not
     // return; a fake returns, so callers must not rely on it for control flow.

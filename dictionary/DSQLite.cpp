@@ -6,6 +6,8 @@
 
 #include "core/Expr.h"
 #include "core/Kit.h"
+#include "sql/Rot_Postgres.h"
+#include "sql/ServerTarget.h"
 
 #include <filesystem>
 
@@ -103,15 +105,24 @@ void DSQLite::_Index(const std::string& cTable, const std::string& indexName, co
     TableDesc* t = _GetTable(cTable);
     if (!t)
         return;
+    t->aIndexes.push_back(IndexDesc{indexName, columns, unique});
+    t->aIndexSql.push_back(indexStatement(cTable, t->aIndexes.back(), Dialect::Sqlite));
+}
+
+std::string indexStatement(const std::string& cTable, const IndexDesc& index, Dialect dialect) {
+    // SQLite keeps the names quoted as registered; the server's are left to fold to lower case,
+    // as every statement of the program names them unquoted.
+    const bool server = dialect == Dialect::Postgres;
+    auto name = [server](const std::string& n) { return server ? sqlName(n) : "'" + n + "'"; };
     std::string s = "CREATE ";
-    if (unique)
+    if (index.unique)
         s += "UNIQUE ";
-    s += "INDEX IF NOT EXISTS '" + indexName + "' " + "ON '" + cTable + "' (";
-    for (const std::string& c : columns)
-        s += "'" + c + "' ASC,";
+    s += "INDEX IF NOT EXISTS " + name(index.name) + " " + "ON " + name(cTable) + " (";
+    for (const std::string& c : index.columns)
+        s += name(c) + " ASC,";
     s.pop_back();
     s += ");";
-    t->aIndexSql.push_back(std::move(s));
+    return s;
 }
 
 void DSQLite::_Index(const std::string& cTable, const std::string& indexName, const std::string& column, bool unique) {
@@ -134,7 +145,12 @@ DSQLite& DSQLite::_Start() {
 
     const std::string file = cDB_Path_ + cDB_FileName_;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!cServer_.empty()) {
+        if (!connectServer()) {
+            kit().endProgram();
+            return *this;
+        }
+    } else if (!std::filesystem::exists(file, ec)) {
         oDb_ = CONNECT2DB(file, true);
         if (!oDb_) {
             msgStop("Database could not be Created!", "Unable to Proceed");
@@ -151,6 +167,9 @@ DSQLite& DSQLite::_Start() {
             return *this;
         }
     }
+
+    setSqlDialect(oDb_->dialect());
+    const std::string where = cServer_.empty() ? "The register " + file : "The register on the database server";
 
     // The tables and indexes the file lacks are made in one transaction, all or none. Another
     // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and
@@ -169,13 +188,52 @@ DSQLite& DSQLite::_Start() {
         if (error->inUse && askRetryInUse())
             continue;
         if (!error->inUse)
-            msgStop("The register " + file + " could not be made ready for use: " + error->message +
+            msgStop(where + " could not be made ready for use: " + error->message +
                         ".\nNothing was changed in it. Make room on the disk (or ask for help) and start the program "
                         "again.",
                     "Unable to Proceed");
         oDb_.reset();
         kit().endProgram();
         return *this;
+    }
+}
+
+bool DSQLite::connectServer() {
+    const char* const title = "Database Server";
+    const std::optional<std::string> connection = serverConnectionString(cServer_);
+    if (!connection) {
+        msgStop("The register's setting \"" + cServer_ +
+                    "\" names no database server the program can read (a postgresql:// address, "
+                    "\"key=value\" settings or the name of a service).",
+                title);
+        return false;
+    }
+    // A password kept in the setting would sit in the clear in a file anyone at the desk can read.
+    if (targetNamesPassword(*connection)) {
+        msgStop("The register's setting holds a password. Take it out and keep it in the password file "
+                "(~/.pgpass) or the service file instead, or leave it out to be asked for it.",
+                title);
+        return false;
+    }
+    const std::string server = targetForDisplay(*connection);
+    std::string password;
+    for (;;) {
+        ServerConnect c = connectPostgres(*connection, password);
+        if (c.db) {
+            oDb_ = std::move(c.db);
+            return true;
+        }
+        if (c.needsPassword) {
+            std::optional<std::string> typed = kit().askSecret(
+                "The database server asks for the password of the register's database user (" + server + "):", title);
+            if (!typed)
+                return false;
+            password = std::move(*typed);
+            continue;
+        }
+        if (!msgRetryCancel(c.message + "\n\nPress Retry to try again; Cancel ends this program.", title))
+            return false;
+        password.clear(); // a password refused is asked for again
     }
 }
 
@@ -269,12 +327,41 @@ std::string joinNames(const std::vector<std::string>& names) {
 
 } // namespace
 
+namespace {
+
+// The server's column: its type; texts compare byte by byte, as SQLite's do, so that lists sort and
+// unique names clash alike on either.
+std::string serverColumn(const FieldDesc& f) {
+    const FieldType& type = fieldTypeOf(f.cType);
+    std::string s = sqlName(f.cName) + " " + type.serverColumn;
+    if (type.empty == FieldType::Empty::Text && std::string_view(type.serverColumn) != "bytea" &&
+        std::string_view(type.serverColumn) != "time")
+        s += " COLLATE \"C\"";
+    if (f.lAutoInc)
+        s += " generated by default as identity";
+    if (f.lPrimaryKey)
+        s += " primary key";
+    if (f.lNotNull)
+        s += " not null";
+    return s;
+}
+
+} // namespace
+
 std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns) {
     std::string s;
     keyColumns.clear();
+    const bool server = sqlDialect() == Dialect::Postgres;
     for (const FieldDesc& f : table.aFields) {
         if (f.lVirtual)
             continue;
+        if (server) {
+            s += s.empty() ? "create table if not exists " + sqlName(table.cTable) + " (" : ", ";
+            s += serverColumn(f);
+            if (f.lPrimaryKey)
+                keyColumns.push_back(f.cName);
+            continue;
+        }
         s += s.empty() ? "create table if not exists '" + table.cTable + "' (" : ", ";
         s += "'" + f.cName + "' ";
         s += sqlTypeWord(f.cType);
@@ -318,7 +405,11 @@ std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table) {
     if (table.aUnique.empty() && table.aPrimaryKey.empty())
         table.aPrimaryKey = keyColumns;
     std::vector<std::string> statements{statement};
-    statements.insert(statements.end(), table.aIndexSql.begin(), table.aIndexSql.end());
+    if (db && db->dialect() == Dialect::Postgres)
+        for (const IndexDesc& index : table.aIndexes)
+            statements.push_back(indexStatement(table.cTable, index, Dialect::Postgres));
+    else
+        statements.insert(statements.end(), table.aIndexSql.begin(), table.aIndexSql.end());
     for (const std::string& s : statements) {
         std::optional<SqlError> error = tryMiscSql(db, s);
         if (error && (error->inUse || error->fileRefuses))

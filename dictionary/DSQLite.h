@@ -74,6 +74,13 @@ struct DuplicateFields {
     std::string cCpf{};
 };
 
+// An index as registered: its name, its columns in order, and whether it is unique.
+struct IndexDesc {
+    std::string name;
+    std::vector<std::string> columns;
+    bool unique = false;
+};
+
 struct TableDesc {
     std::string cTable{};
     std::string cTitle{};
@@ -81,7 +88,8 @@ struct TableDesc {
     std::vector<FieldDesc> aFields{};
     std::vector<std::string> aPrimaryKey{};
     std::vector<std::string> aUnique{};
-    std::vector<std::string> aIndexSql{};
+    std::vector<std::string> aIndexSql{}; // as SQLite's statements
+    std::vector<IndexDesc> aIndexes{};
     std::string cActiveField{}; // the logical field a browse's "Active only" filters by; "" for none
     DuplicateFields duplicates{};
 };
@@ -115,9 +123,18 @@ public:
     DSQLite& _Start();
 
     DbConnection oDb_;
+    // The database server's target ("" for the file): a connection URI, "key=value" string or
+    // service name, without a password.
+    std::string cServer_;
     std::string cDB_FileName_;
     std::string cDB_Path_;
     std::deque<TableDesc> aTables; // a deque, so descriptors handed out stay where they are
+
+private:
+    // Connects to the server of `cServer_`, asking for a password when the server wants one and
+    // libpq's own places give none, and offering Retry when it cannot be reached or refuses the
+    // login; false when the user gives up (after the message saying why).
+    bool connectServer();
 };
 
 // Normalises one table's field descriptors: captions, read-only and grid flags, every rule
@@ -134,7 +151,11 @@ void TABLE_CHECK(TableDesc& table);
 // the error unshown, so that the caller tells the user once.
 std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table);
 
-// The CREATE TABLE statement of a table, and the key column names gathered from its fields.
+// The CREATE INDEX statement of an index of the table, for the dialect.
+std::string indexStatement(const std::string& cTable, const IndexDesc& index, Dialect dialect);
+
+// The CREATE TABLE statement of a table, for the open register's dialect, and the key column names
+// gathered from its fields.
 std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns);
 
 // True when the field's column, as its CREATE TABLE statement declares it, keeps every value it is

@@ -12,16 +12,23 @@ using E = FieldType::Empty;
 using K = ControlKind;
 
 constexpr std::array kTypes{
-    FieldType{'C', "char", K::Text, E::Text},       FieldType{'V', "varchar", K::Text, E::Text},
-    FieldType{'M', "text", K::Memo, E::Text},       FieldType{'N', "decimal", K::Number, E::Number},
-    FieldType{'F', "float", K::Number, E::Number},  FieldType{'I', "integer", K::Number, E::Number},
-    FieldType{'B', "double", K::Number, E::Number}, FieldType{'R', "", K::None, E::Number},
-    FieldType{'L', "bool", K::Check, E::Logical},   FieldType{'W', "bit", K::None, E::Text},
-    FieldType{'D', "date", K::Date, E::Date},       FieldType{'E', "datetime", K::None, E::Date},
-    FieldType{'T', "time", K::None, E::Text},       FieldType{'G', "blob", K::None, E::Text},
-    FieldType{'H', "", K::Label, E::Text},
+    FieldType{'C', "char", K::Text, E::Text, "varchar"},
+    FieldType{'V', "varchar", K::Text, E::Text, "varchar"},
+    FieldType{'M', "text", K::Memo, E::Text, "text"},
+    FieldType{'N', "decimal", K::Number, E::Number, "numeric"},
+    FieldType{'F', "float", K::Number, E::Number, "double precision"},
+    FieldType{'I', "integer", K::Number, E::Number, "integer"},
+    FieldType{'B', "double", K::Number, E::Number, "double precision"},
+    FieldType{'R', "", K::None, E::Number, "numeric"},
+    FieldType{'L', "bool", K::Check, E::Logical, "boolean"},
+    FieldType{'W', "bit", K::None, E::Text, "text"},
+    FieldType{'D', "date", K::Date, E::Date, "date"},
+    FieldType{'E', "datetime", K::None, E::Date, "timestamp"},
+    FieldType{'T', "time", K::None, E::Text, "time"},
+    FieldType{'G', "blob", K::None, E::Text, "bytea"},
+    FieldType{'H', "", K::Label, E::Text, ""},
 };
-constexpr FieldType kUnknown{'\0', "", K::None, E::Text};
+constexpr FieldType kUnknown{'\0', "", K::None, E::Text, ""};
 
 constexpr std::array<std::pair<std::string_view, ControlKind>, 9> kKinds{{
     {"H", K::Label},

@@ -23,6 +23,11 @@ struct FieldType {
     const char* column;  // the column's type word in CREATE TABLE; "" for none
     ControlKind control; // the control kind a field of this type gets when it names none
     enum class Empty { Text, Number, Logical, Date } empty; // the value of a new record's field
+    // The column's type on a database server. No length goes with it: SQLite keeps a value of any
+    // length in any column, and registers rely on it (a password's hash in a column of 10), while
+    // the forms limit what is typed. A character column becomes varchar: the server's char(n) pads
+    // a text with blanks, and a name would come back other than it was typed.
+    const char* serverColumn;
 
     // The empty value itself: "", 0, false or the empty date.
     Value emptyValue() const;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -181,6 +182,18 @@ bool QtKit::question(const std::string& text, const std::string& title) {
 
 bool QtKit::retryOrCancel(const std::string& text, const std::string& title) {
     return ask(QMessageBox::Warning, QMessageBox::Retry, QMessageBox::Cancel, text, title);
+}
+
+std::optional<std::string> QtKit::askSecret(const std::string& text, const std::string& title) {
+    QInputDialog dialog(activeWindowForMessages());
+    dialog.setObjectName(QStringLiteral("Win_Secret"));
+    dialog.setWindowTitle(qs(title));
+    dialog.setLabelText(qs(text));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 bool QtKit::choose(const std::string& text, const std::string& title, const std::string& first,

@@ -35,6 +35,7 @@ public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override;
     bool question(const std::string& text, const std::string& title) override;
     bool retryOrCancel(const std::string& text, const std::string& title) override;
+    std::optional<std::string> askSecret(const std::string& text, const std::string& title) override;
     bool choose(const std::string& text, const std::string& title, const std::string& first,
                 const std::string& second) override;
     ListChoice chooseFromList(const std::string& text, const std::string& title,

@@ -278,8 +278,8 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
             fetched += "," + s._AGRIDFIELDS[c].cName;
     const std::string keyName = s._AGRIDFIELDS[*key].cName;
     // Each row by its key with one prepared statement, as the least reading of a screen does.
-    auto reader =
-        std::make_shared<KeyedReader>("SELECT " + fetched + " FROM " + s._CTABLENAME + " WHERE " + keyName + "=?;");
+    auto reader = std::make_shared<KeyedReader>("SELECT " + fetched + " FROM " + sqlName(s._CTABLENAME) + " WHERE " +
+                                                keyName + "=?;");
     BrowseRows::Fetch fetch = [reader](const std::vector<Value>& keys) {
         DSQLite* d = MYDATABASE();
         return reader->read(d ? d->oDb_.get() : nullptr, keys);
@@ -585,8 +585,8 @@ bool sortWhole(BrowseState& s, std::size_t col, bool descending, const RowProgre
         // Read as SQLite stores each value, so that the order is ORDER BY's own: missing values,
         // then numbers by value, then texts (dates too) by their bytes.
         DSQLite* d = MYDATABASE();
-        std::string query =
-            "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " + s._CTABLENAME;
+        std::string query = "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " +
+                            sqlName(s._CTABLENAME);
         if (const std::string listed = listCondition(s); !listed.empty())
             query += " WHERE " + listed;
         RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY " + sqlStorageOrder() + ";");

@@ -49,8 +49,8 @@ std::optional<std::string> userOpenedBy(const std::string& name, const std::stri
             // A file from before hashing: the password that just matched is stored as its hash.
             const std::string hash = hashPassword(password);
             if (!hash.empty())
-                MYDB_WRITE(kUsers,
-                           "UPDATE User SET Password=" + C2SQL(Value{hash}) + " WHERE " + loginCondition(key) + ";");
+                MYDB_WRITE(kUsers, "UPDATE " + sqlName("User") + " SET Password=" + C2SQL(Value{hash}) + " WHERE " +
+                                       loginCondition(key) + ";");
         }
         return key;
     }

@@ -42,7 +42,9 @@ std::string countText(std::int64_t n) {
 }
 
 std::int64_t countAt(const RowList& rows, std::size_t row, std::size_t col) {
-    // count(*) has no declared type: it arrives as text.
+    // count(*) has no declared type in SQLite, where it arrives as text; a server types it.
+    if (rows.kind(col) == ColumnKind::Number)
+        return static_cast<std::int64_t>(rows.numberAt(row, col));
     return static_cast<std::int64_t>(numberFromText(rows.textView(row, col)).value);
 }
 
@@ -113,7 +115,9 @@ std::optional<BirthdayList> birthdaysOfMonth(int month, int year, bool activeOnl
     // than reading every row in order. NOT INDEXED keeps the planner off the (Active, Name) index,
     // which would fetch every active row by key.
     std::string query = "SELECT " + kKey + "," + kName + "," + kBirth + "," + kActive + " FROM " + kTable +
-                        " NOT INDEXED WHERE substr(" + kBirth + ",6,2)=" + C2SQL(Value{digits(month, 2)});
+                        (sqlDialect() == Dialect::Postgres
+                             ? " WHERE extract(month FROM " + kBirth + ")=" + std::to_string(month)
+                             : " NOT INDEXED WHERE substr(" + kBirth + ",6,2)=" + C2SQL(Value{digits(month, 2)}));
     if (activeOnly)
         query += " AND " + kActive + "=" + C2SQL(Value{true});
     const std::optional<RowList> rows = MYDB_EXECQUERY(query);
@@ -202,10 +206,14 @@ std::optional<MonthlyRegistrations> registrationsPerMonth(int year) {
     // No index on the registration date: one pass over the table, at most 366 groups. The bounds
     // are 'YYYY-01' and 'YYYY-13', not the years alone: the column's numeric affinity would turn
     // those into numbers, which every text sorts after.
-    const std::optional<RowList> rows =
-        MYDB_EXECQUERY("SELECT " + kRegDate + ",count(*) FROM " + kTable + " WHERE " + kRegDate +
-                       ">=" + C2SQL(Value{digits(year, 4) + "-01"}) + " AND " + kRegDate + "<" +
-                       C2SQL(Value{digits(year, 4) + "-13"}) + " GROUP BY " + kRegDate);
+    // A server's date column takes whole dates only.
+    const bool server = sqlDialect() == Dialect::Postgres;
+    const Value from = server ? Value{Date::fromYmd(year, 1, 1)} : Value{digits(year, 4) + "-01"};
+    const Value to = server ? (year < 9999 ? Value{Date::fromYmd(year + 1, 1, 1)} : Value{Date::fromYmd(9999, 12, 31)})
+                            : Value{digits(year, 4) + "-13"};
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT " + kRegDate + ",count(*) FROM " + kTable + " WHERE " + kRegDate + ">=" + C2SQL(from) + " AND " +
+        kRegDate + (server && year == 9999 ? "<=" : "<") + C2SQL(to) + " GROUP BY " + kRegDate);
     if (!rows)
         return std::nullopt;
     for (std::size_t r = 0; r < rows->size(); ++r) {

@@ -2,7 +2,9 @@
 #include "ui/Safety.h"
 
 #include "appdata/Backups.h"
+#include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
+#include "appdata/Settings.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
@@ -12,11 +14,14 @@
 #include "kit/Text.h"
 #include "kit/Widgets.h"
 #include "logic/LoginLogic.h"
+#include "sql/Rot_Postgres.h"
+#include "sql/ServerTarget.h"
 #include "ui/Login.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,8 +186,23 @@ std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
 
 } // namespace
 
+namespace {
+
+// The file's backups and checks have nothing to work on when the register is on a server, which
+// keeps its own; says so, for the menu's commands.
+bool keptOnServer(const char* title) {
+    if (!registerOnServer())
+        return false;
+    msgInfo("The register is kept on the database server, not in a file on this computer: it is backed up and "
+            "checked there (with pg_dump, by whoever looks after the server).",
+            title);
+    return true;
+}
+
+} // namespace
+
 bool checkRegisterAtStartUp() {
-    if (lastSessionEndedCleanly() && !journalLeftBehind())
+    if (registerOnServer() || (lastSessionEndedCleanly() && !journalLeftBehind()))
         return true;
     FileCheck check;
     {
@@ -234,6 +254,8 @@ bool checkRegisterAtStartUp() {
 }
 
 void startSession() {
+    if (registerOnServer())
+        return;
     gStarted = true;
     markSessionOpen();
     if (dailyBackupDue())
@@ -251,7 +273,7 @@ void endSession() {
 
 void backUpNow() {
     DSQLite* d = MYDATABASE();
-    if (!d)
+    if (!d || keptOnServer("Back Up the Register"))
         return;
     const std::string name = backupName(stampOf(backupNow()));
     const QString target =
@@ -276,6 +298,8 @@ void backUpNow() {
 }
 
 void restoreBackup() {
+    if (keptOnServer(kRestoreTitle))
+        return;
     const std::vector<BackupFile> backups = listBackups(backupFolder());
     if (backups.empty()) {
         msgInfo("There is no backup in " + backupFolder().string() + " yet.", kRestoreTitle);
@@ -320,6 +344,8 @@ void restoreBackup() {
 }
 
 void checkRegisterNow() {
+    if (keptOnServer(kCheckTitle))
+        return;
     FileCheck check;
     {
         ProgressWindow progress(QString::fromUtf8(kCheckTitle), QStringLiteral("Checking the register…"));
@@ -334,6 +360,74 @@ void checkRegisterNow() {
                 ".\nDo not enter anything more. End the program and start it again:\n"
                 "it will offer to put back the newest backup in good order.",
             kCheckTitle);
+}
+
+void moveToServer() {
+    const char* const title = "Move the Register to a Database Server";
+    DSQLite* d = MYDATABASE();
+    if (!d)
+        return;
+    if (registerOnServer()) {
+        msgInfo("The register is already kept on a database server.", title);
+        return;
+    }
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        activeWindowForMessages(), QString::fromUtf8(title),
+        QStringLiteral("The database on the server to copy the register into (it must hold no register yet):\n"
+                       "a postgresql:// address, or the name of a service of the service file."),
+        QLineEdit::Normal, QStringLiteral("postgresql://"), &ok);
+    if (!ok)
+        return;
+    const std::string entered = typed.toStdString();
+    const std::string target(trimView(entered));
+    const std::optional<std::string> connection = serverConnectionString(target);
+    if (!connection) {
+        msgStop("\"" + target + "\" names no database server the program can read.", title);
+        return;
+    }
+    if (targetNamesPassword(*connection)) {
+        msgStop("Leave the password out of the address: it is asked for, or read from the password file (~/.pgpass).",
+                title);
+        return;
+    }
+    ServerConnect c = connectPostgres(*connection);
+    while (!c.db) {
+        if (c.needsPassword) {
+            const std::optional<std::string> password =
+                kit().askSecret("The database server asks for the password of the database user (" +
+                                    targetForDisplay(*connection) + "):",
+                                title);
+            if (!password)
+                return;
+            c = connectPostgres(*connection, *password);
+            continue;
+        }
+        msgStop(c.message, title);
+        return;
+    }
+    MoveResult result;
+    {
+        ProgressWindow progress(QString::fromUtf8(title), QStringLiteral("Copying the register to the server…"));
+        result = moveRegister(d->oDb_.get(), c.db.get(), progress.callback());
+    }
+    if (!result.ok) {
+        msgStop(result.message + "\n\n" + moveSummary(result), title);
+        return;
+    }
+    if (!msgYesNo("The register was copied to the server, and the counts agree:\n\n" + moveSummary(result) +
+                      "\nKeep the register on the server from the next start of the program on? (The file stays "
+                      "where it is, as it was.)",
+                  title))
+        return;
+    ProgramSettings settings = readSettings(settingsFile());
+    settings.registerTarget = target;
+    if (const std::string why = writeSettings(settingsFile(), settings); !why.empty())
+        msgStop("The setting could not be saved: " + why, title);
+    else
+        msgInfo("From the next start on, the program opens the register on the server. Every user of this "
+                "workstation then logs in with the users moved there.",
+                title);
 }
 
 } // namespace reg

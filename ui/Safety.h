@@ -22,5 +22,8 @@ void endSession();
 void backUpNow();
 void restoreBackup();
 void checkRegisterNow();
+// Copies the register file into an empty database on a server the user names, and offers to keep
+// the register there from the next start on.
+void moveToServer();
 
 } // namespace reg

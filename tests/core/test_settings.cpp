@@ -18,11 +18,14 @@ TEST(Settings, WhatIsWrittenIsReadBackAndAMissingFileGivesTheDefaults) {
     const ProgramSettings defaults = readSettings(file);
     EXPECT_EQ(defaults.idleLockMinutes, 10);
     EXPECT_EQ(defaults.interfaceSize, 100);
-    for (const ProgramSettings s : {ProgramSettings{0, 150}, ProgramSettings{45, 200}, ProgramSettings{1, 125}}) {
+    for (const ProgramSettings& s :
+         {ProgramSettings{0, 150, ""}, ProgramSettings{45, 200, "postgresql://register@db1/register"},
+          ProgramSettings{1, 125, "sqlite:/home/office/KAVET_Idosos.Sqlite"}}) {
         ASSERT_EQ(writeSettings(file, s), "");
         const ProgramSettings back = readSettings(file);
         EXPECT_EQ(back.idleLockMinutes, s.idleLockMinutes);
         EXPECT_EQ(back.interfaceSize, s.interfaceSize);
+        EXPECT_EQ(back.registerTarget, s.registerTarget);
     }
     // Into a folder that is not there: a reason, and nothing left behind.
     EXPECT_NE(writeSettings(dir.file("none/KAVET_Idosos.settings"), ProgramSettings{}), "");

@@ -1,0 +1,32 @@
+#include "appdata/CommandLine.h"
+
+namespace reg {
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    const std::string kRegister = "--register", kMove = "--move-register";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == kRegister) {
+            if (i + 1 >= args.size()) {
+                line.error = "--register needs the register after it: sqlite:FILE, a postgresql:// address or a "
+                             "service name.";
+                return line;
+            }
+            line.registerTarget = args[++i];
+        } else if (a.starts_with(kRegister + "=")) {
+            line.registerTarget = a.substr(kRegister.size() + 1);
+        } else if (a == kMove) {
+            if (i + 2 >= args.size()) {
+                line.error = "--move-register needs the register file and the database server after it.";
+                return line;
+            }
+            line.moveFrom = args[i + 1];
+            line.moveTo = args[i + 2];
+            i += 2;
+        }
+    }
+    return line;
+}
+
+} // namespace reg

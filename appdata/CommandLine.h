@@ -1,0 +1,23 @@
+// The program's command line: which register to open, or a register to move to a server.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+struct CommandLine {
+    // --register TARGET (or --register=TARGET): "sqlite:PATH", a server's connection URI,
+    // "key=value" string or service name. None when not given (the settings' entry applies).
+    std::optional<std::string> registerTarget;
+    // --move-register FILE TARGET: copy the SQLite register FILE into the empty database TARGET.
+    std::optional<std::string> moveFrom, moveTo;
+    // What was not understood, in words for the user; "" when all was.
+    std::string error;
+};
+
+// Reads the arguments after the program's name. Arguments it does not know are left to Qt.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+} // namespace reg

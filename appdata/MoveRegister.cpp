@@ -1,0 +1,180 @@
+#include "appdata/MoveRegister.h"
+
+#include "appdata/Schema.h"
+#include "appdata/SchemaActions.h"
+#include "core/Expr.h"
+#include "dictionary/DSQLite.h"
+#include "sql/Rot_SqLite.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <optional>
+
+namespace reg {
+
+namespace {
+
+// Rows read from the file and written to the server at a time: few round trips, little memory.
+constexpr std::int64_t kBatchRows = 1000;
+
+// Literals and statements are written for the server while the move runs.
+class ServerDialect {
+public:
+    ServerDialect() : before_(sqlDialect()) { setSqlDialect(Dialect::Postgres); }
+    ~ServerDialect() { setSqlDialect(before_); }
+    ServerDialect(const ServerDialect&) = delete;
+    ServerDialect& operator=(const ServerDialect&) = delete;
+
+private:
+    Dialect before_;
+};
+
+std::optional<std::int64_t> countOn(SqlConnection* db, const std::string& query, std::string& why) {
+    std::optional<SqlError> error;
+    const std::optional<RowList> rows = db->query(query, {}, error);
+    if (!rows || rows->empty()) {
+        why = error ? error->message : "no answer";
+        return std::nullopt;
+    }
+    if (rows->kind(0) == ColumnKind::Number)
+        return static_cast<std::int64_t>(rows->numberAt(0, 0));
+    return static_cast<std::int64_t>(numberFromText(rows->textView(0, 0)).value);
+}
+
+MoveResult failed(std::string message, MoveResult result = {}) {
+    result.ok = false;
+    result.message = std::move(message);
+    return result;
+}
+
+} // namespace
+
+MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MoveProgress& progress) {
+    MoveResult result;
+    if (!file || !server || file->dialect() != Dialect::Sqlite || server->dialect() != Dialect::Postgres)
+        return failed("The move needs the register file and a connection to the database server.");
+
+    exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
+    DSQLite dictionary;
+    registerSchema(dictionary);
+    for (TableDesc& t : dictionary.aTables)
+        TABLE_CHECK(t);
+
+    // What there is to copy, and whether the server's database is empty of it.
+    std::int64_t total = 0;
+    std::string why;
+    for (const TableDesc& t : dictionary.aTables) {
+        const std::optional<std::int64_t> n = countOn(file, "SELECT count(*) FROM " + t.cTable + ";", why);
+        if (!n)
+            return failed("The register file could not be read (table " + t.cTable + "): " + why +
+                          ". Nothing was changed.");
+        result.tables.push_back({t.cTable, *n, 0});
+        total += *n;
+    }
+    const ServerDialect dialect;
+    for (const TableDesc& t : dictionary.aTables) {
+        const std::optional<std::int64_t> there = countOn(
+            server, "SELECT CASE WHEN to_regclass(" + C2SQL(Value{sqlName(t.cTable)}) + ") IS NULL THEN 0 ELSE 1 END;",
+            why);
+        if (!there)
+            return failed("The database server could not be asked about its tables: " + why + ". Nothing was changed.");
+        if (*there == 0)
+            continue;
+        const std::optional<std::int64_t> rows =
+            countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable) + ";", why);
+        if (!rows)
+            return failed("The database server could not be read: " + why + ". Nothing was changed.");
+        if (*rows > 0)
+            return failed("The database on the server already holds a register (" + std::to_string(*rows) +
+                          " rows in its table " + t.cTable +
+                          "): a register is moved into an empty database only. Nothing was changed.");
+    }
+
+    auto serverFails = [&](const SqlError& e) {
+        server->execute("ROLLBACK;");
+        return failed("The register could not be copied to the database server: " + e.message +
+                          ". Nothing was kept on the server; the register file is as it was.",
+                      result);
+    };
+    if (std::optional<SqlError> e = server->execute("begin transaction"))
+        return serverFails(*e);
+    for (TableDesc& t : dictionary.aTables)
+        if (std::optional<SqlError> e = TABLE_CREATE(server, t))
+            return serverFails(*e);
+
+    std::int64_t copied = 0;
+    for (std::size_t ti = 0; ti < dictionary.aTables.size(); ++ti) {
+        const TableDesc& t = dictionary.aTables[ti];
+        std::string columns;
+        for (const FieldDesc& f : t.aFields)
+            if (!f.lVirtual)
+                columns += (columns.empty() ? "" : ",") + f.cName;
+        const std::size_t nColumns = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
+        const std::string insert = "INSERT INTO " + sqlName(t.cTable) + " (" + columns + ") VALUES ";
+        // In the file's own order, a batch at a time after the last row id read.
+        std::int64_t after = std::numeric_limits<std::int64_t>::min();
+        for (;;) {
+            std::optional<SqlError> error;
+            std::optional<RowList> rows =
+                file->query("SELECT " + columns + ",rowid FROM " + t.cTable + " WHERE rowid > " +
+                                std::to_string(after) + " ORDER BY rowid LIMIT " + std::to_string(kBatchRows) + ";",
+                            {}, error);
+            if (!rows) {
+                server->execute("ROLLBACK;");
+                return failed("The register file could not be read (table " + t.cTable +
+                                  "): " + (error ? error->message : "") + ". Nothing was kept on the server.",
+                              result);
+            }
+            if (rows->empty())
+                break;
+            std::string statement = insert;
+            for (std::size_t r = 0; r < rows->size(); ++r) {
+                statement += r ? ",(" : "(";
+                for (std::size_t c = 0; c < nColumns; ++c)
+                    statement += (c ? "," : "") + C2SQL(rows->value(r, c));
+                statement += ")";
+            }
+            if (std::optional<SqlError> e = server->execute(statement + ";"))
+                return serverFails(*e);
+            after = static_cast<std::int64_t>(rows->numberAt(rows->size() - 1, nColumns));
+            copied += static_cast<std::int64_t>(rows->size());
+            if (progress && total > 0)
+                progress(static_cast<double>(copied) / static_cast<double>(total));
+        }
+        // New records go on from the highest key moved.
+        for (const FieldDesc& f : t.aFields)
+            if (f.lAutoInc && !f.lVirtual) {
+                const std::string table = C2SQL(Value{sqlName(t.cTable)});
+                if (std::optional<SqlError> e = server->execute(
+                        "SELECT setval(pg_get_serial_sequence(" + table + "," + C2SQL(Value{f.cName}) +
+                        "), (SELECT coalesce(max(" + f.cName + "),0)+1 FROM " + sqlName(t.cTable) + "), false);"))
+                    return serverFails(*e);
+            }
+        const std::optional<std::int64_t> n = countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable) + ";", why);
+        if (!n)
+            return serverFails(SqlError{why});
+        result.tables[ti].onServer = *n;
+        if (*n != result.tables[ti].inFile) {
+            server->execute("ROLLBACK;");
+            return failed("The rows of table " + t.cTable + " on the server (" + std::to_string(*n) +
+                              ") are not those of the file (" + std::to_string(result.tables[ti].inFile) +
+                              "). Nothing was kept on the server.",
+                          result);
+        }
+    }
+    if (std::optional<SqlError> e = server->execute("commit transaction"))
+        return serverFails(*e);
+    result.ok = true;
+    return result;
+}
+
+std::string moveSummary(const MoveResult& result) {
+    std::string s;
+    for (const MovedTable& t : result.tables)
+        s += t.table + ": " + std::to_string(t.inFile) + " rows in the file, " + std::to_string(t.onServer) +
+             " on the server\n";
+    return s;
+}
+
+} // namespace reg
