@@ -7,6 +7,7 @@
 #include "sql/Rot_SqLite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include <optional>
@@ -87,7 +88,7 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
             return failed("The database server could not be read: " + why + ". Nothing was changed.");
         if (*rows > 0)
             return failed("The database on the server already holds a register (" + std::to_string(*rows) +
-                          " rows in its table " + t.cTable +
+                          (*rows == 1 ? " row" : " rows") + " in its table " + t.cTable +
                           "): a register is moved into an empty database only. Nothing was changed.");
     }
 
@@ -145,9 +146,13 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
         // New records go on from the highest key moved.
         for (const FieldDesc& f : t.aFields)
             if (f.lAutoInc && !f.lVirtual) {
+                // The column's name as the server keeps it: folded to lower case, as it was made.
+                std::string column = f.cName;
+                std::transform(column.begin(), column.end(), column.begin(),
+                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
                 const std::string table = C2SQL(Value{sqlName(t.cTable)});
                 if (std::optional<SqlError> e = server->execute(
-                        "SELECT setval(pg_get_serial_sequence(" + table + "," + C2SQL(Value{f.cName}) +
+                        "SELECT setval(pg_get_serial_sequence(" + table + "," + C2SQL(Value{column}) +
                         "), (SELECT coalesce(max(" + f.cName + "),0)+1 FROM " + sqlName(t.cTable) + "), false);"))
                     return serverFails(*e);
             }

@@ -1,0 +1,136 @@
+// Moving a register file to a database server: every row of every table arrives as it was, keys
+// go on from the highest moved, and a move that cannot finish leaves nothing on the server.
+#include "appdata/MoveRegister.h"
+#include "appdata/MyDatabase.h"
+#include "sql/Rot_Postgres.h"
+#include "sql/Rot_SqLite.h"
+#include "util/Rotinas.h"
+
+#include "support/AppDb.h"
+#include "support/PgServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace reg {
+namespace {
+
+class MoveRegister : public test::AppDbTest {
+protected:
+    void SetUp() override {
+        REG_NEED_TEST_SERVER();
+        ASSERT_TRUE(server_.ok()) << server_.error();
+        ASSERT_NE(MYDATABASE(), nullptr);
+    }
+    void TearDown() override {
+        resetMyDatabaseForTests();
+        setRegisterTarget("");
+    }
+
+    DbConnection connectServer() {
+        ServerConnect c = connectPostgres(server_.target());
+        EXPECT_TRUE(c.db) << c.message;
+        return std::move(c.db);
+    }
+    SqlConnection* file() { return MYDATABASE()->oDb_.get(); }
+
+    // Every row of a table, in key order, typed: the same on both sides once moved.
+    static std::string rowsOf(SqlConnection* db, const std::string& table, const std::string& key) {
+        const std::optional<RowList> rows = SQL(db, "SELECT * FROM " + table + " ORDER BY " + key);
+        if (!rows)
+            return "(failed)";
+        std::string out;
+        for (size_t r = 0; r < rows->size(); ++r) {
+            for (size_t c = 0; c < rows->columnCount(); ++c)
+                out += SQL2STRING(rows->value(r, c)) + "|";
+            out += "\n";
+        }
+        return out;
+    }
+
+    test::TestDatabase server_;
+};
+
+TEST_F(MoveRegister, EveryRowArrivesAsItWasAndNewKeysGoOnFromTheHighest) {
+    // More rows than one batch, with accents, apostrophes, both flags and a gap in the keys.
+    const char* names[] = {"JOSÉ D'ÁVILA", "CONCEIÇÃO", "MAGALHÃES \\ NETO", "ANA"};
+    exec("begin transaction");
+    for (int i = 0; i < 2500; ++i) {
+        test::fillAssociate(std::string(names[i % 4]) + " " + std::to_string(i));
+        MYDB_FIELDVALUE("Associate", "Birth", Value{Date::fromYmd(1930 + i % 40, 1 + i % 12, 1 + i % 28)});
+        MYDB_FIELDVALUE("Associate", "Active", Value{i % 3 != 0});
+        MYDB_FIELDVALUE("Associate", "Email", Value{i % 5 ? "" : "x@y.org"});
+        ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    }
+    exec("commit transaction");
+    exec("DELETE FROM Associate WHERE Matricula=2500");
+    exec("INSERT INTO Activity_Table (Actv_Description) VALUES ('Hidroginástica'), ('Coral d''Ouro')");
+    MYDB_OPERATION("Start", "User");
+    MYDB_FIELDVALUE("User", "Login", Value{"CLARA"});
+    MYDB_FIELDVALUE("User", "Password", Value{"Segredo-1"});
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
+
+    DbConnection server = connectServer();
+    std::vector<double> seen;
+    const MoveResult result = moveRegister(file(), server.get(), [&](double done) { seen.push_back(done); });
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
+    ASSERT_EQ(result.tables.size(), 3u);
+    EXPECT_EQ(result.tables[0].inFile, 2499);
+    EXPECT_EQ(result.tables[0].onServer, 2499);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+    EXPECT_NE(moveSummary(result).find("Associate: 2499 rows in the file, 2499 on the server"), std::string::npos);
+
+    const std::string associates = rowsOf(file(), "Associate", "Matricula");
+    const std::string activities = rowsOf(file(), "Activity_Table", "Actv_Cod");
+    const std::string users = rowsOf(file(), "User", "Login");
+    EXPECT_EQ(rowsOf(server.get(), "Associate", "Matricula"), associates);
+    EXPECT_EQ(rowsOf(server.get(), "Activity_Table", "Actv_Cod"), activities);
+    EXPECT_EQ(rowsOf(server.get(), "\"user\"", "Login"), users);
+
+    // The program on the server: the moved user logs in, a new associate takes the next key.
+    resetMyDatabaseForTests();
+    setRegisterTarget(server_.target());
+    ASSERT_NE(MYDATABASE(), nullptr);
+    test::fillAssociate("NOVA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    EXPECT_EQ(lastInsertedRowid(), 2500);
+    EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
+}
+
+TEST_F(MoveRegister, ADatabaseThatHoldsARegisterIsLeftAsItIs) {
+    test::fillAssociate("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    DbConnection server = connectServer();
+    const MoveResult first = moveRegister(file(), server.get());
+    ASSERT_TRUE(first.ok) << first.message;
+
+    test::fillAssociate("BIA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    const MoveResult again = moveRegister(file(), server.get());
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.message, "The database on the server already holds a register (1 row in its table Associate): "
+                             "a register is moved into an empty database only. Nothing was changed.");
+    EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM Associate")->value(0, 0)), "1");
+}
+
+TEST_F(MoveRegister, AMoveThatCannotFinishLeavesNothingOnTheServer) {
+    test::fillAssociate("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    // A birth date no calendar has, written by another program: the server takes no such date.
+    exec("UPDATE Associate SET Birth='1950-02-30'");
+    DbConnection server = connectServer();
+    const MoveResult result = moveRegister(file(), server.get());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("Nothing was kept on the server"), std::string::npos) << result.message;
+    EXPECT_FALSE(inTransaction(server.get()));
+    EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM pg_tables WHERE schemaname='public'")->value(0, 0)),
+              "0");
+}
+
+} // namespace
+} // namespace reg
