@@ -412,7 +412,7 @@ public:
 
     // What the server (or libpq) said of a failure.
     SqlError errorOf(const PGresult* r) const {
-        if (!r && bad())
+        if (bad())
             return goneError();
         SqlError e;
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -433,8 +433,10 @@ public:
     }
 
     SqlError goneError() const {
-        return SqlError{"The connection to the database server was lost: " +
-                            (lostReason_.empty() ? oneLine(PQerrorMessage(conn_)) : lostReason_),
+        return SqlError{"The connection to the database server was lost (" +
+                            (lostReason_.empty() ? oneLine(PQerrorMessage(conn_)) : lostReason_) +
+                            "). Check that the server is running and the network is up, then try again: the program "
+                            "connects again by itself.",
                         false, true};
     }
 
