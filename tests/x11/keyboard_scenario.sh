@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The whole program driven from the keyboard alone on a real X server, as a person at the
 # desk would: first user, login, the associates browse (two inserts over every page, a search,
-# a change, a delete), lock and unlock, and the exit. Keys go to whatever window and control
+# a change, a delete), lock and unlock, and the exit; then the register moved to a PostgreSQL
+# server of the scenario's own, and a second session on it. Keys go to whatever window and control
 # hold the focus; windows are waited for by their titles, and the database file is read back
-# with sqlite3 after each write.
+# with sqlite3 (the server with psql) after each write.
 #
 # Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
-# Needs Xvfb, openbox, xdotool, sqlite3 and ImageMagick's import and compare.
+# Needs Xvfb, openbox, xdotool, sqlite3, ImageMagick's import and compare, poppler's tools and
+# PostgreSQL 15 (tests/pg/server.sh starts the server).
 
 set -u
 
@@ -15,7 +17,7 @@ if [[ $# -ne 2 ]]; then
     echo "usage: $0 PROGRAM SCREENSHOT_FOLDER" >&2
     exit 2
 fi
-for tool in Xvfb openbox xdotool sqlite3 import compare pdftotext pdftoppm; do
+for tool in Xvfb openbox xdotool sqlite3 import compare pdftotext pdftoppm psql; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
         exit 1
@@ -33,16 +35,21 @@ rm -f "$shots"/keyboard-*.png
 # A slow machine gets 40 ms between keys; the whole run stops waiting after this many seconds,
 # so that a stuck window turns the remaining steps into failures instead of a hang.
 KEY_DELAY=40
-deadline=$((SECONDS + 170))
+deadline=$((SECONDS + 230))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyboard-scenario.XXXXXX")
 mkdir -p "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 db="$work/run/KAVET_Idosos.Sqlite"
 xvfb_pid="" wm_pid="" app_pid="" watchdog_pid=""
+# The database server the register is moved to, in a folder of its own (the server's user must
+# reach it, and its socket's path must stay short).
+pgdir=$(mktemp -d /tmp/kspg.XXXXXX)
+server_sh="$(dirname "$(realpath "$0")")/../pg/server.sh"
 
 cleanup() {
     local pid
+    bash "$server_sh" stop "$pgdir" >/dev/null 2>&1
     for pid in "$watchdog_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
         [[ -n $pid ]] && kill "$pid" 2>/dev/null
     done
@@ -58,7 +65,7 @@ trap 'exit 130' INT HUP
 # The waits keep to the deadline; this is for a command that hangs all the same.
 (
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep 200 &
+    sleep 260 &
     sleeper=$!
     wait "$sleeper" && kill -TERM $$
 ) >/dev/null 2>&1 &
@@ -94,6 +101,13 @@ if ! xdotool get_desktop >/dev/null 2>&1; then
     echo "FAIL setup: openbox did not start: $(tail -3 "$work/openbox.log")"
     exit 1
 fi
+
+if ! bash "$server_sh" start "$pgdir" >"$work/pg.log" 2>&1 ||
+    ! psql -X -q "host=$pgdir user=postgres dbname=postgres" -c "CREATE DATABASE register" >>"$work/pg.log" 2>&1; then
+    echo "FAIL setup: the database server did not start: $(tail -3 "$work/pg.log")"
+    exit 1
+fi
+SERVER="host=$pgdir user=postgres dbname=register"
 
 (cd "$work/run" && exec "$program" >"$work/program.log" 2>&1) &
 app_pid=$!
@@ -193,6 +207,7 @@ report() {
 }
 
 sql() { sqlite3 -batch -separator '|' "$db" "$1" 2>&1; }
+server_sql() { psql -X -A -t -F '|' "$SERVER" -c "$1" 2>&1; }
 
 # The stored row against the expected one, column by column, naming the columns that differ.
 check_row() {
@@ -673,6 +688,44 @@ else
 fi
 report backups-check
 
+# 10c. The Backups menu's fourth item moves the register to a database server: the address typed
+# over the one offered, Enter onto OK and Enter; once copied, Yes keeps the register there from the
+# next start.
+move_to_server() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Return
+    sleep 0.5
+    key Down Down Down Down Return
+    if ! wait_for '^Move the Register to a Database Server$' 1 10; then
+        fail "Enter, Down four times, Enter on Backups did not ask for the server ($(screen_state))"
+        return
+    fi
+    key ctrl+a
+    type_text "$SERVER"
+    shot move-to-server
+    key Return # onto OK
+    key Return
+    sleep 1.5
+    if ! wait_for '^Move the Register to a Database Server$' 1 20 || [[ $(visible "$QUESTION") -ne 0 ]]; then
+        fail "the move did not end with its question ($(screen_state))"
+        return
+    fi
+    shot move-to-server-done
+    key Return # Yes: the server from the next start
+    wait_for '^Move the Register to a Database Server$' 1 5 && key Return
+    wait_for "$MAIN" 1 5 || fail "the move's messages did not close ($(screen_state))"
+    [[ $(server_sql "SELECT count(*) FROM associate") == $(sql "SELECT count(*) FROM Associate") &&
+        $(server_sql "SELECT login FROM \"user\"") == "ADMIN" ]] ||
+        fail "the server does not hold the file's associates and user: $(server_sql "SELECT name FROM associate")"
+    grep -qxF "register = $SERVER" "$work/run/KAVET_Idosos.settings" ||
+        fail "the settings do not name the server: $(tr '\n' ' ' <"$work/run/KAVET_Idosos.settings")"
+}
+move_to_server
+report move-to-server
+
 # 10a. Reports is the next toolbar button: its second item shows the members by age band, whose
 # preview saves a PDF with the counts and the chart; Esc closes the preview, then the report.
 reports() {
@@ -830,5 +883,60 @@ exit_program() {
 }
 exit_program
 report exit
+
+# 15. Started again, the program opens the register on the server its settings now name: the same
+# login, the same list, and a change saved there, not in the file.
+server_session() {
+    (cd "$work/run" && exec "$program" >"$work/program-server.log" 2>&1) &
+    app_pid=$!
+    if ! wait_for "$ACCESS" 1 30; then
+        fail "no login window on the server's register ($(screen_state))"
+        return
+    fi
+    type_text "admin"
+    key Return
+    type_text "$PASSWORD"
+    key Return # onto Ok
+    press_enter_on_button Ok "$MAIN" 1 || return
+    press_enter_on_button Associates "$MEMBERS" 1 || return
+    shot server-list
+    key Return # on the grid's one row
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Enter on the grid did not open the change form ($(screen_state))"
+        return
+    fi
+    key ctrl+Tab
+    key ctrl+Tab
+    key Return Return Return
+    key ctrl+a
+    type_text "977776666"
+    key Return Return Return
+    key Return # onto Save
+    press_enter_on_button Save "$MEMBERS" 1
+    local there here
+    there=$(server_sql "SELECT celular FROM associate WHERE name='Maria Aparecida da Silva'")
+    here=$(sql "SELECT Celular FROM Associate WHERE Name='Maria Aparecida da Silva'")
+    [[ $there == "977776666" ]] || fail "the server holds '$there' as Maria's mobile, not 977776666"
+    [[ $here == "988887777" ]] || fail "the file was changed too: it holds '$here' as Maria's mobile"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
+    key Tab Tab Tab Tab Tab Tab Tab # from Associates to Exit
+    press_enter_on_button Exit "$QUESTION" 1 || return
+    key Return # Yes
+    local end=$((SECONDS + 10))
+    while program_running && ((SECONDS < end)); do
+        sleep 0.2
+    done
+    if program_running; then
+        fail "the program is still running after Yes to the exit question ($(screen_state))"
+        return
+    fi
+    wait "$app_pid"
+    local code=$?
+    app_pid=""
+    ((code == 0)) || fail "the program ended with exit code $code"
+}
+server_session
+report server-session
 
 ((failures == 0))
