@@ -116,6 +116,13 @@ namespace {
 constexpr qsizetype kLongLine = 100;
 constexpr qsizetype kMostLines = 20;
 
+// A window asked for while another stays on top (the splash during start-up) must not hide behind it.
+void keepAboveWindowsOnTop(QWidget& window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            window.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 void fillMessageBox(QMessageBox& box, const std::string& text, const std::string& title) {
     // A box without a title of its own shows the program's name, not the program file's.
     box.setWindowTitle(qs(title.empty() ? _NAMESYSTEM_ : title));
@@ -134,10 +141,7 @@ void fillMessageBox(QMessageBox& box, const std::string& text, const std::string
     if (shortened)
         box.setDetailedText(whole);
     box.setWindowModality(Qt::ApplicationModal);
-    // A box asked while a window stays on top (the splash during start-up) must not hide behind it.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    keepAboveWindowsOnTop(box);
 }
 
 } // namespace
@@ -191,6 +195,8 @@ std::optional<std::string> QtKit::askSecret(const std::string& text, const std::
     dialog.setLabelText(qs(text));
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    keepAboveWindowsOnTop(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue().toStdString();

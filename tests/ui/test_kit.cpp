@@ -189,6 +189,36 @@ private slots:
         }
     }
 
+    // A password typed unseen comes back as typed; Esc gives none.
+    void aSecretIsTypedUnseenAndEscGivesNone() {
+        QtKit k;
+        for (bool typed : {true, false}) {
+            bool hidden = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                auto* box = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+                if (!box)
+                    return;
+                hidden = box->echoMode() == QLineEdit::Password;
+                dialog->activateWindow();
+                if (!QTest::qWaitForWindowActive(dialog) ||
+                    !QTest::qWaitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }))
+                    return;
+                if (!typed) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Pw-2024 x!"));
+                // Enter moves on to OK, as everywhere in the program, and presses it there.
+                for (int i = 0; i < 3 && QApplication::activeModalWidget() == dialog; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            const std::optional<std::string> secret = k.askSecret("The password of the database user:", "Database Server");
+            QVERIFY(hidden);
+            QCOMPARE(secret, typed ? std::optional<std::string>("Pw-2024 x!") : std::nullopt);
+        }
+    }
+
     // Asked during start-up, under the splash, which stays on top: the box stays above it.
     void aBoxAskedWhileAWindowStaysOnTopIsAboveIt() {
         QtKit k;
