@@ -4,7 +4,11 @@
 #include "appdata/MyDatabase.h"
 #include "sql/ServerTarget.h"
 
+#include "sql/Rot_Postgres.h"
+#include "sql/Rot_SqLite.h"
+
 #include "support/AppDb.h"
+#include "support/PgServer.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,38 @@ TEST_F(ServerStart, AServerThatCannotBeReachedIsSaidWithRetryAndNothingIsOpened)
     EXPECT_EQ(kit.endings, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file(kRegisterFileName)));
     setRegisterTarget("");
+}
+
+// The password comes from the user when libpq's own places hold none; a wrong one is told with
+// Retry, and asked for again.
+TEST_F(ServerStart, APasswordIsAskedForAndAskedAgainWhenRefused) {
+    REG_NEED_TEST_SERVER();
+    test::TestDatabase server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    {
+        ServerConnect admin = connectPostgres(server.target());
+        ASSERT_TRUE(admin.db) << admin.message;
+        ASSERT_TRUE(MISCSQL(admin.db.get(), "DROP ROLE IF EXISTS regpw; CREATE ROLE regpw LOGIN PASSWORD 'Segredo-1'; "
+                                            "GRANT ALL ON SCHEMA public TO regpw"));
+    }
+    setenv("PGPASSFILE", dir.file("no-such-pgpass").c_str(), 1);
+    setRegisterTarget(server.target() + " user=regpw");
+    kit.secrets = {"errado", "Segredo-1"};
+    kit.answers = {true}; // Retry after the refusal
+    EXPECT_NE(MYDATABASE(), nullptr);
+    ASSERT_EQ(kit.questions.size(), 3u);
+    EXPECT_EQ(kit.questions[0].title, "Database Server");
+    EXPECT_NE(kit.questions[0].text.find("password"), std::string::npos) << kit.questions[0].text;
+    EXPECT_NE(kit.questions[1].text.find("password authentication failed"), std::string::npos) << kit.questions[1].text;
+    EXPECT_EQ(kit.questions[2].text, kit.questions[0].text);
+    EXPECT_EQ(kit.endings, 0);
+    for (const auto& q : kit.questions)
+        EXPECT_EQ(q.text.find("Segredo"), std::string::npos);
+    resetMyDatabaseForTests();
+    setRegisterTarget("");
+    unsetenv("PGPASSFILE");
+    ServerConnect admin = connectPostgres(server.target());
+    MISCSQL(admin.db.get(), "DROP OWNED BY regpw");
 }
 
 TEST_F(ServerStart, ASettingThatHoldsAPasswordIsRefusedBeforeAnyConnection) {

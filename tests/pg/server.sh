@@ -3,7 +3,8 @@
 #   server.sh start DIR   makes a new cluster in DIR/data and starts it, listening only on a Unix
 #                         socket in DIR (no TCP port); a server left running in DIR is stopped first.
 #   server.sh stop DIR    stops it and removes DIR; nothing running is no failure.
-# Connect with "host=DIR user=postgres dbname=postgres" (trust: no password). Keep DIR short: a
+# Connect with "host=DIR user=postgres dbname=postgres" (trust: no password; only a role named
+# regpw, when a test makes one, must give its password). Keep DIR short: a
 # socket's path is limited to about 100 characters. The server and initdb refuse to run as root, so
 # as root they run as the user postgres (made by the postgresql-15 package), which then owns DIR.
 # Durability is off (fsync, synchronous commit, full pages): the data lives as long as the test run.
@@ -49,6 +50,9 @@ start() {
         cat "$dir/initdb.log" >&2
         exit 1
     fi
+    # Every user logs in without a password, but one: regpw, for the tests of a password asked for.
+    server sh -c "{ echo 'local all regpw scram-sha-256'; cat '$dir/data/pg_hba.conf'; } >'$dir/data/pg_hba.new' &&
+        mv '$dir/data/pg_hba.new' '$dir/data/pg_hba.conf'"
     if ! server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
         start >/dev/null; then

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,16 @@ public:
                               int) override {
         return Recorder::choose(title, rows);
     }
+    // Secrets asked for are recorded (their texts) and answered from the script; none when it is out.
+    std::optional<std::string> askSecret(const std::string& text, const std::string& title) override {
+        questions.push_back({MessageKind::Plain, text, title});
+        if (secrets.empty())
+            return std::nullopt;
+        std::string s = secrets.front();
+        secrets.pop_front();
+        return s;
+    }
+    std::deque<std::string> secrets;
     void endProgram() override { ++endings; }
 
     Value controlValue(const std::string& window, const std::string& control) override {
