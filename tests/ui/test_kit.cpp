@@ -213,7 +213,8 @@ private slots:
                 for (int i = 0; i < 3 && QApplication::activeModalWidget() == dialog; ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             });
-            const std::optional<std::string> secret = k.askSecret("The password of the database user:", "Database Server");
+            const std::optional<std::string> secret =
+                k.askSecret("The password of the database user:", "Database Server");
             QVERIFY(hidden);
             QCOMPARE(secret, typed ? std::optional<std::string>("Pw-2024 x!") : std::nullopt);
         }
