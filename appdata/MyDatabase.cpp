@@ -217,7 +217,7 @@ std::vector<std::string> uniqueColumnsOf(const std::string& table) {
         sqlDialect() == Dialect::Postgres
             ? "SELECT a.attname::text FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
               "i.indkey[0] WHERE i.indrelid = to_regclass(" +
-                  C2SQL(Value{sqlName(table)}) + ") AND i.indisunique AND NOT i.indisprimary AND i.indnatts = 1"
+                  C2SQL(Value{sqlName(table)}) + ") AND i.indisunique AND NOT i.indisprimary AND i.indnkeyatts = 1"
             : "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table) +
                   ") AS il, pragma_index_info(il.name) AS ii " +
                   "WHERE il.\"unique\" = 1 AND il.origin <> 'pk' GROUP BY il.name HAVING count(*) = 1");

@@ -144,7 +144,7 @@ void generate(std::size_t rows) {
     DSQLite* d = MYDATABASE();
     if (!d)
         fail("the register file could not be created");
-    sqlite3* db = d->oDb_.get();
+    sqlite3* db = sqliteHandle(d->oDb_.get());
     // A tool, not a program path: no journal and no syncing, and a page cache that holds the index.
     exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;");
     static constexpr const char* kColumns[] = {

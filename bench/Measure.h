@@ -4,10 +4,13 @@
 
 #include "core/Kit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace reg::bench {
 
@@ -36,6 +39,43 @@ inline double clockSeconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What a figure that could not be taken reads as.
+inline const double kNone = std::nan("");
+
+// A field of /proc/self/status (VmRSS, VmHWM), in bytes.
+inline double statusBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key, unit;
+    double kb = 0;
+    while (in >> key) {
+        if (key == field && in >> kb >> unit)
+            return kb * 1024;
+        in.ignore(1 << 20, '\n');
+    }
+    return kNone;
+}
+
+// The peak becomes the resident memory of now, so that the next reading of VmHWM is the peak of
+// what runs in between.
+inline bool resetPeakResident() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+inline double minOf(const std::vector<double>& v) {
+    return v.empty() ? kNone : *std::min_element(v.begin(), v.end());
+}
+
+inline double medianOf(std::vector<double> v) {
+    if (v.empty())
+        return kNone;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 inline std::string loadAverage() {

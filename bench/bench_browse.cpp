@@ -89,8 +89,6 @@ const char* const kFilterText = "conceicao";
 constexpr std::size_t kScreensPerSample = 100;
 constexpr int kPaintTimeoutMs = 20000;
 
-const double kNone = std::nan("");
-
 std::size_t gRows = 0;
 bool gSmoke = false;
 bool gSamples = false;
@@ -122,29 +120,6 @@ Resident resident() {
 }
 
 // The process's resident memory now and at its peak since the peak was last reset, from
-// /proc/self/status (VmRSS, VmHWM), in bytes.
-double statusBytes(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    double kb = 0;
-    std::string unit;
-    while (in >> key) {
-        if (key == field && in >> kb >> unit)
-            return kb * 1024;
-        in.ignore(1 << 20, '\n');
-    }
-    return kNone;
-}
-
-// The peak becomes the resident memory of now, so that the next reading of VmHWM is the peak of
-// what runs in between.
-bool resetPeakResident() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.flush();
-    return static_cast<bool>(out);
-}
-
 // splitmix64, so that the screens read are the same on every run and machine.
 class Random {
 public:
@@ -320,24 +295,12 @@ struct Ratio {
     bool physical = true;
 };
 
-double minOf(const std::vector<double>& v) {
-    return v.empty() ? kNone : *std::min_element(v.begin(), v.end());
-}
-
-double medianOf(std::vector<double> v) {
-    if (v.empty())
-        return kNone;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // The figures of the browse and their floors, with everything they share.
 class BrowseBench {
 public:
     BrowseBench() {
         DSQLite* d = MYDATABASE();
-        db_ = d ? d->oDb_.get() : nullptr;
+        db_ = d ? sqliteHandle(d->oDb_.get()) : nullptr;
         if (!db_)
             fatal("the register could not be opened as the program opens it");
         // The floors read through the program's own connection, so that they find the file in the

@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
             fs::remove(copyTarget);
         });
     add(
-        "backupDatabase", copyFloor, [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
+        "backupDatabase", copyFloor,
+        [&] { backup = reg::backupDatabase(reg::sqliteHandle(d->oDb_.get()), backupTarget); },
         [&] {
             if (!backup.ok())
                 fail("the backup failed: " + backup.problem);

@@ -151,8 +151,10 @@ void TABLE_CHECK(TableDesc& table);
 // the error unshown, so that the caller tells the user once.
 std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table);
 
-// The CREATE INDEX statement of an index of the table, for the dialect.
-std::string indexStatement(const std::string& cTable, const IndexDesc& index, Dialect dialect);
+// The CREATE INDEX statement of an index of the table, for the dialect; on a server the index also
+// holds the table's one key column `key`, as SQLite's indexes hold the row's key.
+std::string indexStatement(const std::string& cTable, const IndexDesc& index, Dialect dialect,
+                           const std::vector<std::string>& key = {});
 
 // The CREATE TABLE statement of a table, for the open register's dialect, and the key column names
 // gathered from its fields.

@@ -194,6 +194,12 @@ TEST_P(Backends, EveryWorkstationLogsInAgainstTheSameUsers) {
     // Stored as a hash, never as typed.
     EXPECT_EQ(otherText("SELECT count(*) FROM " + sqlName("User") + " WHERE Password = 'Segredo-1'"), "0");
     EXPECT_TRUE(SEARCH_KEYWORD("CLARA", "Segredo-1"));
+    // The users' list, as the main window's Users button opens it.
+    BrowseState s;
+    ASSERT_TRUE(openBrowse(s, "User", {}, "", "Login", {}, {}, 3, 1920, 1080));
+    s._ARETURN_SQL = queryRows(s);
+    ASSERT_EQ(s._ARETURN_SQL.size(), 1u);
+    EXPECT_EQ(GRID_QUERY(s, 1, 1), "CLARA");
     EXPECT_FALSE(SEARCH_KEYWORD("CLARA", "segredo-1"));
     EXPECT_FALSE(SEARCH_KEYWORD("OUTRA", "Segredo-1"));
 }
