@@ -109,16 +109,6 @@ struct Figure {
     std::vector<Sample> ratios;  // to its floor, round by round
 };
 
-double minOf(std::vector<double> v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 std::vector<double> part(const std::vector<Sample>& s, double Sample::*member) {
     std::vector<double> out;
     for (const Sample& x : s)
