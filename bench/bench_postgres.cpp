@@ -412,9 +412,13 @@ int main(int argc, char** argv) {
     const Prepared prepared = prepareDatabase(server, data, rows);
     {
         // The state a database in use is in after autovacuum has been by: the visibility map set
-        // and the statistics taken, so that the plan does not change under the rounds.
+        // and the statistics taken, so that the plan does not change under the rounds. The test
+        // server commits without waiting for its log, and a row whose commit is not yet on disk is
+        // not marked visible to all: the log is flushed first (CHECKPOINT), or VACUUM would leave
+        // every row to be fetched from the table, as no server in use would.
         DbConnection db = connectOrFail(prepared.target);
         const double wall0 = clockSeconds(CLOCK_MONOTONIC);
+        executeOrFail(db.get(), "CHECKPOINT");
         executeOrFail(db.get(), "VACUUM (ANALYZE) associate");
         std::printf("VACUUM (ANALYZE) associate: %.0f ms (untimed)\n", (clockSeconds(CLOCK_MONOTONIC) - wall0) * 1e3);
     }

@@ -20,7 +20,7 @@ namespace {
 
 using namespace reg;
 
-sqlite3* database() {
+SqlConnection* database() {
     static DbConnection db = [] {
         DbConnection c = CONNECT2DB(":memory:", true);
         if (!c || !MISCSQL(c.get(), "CREATE TABLE t (c char(40), n decimal, i integer, d date, l bool)"))
@@ -45,7 +45,7 @@ double fifteenDigits(double d) {
 }
 
 void roundTripText(const std::string& text) {
-    sqlite3* db = database();
+    SqlConnection* db = database();
     const std::string literal = C2SQL(Value{text});
     const bool stored = MISCSQL(db, "INSERT INTO t (c) VALUES (" + literal + ")");
     std::optional<RowList> rows = SQL(db, "SELECT c FROM t");
@@ -70,7 +70,7 @@ void roundTripText(const std::string& text) {
 void roundTripNumber(double d) {
     if (!std::isfinite(d))
         return; // C2SQL writes '' for these: they are no numbers of the program
-    sqlite3* db = database();
+    SqlConnection* db = database();
     // Rounded to 15 digits, the largest doubles pass the largest double: those have no such form.
     const bool hasFifteen = std::isfinite(fifteenDigits(d));
     const double typed = hasFifteen ? fifteenDigits(d) : d;
@@ -92,7 +92,7 @@ void roundTripNumber(double d) {
 }
 
 void roundTripDate(Date date, bool logical) {
-    sqlite3* db = database();
+    SqlConnection* db = database();
     check(MISCSQL(db, "INSERT INTO t (d, l) VALUES (" + C2SQL(Value{date}) + ", " + C2SQL(Value{logical}) + ")"),
           "the date was refused");
     std::optional<RowList> rows = SQL(db, "SELECT d, l FROM t");
