@@ -108,8 +108,8 @@ void appendRowOf(RowList& rows, sqlite3_stmt* st) {
 
 class SqliteCursor final : public CursorSource {
 public:
-    SqliteCursor(sqlite3* db, Statement st, std::function<SqlError()> lastError)
-        : db_(db), st_(std::move(st)), lastError_(std::move(lastError)) {}
+    SqliteCursor(Statement st, std::function<SqlError()> lastError)
+        : st_(std::move(st)), lastError_(std::move(lastError)) {}
     bool next(std::optional<SqlError>& error) override {
         if (!st_)
             return false;
@@ -139,7 +139,6 @@ public:
     std::string_view text(int col) const override { return columnText(st_.get(), col); }
 
 private:
-    sqlite3* db_;
     Statement st_;
     std::function<SqlError()> lastError_;
 };
@@ -263,7 +262,7 @@ public:
             sqlite3_finalize(raw);
             return nullptr;
         }
-        return std::make_unique<SqliteCursor>(db_, Statement(raw), [this] { return lastError(); });
+        return std::make_unique<SqliteCursor>(Statement(raw), [this] { return lastError(); });
     }
 
     std::unique_ptr<KeyedSource> keyed(const std::string& query, std::optional<SqlError>& error) override {
