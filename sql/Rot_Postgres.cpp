@@ -1,6 +1,7 @@
-// The PostgreSQL connection on libpq. Statements go as texts (the simple query protocol); queries
-// are read through a server-side cursor in batches; keyed reads are one prepared statement run for
-// each key in a pipeline. Values arrive as text and are typed by the column's type on the server.
+// The PostgreSQL connection on libpq. Statements go as texts (the simple query protocol); a query's
+// rows are read one at a time as they come (single-row mode), a cursor's through a server-side
+// cursor in batches; keyed reads are one prepared statement run for each key in a pipeline. Values
+// arrive as text and are typed by the column's type on the server.
 #include "sql/Rot_Postgres.h"
 
 #include "sql/Rot_SqLite.h"
