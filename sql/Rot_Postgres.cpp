@@ -184,6 +184,19 @@ bool succeeded(const PGresult* r) {
 
 // libpq's own message on one line: "ERROR:  " or "FATAL:  " in front, line ends and the tabs of its
 // second lines, and doubled blanks taken out.
+// A message of libpq's as its own lines, each trimmed, for a box that shows long lines cut short.
+std::string ownLines(std::string_view m) {
+    std::string out;
+    while (!m.empty()) {
+        const size_t end = std::min(m.find('\n'), m.size());
+        const std::string_view line = trimView(m.substr(0, end));
+        if (!line.empty())
+            out += (out.empty() ? "" : "\n") + std::string(line);
+        m.remove_prefix(std::min(end + 1, m.size()));
+    }
+    return out;
+}
+
 std::string oneLine(std::string_view m) {
     m = trimView(m);
     for (std::string_view prefix : {"ERROR:  ", "FATAL:  "})
@@ -1032,8 +1045,8 @@ ServerConnect connectPostgres(const std::string& target, const std::string& pass
         // libpq's message alone: it was never reached.
         const bool answered = out.needsPassword || said.find("FATAL:") != std::string::npos;
         out.message =
-            (answered ? "The database server refused the login: " : "The database server could not be reached: ") +
-            said;
+            (answered ? "The database server refused the login:\n" : "The database server could not be reached:\n") +
+            ownLines(PQerrorMessage(conn));
         PQfinish(conn);
         return out;
     }

@@ -332,9 +332,9 @@ TEST(PgConnect, TargetsThatReachNoServerSayWhy) {
         const char* message;
     } cases[] = {
         {"host=" + dir.path().string() + " user=postgres dbname=postgres",
-         "The database server could not be reached: connection to server on socket"},
+         "The database server could not be reached:\nconnection to server on socket"},
         {"postgresql://postgres@" + std::string("%2F") + dir.path().string().substr(1) + "/postgres",
-         "The database server could not be reached: "},
+         "The database server could not be reached:\n"},
         {"host=" + dir.path().string() + " nonsense=1", "The connection settings are not valid: "},
     };
     for (const auto& c : cases) {
@@ -349,7 +349,7 @@ TEST(PgConnect, TheServerRefusesALoginToADatabaseThatDoesNotExist) {
     REG_NEED_TEST_SERVER();
     const ServerConnect connect = connectPostgres(*test::testServer() + " dbname=no_such_register");
     EXPECT_FALSE(connect.db);
-    EXPECT_EQ(connect.message.rfind("The database server refused the login: ", 0), 0u) << connect.message;
+    EXPECT_EQ(connect.message.rfind("The database server refused the login:\n", 0), 0u) << connect.message;
     EXPECT_NE(connect.message.find("\"no_such_register\" does not exist"), std::string::npos) << connect.message;
 }
 
