@@ -4,7 +4,9 @@
 #include "appdata/SchemaActions.h"
 #include "core/Expr.h"
 #include "dictionary/DSQLite.h"
+#include "dictionary/FieldTypes.h"
 #include "sql/Rot_SqLite.h"
+#include "util/Rotinas.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +45,52 @@ std::optional<std::int64_t> countOn(SqlConnection* db, const std::string& query,
     return static_cast<std::int64_t>(numberFromText(rows->textView(0, 0)).value);
 }
 
+// The first value of the table that the server's column could not keep as the file stores it (a
+// text in a number column, a date no calendar has, a flag other than 0 and 1), in words naming its
+// record; "" when there is none. SQLite keeps any value in any column, and read into the program's
+// types such a value would reach the server as another (0, no date, false): it is named instead, to
+// be put right before the move.
+std::string valueTheServerCannotKeep(SqlConnection* file, const TableDesc& t) {
+    std::string key = "rowid";
+    for (const FieldDesc& f : t.aFields)
+        if (f.lPrimaryKey && !f.lVirtual)
+            key = f.cName;
+    for (const FieldDesc& f : t.aFields) {
+        if (f.lVirtual)
+            continue;
+        const std::string& c = f.cName;
+        std::string condition, what;
+        switch (fieldTypeOf(f.cType).empty) {
+        case FieldType::Empty::Number:
+            condition = "typeof(" + c + ") = 'blob' OR (typeof(" + c + ") = 'text' AND trim(" + c + ") <> '')";
+            what = "a number";
+            break;
+        case FieldType::Empty::Date:
+            // date() alone lets a 30th of February through; a round trip through the day number does not.
+            condition = "typeof(" + c + ") IN ('integer','real','blob') OR (typeof(" + c + ") = 'text' AND " + c +
+                        " <> '' AND date(julianday(substr(" + c + ",1,10))) IS NOT substr(" + c + ",1,10))";
+            what = "a date";
+            break;
+        case FieldType::Empty::Logical:
+            condition = c + " IS NOT NULL AND " + c + " NOT IN (0,1)";
+            what = "a yes or no";
+            break;
+        case FieldType::Empty::Text:
+            continue;
+        }
+        std::optional<SqlError> error;
+        const std::optional<RowList> rows = file->query("SELECT " + key + ", CAST(" + c + " AS TEXT) FROM " + t.cTable +
+                                                            " WHERE " + condition + " LIMIT 1;",
+                                                        {}, error);
+        if (!rows || rows->empty())
+            continue;
+        return "record " + key + " " + SQL2STRING(rows->value(0, 0)) + " of table " + t.cTable + " holds \"" +
+               std::string(rows->textView(0, 1)) + "\" in " + c + ", which is not " + what +
+               " the database server can keep";
+    }
+    return "";
+}
+
 MoveResult failed(std::string message, MoveResult result = {}) {
     result.ok = false;
     result.message = std::move(message);
@@ -73,6 +121,10 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
         result.tables.push_back({t.cTable, *n, 0});
         total += *n;
     }
+    for (const TableDesc& t : dictionary.aTables)
+        if (const std::string odd = valueTheServerCannotKeep(file, t); !odd.empty())
+            return failed("The register cannot be moved as it is: " + odd +
+                          ". Correct it in the register and move it again. Nothing was changed.");
     const ServerDialect dialect;
     for (const TableDesc& t : dictionary.aTables) {
         const std::optional<std::int64_t> there = countOn(

@@ -118,18 +118,55 @@ TEST_F(MoveRegister, ADatabaseThatHoldsARegisterIsLeftAsItIs) {
     EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM Associate")->value(0, 0)), "1");
 }
 
+// Values another program wrote that the program's types would turn into others on the way (0, no
+// date, false) are named with their record before anything is moved.
+TEST_F(MoveRegister, AValueTheServerCannotKeepIsNamedAndNothingIsMoved) {
+    test::fillAssociate("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    test::fillAssociate("BIA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    const struct {
+        const char* change;
+        const char* named;
+    } cases[] = {
+        {"UPDATE Associate SET Birth='1950-02-30' WHERE Matricula=2",
+         "record Matricula 2 of table Associate holds \"1950-02-30\" in Birth, which is not a date"},
+        {"UPDATE Associate SET Res_UF='Minas' WHERE Matricula=1",
+         "record Matricula 1 of table Associate holds \"Minas\" in Res_UF, which is not a number"},
+        {"UPDATE Associate SET Active=2 WHERE Matricula=2",
+         "record Matricula 2 of table Associate holds \"2\" in Active, which is not a yes or no"},
+    };
+    DbConnection server = connectServer();
+    for (const auto& c : cases) {
+        exec("begin transaction");
+        exec(c.change);
+        const MoveResult result = moveRegister(file(), server.get());
+        exec("rollback transaction");
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find("Nothing was changed"), std::string::npos) << result.message;
+    }
+    EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM pg_tables WHERE schemaname='public'")->value(0, 0)),
+              "0");
+    // What the file holds is moved once it is put right.
+    EXPECT_TRUE(moveRegister(file(), server.get()).ok);
+}
+
 TEST_F(MoveRegister, AMoveThatCannotFinishLeavesNothingOnTheServer) {
     test::fillAssociate("ANA");
     ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
-    // A birth date no calendar has, written by another program: the server takes no such date.
-    exec("UPDATE Associate SET Birth='1950-02-30'");
     DbConnection server = connectServer();
+    // The server refuses the copy halfway: a table of the register already made there by hand,
+    // empty, with a column the copy does not fill and may not leave empty.
+    ASSERT_TRUE(MISCSQL(server.get(), "CREATE TABLE activity_table (actv_cod integer, extra integer NOT NULL)"));
+    exec("INSERT INTO Activity_Table (Actv_Description) VALUES ('Coral')");
     const MoveResult result = moveRegister(file(), server.get());
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("Nothing was kept on the server"), std::string::npos) << result.message;
     EXPECT_FALSE(inTransaction(server.get()));
     EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM pg_tables WHERE schemaname='public'")->value(0, 0)),
-              "0");
+              "1");
+    EXPECT_TRUE(SQL(server.get(), "SELECT to_regclass('associate') IS NULL")->value(0, 0).isTrue());
 }
 
 } // namespace
