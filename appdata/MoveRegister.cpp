@@ -40,9 +40,7 @@ std::optional<std::int64_t> countOn(SqlConnection* db, const std::string& query,
         why = error ? error->message : "no answer";
         return std::nullopt;
     }
-    if (rows->kind(0) == ColumnKind::Number)
-        return static_cast<std::int64_t>(rows->numberAt(0, 0));
-    return static_cast<std::int64_t>(numberFromText(rows->textView(0, 0)).value);
+    return countAt(*rows, 0, 0);
 }
 
 // The first value of the table that the server's column could not keep as the file stores it (a

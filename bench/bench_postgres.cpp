@@ -687,9 +687,11 @@ int main(int argc, char** argv) {
         fault = fault || below;
         std::printf("  %-40s %10.3f %10.3f %10.3f %10.3f", label, minOf(cpu), medianOf(cpu), minOf(wall),
                     medianOf(wall));
+        // A ratio below 1 in any round means the base is no floor: the target is then not judged.
         if (kind == Base::Target)
             std::printf("  target wall <= %.1f: %s", kTarget,
                         !judged                     ? "judged at 1,000,000 rows"
+                        : below                     ? "no result (measuring fault)"
                         : medianOf(wall) <= kTarget ? "met"
                                                     : "MISSED");
         std::printf("%s\n", below ? "  BELOW ITS FLOOR" : kind == Base::Reference ? "  (reference)" : "");

@@ -225,24 +225,31 @@ bool DSQLite::connectServer() {
                 title);
         return false;
     }
-    const std::string server = targetForDisplay(*connection);
+    oDb_ = connectToServer(*connection, title, "Press Retry to try again; Cancel ends this program.");
+    return oDb_ != nullptr;
+}
+
+DbConnection connectToServer(const std::string& connection, const std::string& title, const std::string& retryText) {
+    const std::string server = targetForDisplay(connection);
     std::string password;
     for (;;) {
-        ServerConnect c = connectPostgres(*connection, password);
-        if (c.db) {
-            oDb_ = std::move(c.db);
-            return true;
-        }
+        ServerConnect c = connectPostgres(connection, password);
+        if (c.db)
+            return std::move(c.db);
         if (c.needsPassword) {
             std::optional<std::string> typed = kit().askSecret(
-                "The database server asks for the password of the register's database user (" + server + "):", title);
+                "The database server asks for the password of the database user (" + server + "):", title);
             if (!typed)
-                return false;
+                return {};
             password = std::move(*typed);
             continue;
         }
-        if (!msgRetryCancel(c.message + "\n\nPress Retry to try again; Cancel ends this program.", title))
-            return false;
+        if (retryText.empty()) {
+            msgStop(c.message, title);
+            return {};
+        }
+        if (!msgRetryCancel(c.message + "\n\n" + retryText, title))
+            return {};
         password.clear(); // a password refused is asked for again
     }
 }

@@ -137,6 +137,13 @@ private:
     bool connectServer();
 };
 
+// Connects to a database server (a libpq connection string without a password), asking for the
+// password, typed unseen, when the server wants one that libpq's own places do not give. When the
+// server cannot be reached or refuses the login its words are shown: with Retry and `retryText`
+// under them (a password refused is then asked for again), or alone when `retryText` is "". None
+// when the user gives up, or after the message without Retry.
+DbConnection connectToServer(const std::string& connection, const std::string& title, const std::string& retryText);
+
 // Normalises one table's field descriptors: captions, read-only and grid flags, every rule
 // turned into a callable (a rule text that does not compile is reported, naming table and
 // field, and the field keeps only the not-empty test of a required field), and every action text

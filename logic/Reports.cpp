@@ -41,13 +41,6 @@ std::string countText(std::int64_t n) {
     return ZNTRIM(Number{static_cast<double>(n), 0});
 }
 
-std::int64_t countAt(const RowList& rows, std::size_t row, std::size_t col) {
-    // count(*) has no declared type in SQLite, where it arrives as text; a server types it.
-    if (rows.kind(col) == ColumnKind::Number)
-        return static_cast<std::int64_t>(rows.numberAt(row, col));
-    return static_cast<std::int64_t>(numberFromText(rows.textView(row, col)).value);
-}
-
 // A number in at least `width` digits, as stored dates write years, months and days.
 std::string digits(int n, int width) {
     char text[16];

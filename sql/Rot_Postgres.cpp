@@ -659,15 +659,11 @@ public:
 
 private:
     static Storage storageOf(Oid type) {
-        switch (type) {
-        case kInt2:
-        case kInt4:
-        case kInt8:
-        case kOid:
+        switch (convOf(type)) {
+        case Conv::Integer:
             return Storage::Integer;
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
+        case Conv::Float:
+        case Conv::Numeric:
             return Storage::Real;
         default:
             return Storage::Text;

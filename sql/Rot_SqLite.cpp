@@ -412,6 +412,12 @@ Number numberFromText(std::string_view s) {
     return Number{v, std::min(scale, 127)};
 }
 
+std::int64_t countAt(const RowList& rows, size_t row, size_t col) {
+    if (rows.kind(col) == ColumnKind::Number)
+        return static_cast<std::int64_t>(rows.numberAt(row, col));
+    return static_cast<std::int64_t>(numberFromText(rows.textView(row, col)).value);
+}
+
 Date dateFromIso(std::string_view s) {
     if (s.size() < 10)
         return Date{};

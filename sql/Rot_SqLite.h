@@ -131,6 +131,10 @@ SqlObserver setSqlObserver(SqlObserver observer);
 // out in full). 0 when there is none.
 Number numberFromText(std::string_view s);
 
+// A count(*) of a query's rows, as either database gives it: SQLite declares it no type, so it
+// arrives as text; a server types it as a number.
+std::int64_t countAt(const RowList& rows, size_t row, size_t col);
+
 // The date of a 'YYYY-MM-DD...' text (anything after the day ignored); the empty date otherwise.
 Date dateFromIso(std::string_view s);
 

@@ -14,7 +14,6 @@
 #include "kit/Text.h"
 #include "kit/Widgets.h"
 #include "logic/LoginLogic.h"
-#include "sql/Rot_Postgres.h"
 #include "sql/ServerTarget.h"
 #include "ui/Login.h"
 
@@ -391,25 +390,13 @@ void moveToServer() {
                 title);
         return;
     }
-    ServerConnect c = connectPostgres(*connection);
-    while (!c.db) {
-        if (c.needsPassword) {
-            const std::optional<std::string> password =
-                kit().askSecret("The database server asks for the password of the database user (" +
-                                    targetForDisplay(*connection) + "):",
-                                title);
-            if (!password)
-                return;
-            c = connectPostgres(*connection, *password);
-            continue;
-        }
-        msgStop(c.message, title);
+    const DbConnection server = connectToServer(*connection, title, "");
+    if (!server)
         return;
-    }
     MoveResult result;
     {
         ProgressWindow progress(QString::fromUtf8(title), QStringLiteral("Copying the register to the server…"));
-        result = moveRegister(d->oDb_.get(), c.db.get(), progress.callback());
+        result = moveRegister(d->oDb_.get(), server.get(), progress.callback());
     }
     if (!result.ok) {
         msgStop(result.message + "\n\n" + moveSummary(result), title);

@@ -852,13 +852,8 @@ toolbar_drag
 report toolbar-drag
 
 # 14. Exit is the button after Block Program, which keeps the focus once the lock closes.
-exit_program() {
-    if ! wait_for "$MAIN" 1 3; then
-        fail "the main window is not the active one ($(screen_state))"
-        return
-    fi
-    key Tab
-    press_enter_on_button Exit "$QUESTION" 1 || return
+# Yes to the exit question: the program must end, with exit code 0. False when it did not end.
+answer_yes_to_exit() {
     key Return # Yes
     local end=$((SECONDS + 10))
     while program_running && ((SECONDS < end)); do
@@ -866,12 +861,22 @@ exit_program() {
     done
     if program_running; then
         fail "the program is still running after Yes to the exit question ($(screen_state))"
-        return
+        return 1
     fi
     wait "$app_pid"
     local code=$?
     app_pid=""
     ((code == 0)) || fail "the program ended with exit code $code"
+}
+
+exit_program() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab
+    press_enter_on_button Exit "$QUESTION" 1 || return
+    answer_yes_to_exit || return
     # The session wrote: its last backup holds every associate of the register.
     local newest
     newest=$(find "$work/run/Backups" -name 'KAVET_Idosos_*.Sqlite' | sort | tail -1)
@@ -922,19 +927,7 @@ server_session() {
     wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
     key Tab Tab Tab Tab Tab Tab Tab # from Associates to Exit
     press_enter_on_button Exit "$QUESTION" 1 || return
-    key Return # Yes
-    local end=$((SECONDS + 10))
-    while program_running && ((SECONDS < end)); do
-        sleep 0.2
-    done
-    if program_running; then
-        fail "the program is still running after Yes to the exit question ($(screen_state))"
-        return
-    fi
-    wait "$app_pid"
-    local code=$?
-    app_pid=""
-    ((code == 0)) || fail "the program ended with exit code $code"
+    answer_yes_to_exit || return
 }
 server_session
 report server-session
