@@ -5,6 +5,7 @@
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
 #include "sql/ServerTarget.h"
+#include "sql/Statements.h"
 
 #include <termios.h>
 #include <unistd.h>

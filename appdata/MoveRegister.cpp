@@ -5,7 +5,7 @@
 #include "core/Expr.h"
 #include "dictionary/DSQLite.h"
 #include "dictionary/FieldTypes.h"
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 #include "util/Rotinas.h"
 
 #include <algorithm>
@@ -20,18 +20,6 @@ namespace {
 
 // Rows read from the file and written to the server at a time: few round trips, little memory.
 constexpr std::int64_t kBatchRows = 1000;
-
-// Literals and statements are written for the server while the move runs.
-class ServerDialect {
-public:
-    ServerDialect() : before_(sqlDialect()) { setSqlDialect(Dialect::Postgres); }
-    ~ServerDialect() { setSqlDialect(before_); }
-    ServerDialect(const ServerDialect&) = delete;
-    ServerDialect& operator=(const ServerDialect&) = delete;
-
-private:
-    Dialect before_;
-};
 
 std::optional<std::int64_t> countOn(SqlConnection* db, const std::string& query, std::string& why) {
     std::optional<SqlError> error;
@@ -123,17 +111,19 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
         if (const std::string odd = valueTheServerCannotKeep(file, t); !odd.empty())
             return failed("The register cannot be moved as it is: " + odd +
                           ". Correct it in the register and move it again. Nothing was changed.");
-    const ServerDialect dialect;
+    // Literals and names in what the server runs are written for the server.
+    const Dialect to = server->dialect();
     for (const TableDesc& t : dictionary.aTables) {
         const std::optional<std::int64_t> there = countOn(
-            server, "SELECT CASE WHEN to_regclass(" + C2SQL(Value{sqlName(t.cTable)}) + ") IS NULL THEN 0 ELSE 1 END;",
+            server,
+            "SELECT CASE WHEN to_regclass(" + C2SQL(Value{sqlName(t.cTable, to)}, to) + ") IS NULL THEN 0 ELSE 1 END;",
             why);
         if (!there)
             return failed("The database server could not be asked about its tables: " + why + ". Nothing was changed.");
         if (*there == 0)
             continue;
         const std::optional<std::int64_t> rows =
-            countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable) + ";", why);
+            countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable, to) + ";", why);
         if (!rows)
             return failed("The database server could not be read: " + why + ". Nothing was changed.");
         if (*rows > 0)
@@ -162,7 +152,7 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
             if (!f.lVirtual)
                 columns += (columns.empty() ? "" : ",") + f.cName;
         const std::size_t nColumns = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
-        const std::string insert = "INSERT INTO " + sqlName(t.cTable) + " (" + columns + ") VALUES ";
+        const std::string insert = "INSERT INTO " + sqlName(t.cTable, to) + " (" + columns + ") VALUES ";
         // In the file's own order, a batch at a time after the last row id read.
         std::int64_t after = std::numeric_limits<std::int64_t>::min();
         for (;;) {
@@ -183,7 +173,7 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
             for (std::size_t r = 0; r < rows->size(); ++r) {
                 statement += r ? ",(" : "(";
                 for (std::size_t c = 0; c < nColumns; ++c)
-                    statement += (c ? "," : "") + C2SQL(rows->value(r, c));
+                    statement += (c ? "," : "") + C2SQL(rows->value(r, c), to);
                 statement += ")";
             }
             if (std::optional<SqlError> e = server->execute(statement + ";"))
@@ -200,13 +190,14 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
                 std::string column = f.cName;
                 std::transform(column.begin(), column.end(), column.begin(),
                                [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-                const std::string table = C2SQL(Value{sqlName(t.cTable)});
+                const std::string table = C2SQL(Value{sqlName(t.cTable, to)}, to);
                 if (std::optional<SqlError> e = server->execute(
-                        "SELECT setval(pg_get_serial_sequence(" + table + "," + C2SQL(Value{column}) +
-                        "), (SELECT coalesce(max(" + f.cName + "),0)+1 FROM " + sqlName(t.cTable) + "), false);"))
+                        "SELECT setval(pg_get_serial_sequence(" + table + "," + C2SQL(Value{column}, to) +
+                        "), (SELECT coalesce(max(" + f.cName + "),0)+1 FROM " + sqlName(t.cTable, to) + "), false);"))
                     return serverFails(*e);
             }
-        const std::optional<std::int64_t> n = countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable) + ";", why);
+        const std::optional<std::int64_t> n =
+            countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable, to) + ";", why);
         if (!n)
             return serverFails(SqlError{why});
         result.tables[ti].onServer = *n;

@@ -9,8 +9,6 @@
 #include "dictionary/FieldTypes.h"
 #include "util/Rotinas.h"
 
-#include <sqlite3.h>
-
 #include <map>
 #include <memory>
 
@@ -86,7 +84,11 @@ DSQLite* MYDATABASE() {
 void resetMyDatabaseForTests() {
     gDatabase.reset();
     gRead.clear();
-    setSqlDialect(Dialect::Sqlite);
+}
+
+Dialect registerDialect() {
+    DSQLite* d = MYDATABASE();
+    return d ? d->dialect() : Dialect::Sqlite;
 }
 
 // --- Lookups ---------------------------------------------------------------------------------
@@ -152,7 +154,8 @@ Value MYDB_FIELDVALUE(const std::string& table, const std::string& field, const 
 
 std::optional<RowList> MYDB_SELECT(const std::string& table, const std::string& columns, const std::string& condition,
                                    const std::string& ordering, const RowProgress& progress) {
-    std::string q = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + sqlName(table);
+    std::string q =
+        "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " + sqlName(table, registerDialect());
     if (!isBlankText(condition))
         q += " WHERE " + condition;
     if (!ordering.empty())
@@ -205,7 +208,7 @@ std::string MYDB_MOUNTWHERE(const std::string& table) {
         if (take) {
             if (!where.empty())
                 where += " and ";
-            where += f.cName + "=" + C2SQL(f.xValue);
+            where += f.cName + "=" + C2SQL(f.xValue, d->dialect());
         }
     }
     return where;
@@ -213,12 +216,14 @@ std::string MYDB_MOUNTWHERE(const std::string& table) {
 
 std::vector<std::string> uniqueColumnsOf(const std::string& table) {
     std::vector<std::string> columns;
+    const Dialect dialect = registerDialect();
     const std::optional<RowList> rows = MYDB_EXECQUERY(
-        sqlDialect() == Dialect::Postgres
+        dialect == Dialect::Postgres
             ? "SELECT a.attname::text FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
               "i.indkey[0] WHERE i.indrelid = to_regclass(" +
-                  C2SQL(Value{sqlName(table)}) + ") AND i.indisunique AND NOT i.indisprimary AND i.indnkeyatts = 1"
-            : "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table) +
+                  C2SQL(Value{sqlName(table, dialect)}, dialect) +
+                  ") AND i.indisunique AND NOT i.indisprimary AND i.indnkeyatts = 1"
+            : "SELECT min(ii.name) FROM pragma_index_list(" + C2SQL(table, dialect) +
                   ") AS il, pragma_index_info(il.name) AS ii " +
                   "WHERE il.\"unique\" = 1 AND il.origin <> 'pk' GROUP BY il.name HAVING count(*) = 1");
     if (rows)
@@ -232,13 +237,14 @@ std::string recordHolding(const std::string& table, const std::string& column, c
     TableDesc* t = MYDB_GETTABLE(table);
     if (!t)
         return "";
+    const Dialect dialect = registerDialect();
     std::vector<std::string> keys = t->aPrimaryKey;
     if (keys.empty())
-        keys = {sqlStorageOrder()};
+        keys = {sqlStorageOrder(dialect)};
     std::string select;
     for (const std::string& k : keys)
         select += (select.empty() ? "" : ", ") + k;
-    std::string where = column + "=" + C2SQL(value);
+    std::string where = column + "=" + C2SQL(value, dialect);
     if (!excluding.empty())
         where += " AND NOT (" + excluding + ")";
     const std::optional<RowList> rows = MYDB_SELECT(table, select, where);
@@ -258,7 +264,7 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
     } else {
         DSQLite* d = MYDATABASE();
         SqlConnection* db = d ? d->oDb_.get() : nullptr;
-        ok = MISCSQL(db, "DELETE FROM " + sqlName(table) + " WHERE " + where);
+        ok = MISCSQL(db, "DELETE FROM " + sqlName(table, d->dialect()) + " WHERE " + where);
         if (ok && changedRows(db) == 0) {
             msgStop(kRemovedElsewhere, "Attention");
             return false;
@@ -283,6 +289,7 @@ Value defaultOf(const FieldDesc& f) {
 // name, so a file whose columns differ in order or number from the dictionary still loads
 // every field right. A column the file lacks is an SQL error, and nothing is loaded.
 bool readRecord(TableDesc& t, const std::string& condition) {
+    const Dialect dialect = registerDialect();
     std::string columns, asStored;
     std::vector<FieldDesc*> stored;
     for (FieldDesc& f : t.aFields) {
@@ -291,7 +298,7 @@ bool readRecord(TableDesc& t, const std::string& condition) {
         if (!columns.empty())
             columns += ",";
         columns += f.cName;
-        asStored += "," + sqlStoredLiteral(f.cName);
+        asStored += "," + sqlStoredLiteral(f.cName, dialect);
         stored.push_back(&f);
     }
     gRead.erase(t.cTable);
@@ -311,12 +318,12 @@ bool readRecord(TableDesc& t, const std::string& condition) {
 
 // The literal a field is written with. A password goes in as its hash, unless it already is one
 // (a record read back and written again); `ok` turns false when it cannot be hashed.
-std::string storedLiteral(const FieldDesc& f, bool& ok) {
+std::string storedLiteral(const FieldDesc& f, Dialect dialect, bool& ok) {
     if (!f.lPassword || !f.xValue.isText() || isBlankText(f.xValue.text()) || isPasswordHash(f.xValue.text()))
-        return C2SQL(f.xValue);
+        return C2SQL(f.xValue, dialect);
     const std::string hash = hashPassword(f.xValue.text());
     ok = ok && !hash.empty();
-    return C2SQL(Value{hash});
+    return C2SQL(Value{hash}, dialect);
 }
 
 } // namespace
@@ -337,6 +344,7 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
     // is never overwritten, and a field nobody touched is never rewritten.
     auto read = gRead.find(table);
     const ReadRecord* was = read != gRead.end() && read->second.condition == condition ? &read->second : nullptr;
+    const Dialect dialect = registerDialect();
     bool hashed = true;
     std::string assignments, unchanged;
     size_t k = 0;
@@ -349,15 +357,16 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
             f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
         if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
             continue;
-        assignments += f.cName + "=" + storedLiteral(f, hashed) + ",";
+        assignments += f.cName + "=" + storedLiteral(f, dialect, hashed) + ",";
         if (was && i < was->stored.size())
-            unchanged += " AND " + sqlSameAs(f.cName, was->stored[i]);
+            unchanged += " AND " + sqlSameAs(f.cName, was->stored[i], dialect);
     }
     if (assignments.empty())
         return true;
     assignments.pop_back();
     const std::string where = unchanged.empty() ? condition : "(" + condition + ")" + unchanged;
-    if (!writeHashed(table, "UPDATE " + sqlName(table) + " SET " + assignments + " WHERE " + where + ";", hashed))
+    if (!writeHashed(table, "UPDATE " + sqlName(table, dialect) + " SET " + assignments + " WHERE " + where + ";",
+                     hashed))
         return false;
     if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
         msgStop(kChangedElsewhere, "Attention");
@@ -368,17 +377,18 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
 }
 
 bool insertRecord(const std::string& table, const TableDesc& t) {
+    const Dialect dialect = registerDialect();
     bool hashed = true;
     std::string columns = "(", values = "(";
     for (const FieldDesc& f : t.aFields) {
         if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
             continue;
         columns += f.cName + ",";
-        values += storedLiteral(f, hashed) + ",";
+        values += storedLiteral(f, dialect, hashed) + ",";
     }
     columns.back() = ')';
     values.back() = ')';
-    return writeHashed(table, "INSERT INTO " + sqlName(table) + columns + " VALUES " + values + ";", hashed);
+    return writeHashed(table, "INSERT INTO " + sqlName(table, dialect) + columns + " VALUES " + values + ";", hashed);
 }
 
 } // namespace

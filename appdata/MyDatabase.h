@@ -34,6 +34,9 @@ bool registerOnServer();
 DSQLite* MYDATABASE();
 // Drops the held dictionary, so that a test can start again in another folder.
 void resetMyDatabaseForTests();
+// The dialect of the register's connection, which runs every statement and condition the record
+// operations are given: their literals and names are written for it.
+Dialect registerDialect();
 
 using FieldList = std::vector<FieldDesc>;
 

@@ -813,7 +813,7 @@ void BrowseBench::prepareSaves() {
         if (f.lVirtual || (f.lPrimaryKey && f.lAutoInc))
             continue;
         columns += (columns.empty() ? "" : ",") + f.cName;
-        values += (values.empty() ? "" : ",") + C2SQL(f.xValue);
+        values += (values.empty() ? "" : ",") + C2SQL(f.xValue, registerDialect());
     }
     insertFloor_ = prepare(("INSERT INTO Associate(" + columns + ") VALUES(" + values + ")").c_str());
     if (gKit.messages != 0)
@@ -1126,7 +1126,8 @@ void BrowseBench::buildDuplicates() {
     const std::size_t at = rows.size() / 3;
     const std::string name(rows.textView(at, 1));
     dupKey_ = rows.value(at, 0);
-    const std::optional<RowList> person = MYDB_SELECT("Associate", "Birth,Cpf", "Matricula=" + C2SQL(dupKey_));
+    const std::optional<RowList> person =
+        MYDB_SELECT("Associate", "Birth,Cpf", "Matricula=" + C2SQL(dupKey_, registerDialect()));
     if (!person || person->size() != 1)
         fatal("the person to type again could not be read");
     dupBirth_ = person->value(0, 0);
@@ -1144,7 +1145,7 @@ void BrowseBench::buildDuplicates() {
         .run =
             [this] {
                 // The date as its literal writes it, without the quotes.
-                const std::string literal = C2SQL(dupBirth_);
+                const std::string literal = C2SQL(dupBirth_, registerDialect());
                 const std::string birth = literal.substr(1, literal.size() - 2);
                 for (int check = 0; check < 3; ++check) {
                     sqlite3_bind_text(dupFloor_[0], 1, dupCpf_.c_str(), -1, SQLITE_STATIC);

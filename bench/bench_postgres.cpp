@@ -15,6 +15,7 @@
 #include "logic/BrowseLogic.h"
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 #include "util/Rotinas.h"
 
 #include <fcntl.h>

@@ -7,6 +7,7 @@
 #include "core/Expr.h"
 #include "core/Kit.h"
 #include "sql/Rot_Postgres.h"
+#include "sql/Rot_SqLite.h"
 #include "sql/ServerTarget.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ std::string indexStatement(const std::string& cTable, const IndexDesc& index, Di
     // SQLite keeps the names quoted as registered; the server's are left to fold to lower case,
     // as every statement of the program names them unquoted.
     const bool server = dialect == Dialect::Postgres;
-    auto name = [server](const std::string& n) { return server ? sqlName(n) : "'" + n + "'"; };
+    auto name = [server](const std::string& n) { return server ? sqlName(n, Dialect::Postgres) : "'" + n + "'"; };
     std::string s = "CREATE ";
     if (index.unique)
         s += "UNIQUE ";
@@ -178,7 +179,6 @@ DSQLite& DSQLite::_Start() {
         }
     }
 
-    setSqlDialect(oDb_->dialect());
     const std::string where = cServer_.empty() ? "The register " + file : "The register on the database server";
 
     // The tables and indexes the file lacks are made in one transaction, all or none. Another
@@ -350,7 +350,7 @@ namespace {
 // unique names clash alike on either.
 std::string serverColumn(const FieldDesc& f) {
     const FieldType& type = fieldTypeOf(f.cType);
-    std::string s = sqlName(f.cName) + " " + type.serverColumn;
+    std::string s = sqlName(f.cName, Dialect::Postgres) + " " + type.serverColumn;
     if (type.empty == FieldType::Empty::Text && std::string_view(type.serverColumn) != "bytea" &&
         std::string_view(type.serverColumn) != "time")
         s += " COLLATE \"C\"";
@@ -365,15 +365,15 @@ std::string serverColumn(const FieldDesc& f) {
 
 } // namespace
 
-std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns) {
+std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns) {
     std::string s;
     keyColumns.clear();
-    const bool server = sqlDialect() == Dialect::Postgres;
+    const bool server = dialect == Dialect::Postgres;
     for (const FieldDesc& f : table.aFields) {
         if (f.lVirtual)
             continue;
         if (server) {
-            s += s.empty() ? "create table if not exists " + sqlName(table.cTable) + " (" : ", ";
+            s += s.empty() ? "create table if not exists " + sqlName(table.cTable, dialect) + " (" : ", ";
             s += serverColumn(f);
             if (f.lPrimaryKey)
                 keyColumns.push_back(f.cName);
@@ -418,11 +418,12 @@ bool storesAsText(const FieldDesc& field) {
 
 std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table) {
     std::vector<std::string> keyColumns;
-    std::string statement = createTableStatement(table, keyColumns);
+    const Dialect dialect = db ? db->dialect() : Dialect::Sqlite;
+    std::string statement = createTableStatement(table, dialect, keyColumns);
     if (table.aUnique.empty() && table.aPrimaryKey.empty())
         table.aPrimaryKey = keyColumns;
     std::vector<std::string> statements{statement};
-    if (db && db->dialect() == Dialect::Postgres)
+    if (dialect == Dialect::Postgres)
         for (const IndexDesc& index : table.aIndexes)
             statements.push_back(indexStatement(table.cTable, index, Dialect::Postgres, table.aPrimaryKey));
     else

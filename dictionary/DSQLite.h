@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Value.h"
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include <deque>
 #include <string>
@@ -123,6 +123,8 @@ public:
     DSQLite& _Start();
 
     DbConnection oDb_;
+    // The dialect of the statements `oDb_` runs (SQLite's while none is open).
+    Dialect dialect() const { return oDb_ ? oDb_->dialect() : Dialect::Sqlite; }
     // The database server's target ("" for the file): a connection URI, "key=value" string or
     // service name, without a password.
     std::string cServer_;
@@ -163,9 +165,9 @@ std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table);
 std::string indexStatement(const std::string& cTable, const IndexDesc& index, Dialect dialect,
                            const std::vector<std::string>& key = {});
 
-// The CREATE TABLE statement of a table, for the open register's dialect, and the key column names
-// gathered from its fields.
-std::string createTableStatement(const TableDesc& table, std::vector<std::string>& keyColumns);
+// The CREATE TABLE statement of a table, for the dialect, and the key column names gathered from
+// its fields.
+std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns);
 
 // True when the field's column, as its CREATE TABLE statement declares it, keeps every value it is
 // given as text (SQLite's text affinity: a number written to it is stored as its digits), so

@@ -5,6 +5,7 @@
 // significant digits exactly, others to nearly that (whole numbers below 2^63 exactly); dates of years 1 to 9999 and
 // logicals exactly. The literal of a text also finds its row again as a WHERE condition.
 #include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 #include "util/Utf8.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ double fifteenDigits(double d) {
 
 void roundTripText(const std::string& text) {
     SqlConnection* db = database();
-    const std::string literal = C2SQL(Value{text});
+    const std::string literal = C2SQL(Value{text}, Dialect::Sqlite);
     const bool stored = MISCSQL(db, "INSERT INTO t (c) VALUES (" + literal + ")");
     std::optional<RowList> rows = SQL(db, "SELECT c FROM t");
     check(rows.has_value(), "the read failed");
@@ -74,7 +75,7 @@ void roundTripNumber(double d) {
     // Rounded to 15 digits, the largest doubles pass the largest double: those have no such form.
     const bool hasFifteen = std::isfinite(fifteenDigits(d));
     const double typed = hasFifteen ? fifteenDigits(d) : d;
-    const std::string exact = C2SQL(Value{typed}), any = C2SQL(Value{d});
+    const std::string exact = C2SQL(Value{typed}, Dialect::Sqlite), any = C2SQL(Value{d}, Dialect::Sqlite);
     check(MISCSQL(db, "INSERT INTO t (n, i) VALUES (" + exact + ", " + exact + ")"), "the number was refused");
     check(MISCSQL(db, "INSERT INTO t (n, i) VALUES (" + any + ", " + any + ")"), "the number was refused");
     std::optional<RowList> rows = SQL(db, "SELECT n, i FROM t");
@@ -93,7 +94,8 @@ void roundTripNumber(double d) {
 
 void roundTripDate(Date date, bool logical) {
     SqlConnection* db = database();
-    check(MISCSQL(db, "INSERT INTO t (d, l) VALUES (" + C2SQL(Value{date}) + ", " + C2SQL(Value{logical}) + ")"),
+    check(MISCSQL(db, "INSERT INTO t (d, l) VALUES (" + C2SQL(Value{date}, Dialect::Sqlite) + ", " +
+                          C2SQL(Value{logical}, Dialect::Sqlite) + ")"),
           "the date was refused");
     std::optional<RowList> rows = SQL(db, "SELECT d, l FROM t");
     check(rows && rows->size() == 1, "the date was not stored");

@@ -1,7 +1,7 @@
 // Fuzz target: reading dates from text. textToDate (the "dd/mm/yyyy" the program shows and reads)
 // and dateFromIso (the 'YYYY-MM-DD' the file holds) never fail on any text, and every date either
 // gives is one that writes out and reads back as itself.
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!shown.isEmpty()) {
         check(shown.year() >= 0 && shown.year() <= 9999, "a year outside four digits");
         check(textToDate(dateToText(shown)) == shown, "a read date does not read back from its text");
-        const std::string literal = C2SQL(Value{shown});
+        const std::string literal = C2SQL(Value{shown}, Dialect::Sqlite);
         check(dateFromIso(std::string_view(literal).substr(1)) == shown, "a read date does not survive the file");
     } else {
         check(dateToText(shown) == "  /  /    ", "the empty date writes wrong");

@@ -252,7 +252,7 @@ std::optional<std::size_t> orderColumn(const BrowseState& s) {
 std::string listCondition(const BrowseState& s) {
     std::string condition = isBlankText(s._CWHERE) ? std::string() : s._CWHERE;
     if (s.lActiveOnly && !s.cActiveField.empty()) {
-        const std::string active = s.cActiveField + "=" + C2SQL(Value{true});
+        const std::string active = s.cActiveField + "=" + C2SQL(Value{true}, registerDialect());
         condition = condition.empty() ? active : "(" + condition + ") AND " + active;
     }
     return condition;
@@ -278,8 +278,8 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
             fetched += "," + s._AGRIDFIELDS[c].cName;
     const std::string keyName = s._AGRIDFIELDS[*key].cName;
     // Each row by its key with one prepared statement, as the least reading of a screen does.
-    auto reader = std::make_shared<KeyedReader>("SELECT " + fetched + " FROM " + sqlName(s._CTABLENAME) + " WHERE " +
-                                                keyName + "=?;");
+    auto reader = std::make_shared<KeyedReader>(
+        "SELECT " + fetched + " FROM " + sqlName(s._CTABLENAME, registerDialect()) + " WHERE " + keyName + "=?;");
     BrowseRows::Fetch fetch = [reader](const std::vector<Value>& keys) {
         DSQLite* d = MYDATABASE();
         return reader->read(d ? d->oDb_.get() : nullptr, keys);
@@ -348,7 +348,7 @@ bool followWhole(BrowseState& s, const std::optional<Value>& oldKey, const std::
         std::string columns;
         for (const auto& [at, name] : loaded)
             columns += (columns.empty() ? "" : ",") + name;
-        std::string condition = s._AGRIDFIELDS[*key].cName + "=" + C2SQL(*newKey);
+        std::string condition = s._AGRIDFIELDS[*key].cName + "=" + C2SQL(*newKey, registerDialect());
         if (const std::string listed = listCondition(s); !listed.empty())
             condition += " AND (" + listed + ")";
         fresh = MYDB_SELECT(s._CTABLENAME, columns, condition);
@@ -586,10 +586,10 @@ bool sortWhole(BrowseState& s, std::size_t col, bool descending, const RowProgre
         // then numbers by value, then texts (dates too) by their bytes.
         DSQLite* d = MYDATABASE();
         std::string query = "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " +
-                            sqlName(s._CTABLENAME);
+                            sqlName(s._CTABLENAME, registerDialect());
         if (const std::string listed = listCondition(s); !listed.empty())
             query += " WHERE " + listed;
-        RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY " + sqlStorageOrder() + ";");
+        RowCursor cursor(d ? d->oDb_.get() : nullptr, query + " ORDER BY " + sqlStorageOrder(registerDialect()) + ";");
         const KeyIndex index(rows, *key, numberKeys);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> longTexts; // entry, where its text was copied
         inKeyOrder = numberKeys;
@@ -812,7 +812,7 @@ std::optional<std::string> keyCondition(const BrowseState& s, std::size_t row) {
             continue;
         if (!condition.empty())
             condition += " and ";
-        condition += name + "=" + C2SQL(s._ARETURN_SQL.value(row - 1, c));
+        condition += name + "=" + C2SQL(s._ARETURN_SQL.value(row - 1, c), registerDialect());
     }
     if (condition.empty())
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "logic/BrowseRows.h"
 
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include <algorithm>
 #include <atomic>
@@ -98,10 +98,11 @@ void BrowseRows::matchKeys(const std::vector<Value>& keys, Block& b) {
         return;
     std::unordered_map<std::string, std::int32_t> byKey;
     byKey.reserve(rows.size());
+    // A key's literal in any one dialect serves: it only tells equal keys from others.
     for (j = 0; j < rows.size(); ++j)
-        byKey.emplace(C2SQL(rows.value(j, 0)), static_cast<std::int32_t>(j));
+        byKey.emplace(C2SQL(rows.value(j, 0), Dialect::Sqlite), static_cast<std::int32_t>(j));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto found = byKey.find(C2SQL(keys[i]));
+        const auto found = byKey.find(C2SQL(keys[i], Dialect::Sqlite));
         b.at[i] = found == byKey.end() ? -1 : found->second;
     }
 }

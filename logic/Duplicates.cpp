@@ -126,9 +126,10 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
             found.push_back({k, SQL2STRING(rows.value(r, 1)), rows.value(r, 2), SQL2STRING(rows.value(r, 3)), reason});
         }
     };
+    const Dialect dialect = registerDialect();
     const std::string typedCpf(trimView(cpf));
     if (!typedCpf.empty()) {
-        const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cCpf + "=" + C2SQL(Value{typedCpf}));
+        const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cCpf + "=" + C2SQL(Value{typedCpf}, dialect));
         if (!rows)
             return {};
         take(*rows, "Same CPF", [](const RowList&, std::size_t) { return true; });
@@ -146,8 +147,8 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
         }
         std::string ranges;
         for (const std::string& form : forms)
-            ranges += (ranges.empty() ? "(" : " OR (") + f.cName + ">=" + C2SQL(Value{form}) + " AND " + f.cName + "<" +
-                      C2SQL(Value{pastPrefix(form)}) + ")";
+            ranges += (ranges.empty() ? "(" : " OR (") + f.cName + ">=" + C2SQL(Value{form}, dialect) + " AND " +
+                      f.cName + "<" + C2SQL(Value{pastPrefix(form)}, dialect) + ")";
         const std::optional<RowList> names =
             ranges.empty() ? std::optional<RowList>(RowList{}) : MYDB_SELECT(table, f.cKey + "," + f.cName, ranges);
         if (!names)
@@ -155,7 +156,7 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
         std::string keys;
         for (std::size_t r = 0; r < names->size(); ++r)
             if (personKey(names->textView(r, 1)) == key)
-                keys += (keys.empty() ? "" : ",") + C2SQL(names->value(r, 0));
+                keys += (keys.empty() ? "" : ",") + C2SQL(names->value(r, 0), dialect);
         if (!keys.empty()) {
             const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cKey + " IN (" + keys + ")");
             if (!rows)
@@ -164,7 +165,7 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
         }
     }
     if (!isEmpty(birth) && !key.empty()) {
-        const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cBirth + "=" + C2SQL(birth));
+        const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cBirth + "=" + C2SQL(birth, dialect));
         if (!rows)
             return {};
         take(*rows, "Same birth date, similar name",

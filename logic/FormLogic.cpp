@@ -231,7 +231,8 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
                 why = reasonOf(verdict, *f, value);
         }
         if (why.empty() && f->lPrimaryKey && !(value == f->xValue)) {
-            std::optional<RowList> rows = MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value));
+            std::optional<RowList> rows =
+                MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value, registerDialect()));
             // A failing key query has shown its message; the key then counts as free.
             if (rows && !rows->empty())
                 why = "Key field already exists!";

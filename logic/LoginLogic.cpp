@@ -24,7 +24,7 @@ std::string textOf(const Value& v) {
 }
 
 std::string loginCondition(const std::string& key) {
-    return "Login = " + C2SQL(Value{key});
+    return "Login = " + C2SQL(Value{key}, registerDialect());
 }
 
 // The key of the User row that the name and password open, exactly as stored; none when no row
@@ -49,8 +49,8 @@ std::optional<std::string> userOpenedBy(const std::string& name, const std::stri
             // A file from before hashing: the password that just matched is stored as its hash.
             const std::string hash = hashPassword(password);
             if (!hash.empty())
-                MYDB_WRITE(kUsers, "UPDATE " + sqlName("User") + " SET Password=" + C2SQL(Value{hash}) + " WHERE " +
-                                       loginCondition(key) + ";");
+                MYDB_WRITE(kUsers, "UPDATE " + sqlName("User", registerDialect()) + " SET Password=" +
+                                       C2SQL(Value{hash}, registerDialect()) + " WHERE " + loginCondition(key) + ";");
         }
         return key;
     }

@@ -107,12 +107,14 @@ std::optional<BirthdayList> birthdaysOfMonth(int month, int year, bool activeOnl
     // of the Birth index, rows scattered over the whole file, it measured slower at a million rows
     // than reading every row in order. NOT INDEXED keeps the planner off the (Active, Name) index,
     // which would fetch every active row by key.
-    std::string query = "SELECT " + kKey + "," + kName + "," + kBirth + "," + kActive + " FROM " + kTable +
-                        (sqlDialect() == Dialect::Postgres
-                             ? " WHERE extract(month FROM " + kBirth + ")=" + std::to_string(month)
-                             : " NOT INDEXED WHERE substr(" + kBirth + ",6,2)=" + C2SQL(Value{digits(month, 2)}));
+    const Dialect dialect = registerDialect();
+    std::string query =
+        "SELECT " + kKey + "," + kName + "," + kBirth + "," + kActive + " FROM " + kTable +
+        (dialect == Dialect::Postgres
+             ? " WHERE extract(month FROM " + kBirth + ")=" + std::to_string(month)
+             : " NOT INDEXED WHERE substr(" + kBirth + ",6,2)=" + C2SQL(Value{digits(month, 2)}, dialect));
     if (activeOnly)
-        query += " AND " + kActive + "=" + C2SQL(Value{true});
+        query += " AND " + kActive + "=" + C2SQL(Value{true}, dialect);
     const std::optional<RowList> rows = MYDB_EXECQUERY(query);
     if (!rows)
         return std::nullopt;
@@ -200,13 +202,14 @@ std::optional<MonthlyRegistrations> registrationsPerMonth(int year) {
     // are 'YYYY-01' and 'YYYY-13', not the years alone: the column's numeric affinity would turn
     // those into numbers, which every text sorts after.
     // A server's date column takes whole dates only.
-    const bool server = sqlDialect() == Dialect::Postgres;
+    const Dialect dialect = registerDialect();
+    const bool server = dialect == Dialect::Postgres;
     const Value from = server ? Value{Date::fromYmd(year, 1, 1)} : Value{digits(year, 4) + "-01"};
     const Value to = server ? (year < 9999 ? Value{Date::fromYmd(year + 1, 1, 1)} : Value{Date::fromYmd(9999, 12, 31)})
                             : Value{digits(year, 4) + "-13"};
     const std::optional<RowList> rows = MYDB_EXECQUERY(
-        "SELECT " + kRegDate + ",count(*) FROM " + kTable + " WHERE " + kRegDate + ">=" + C2SQL(from) + " AND " +
-        kRegDate + (server && year == 9999 ? "<=" : "<") + C2SQL(to) + " GROUP BY " + kRegDate);
+        "SELECT " + kRegDate + ",count(*) FROM " + kTable + " WHERE " + kRegDate + ">=" + C2SQL(from, dialect) +
+        " AND " + kRegDate + (server && year == 9999 ? "<=" : "<") + C2SQL(to, dialect) + " GROUP BY " + kRegDate);
     if (!rows)
         return std::nullopt;
     for (std::size_t r = 0; r < rows->size(); ++r) {

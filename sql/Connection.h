@@ -103,23 +103,29 @@ inline sqlite3* sqliteHandle(const SqlConnection* c) {
     return c ? c->sqliteHandle() : nullptr;
 }
 
-// The dialect of the register the program has open; SQLite until a server's is opened. Literals
-// and the few statements that differ are written for it.
-Dialect sqlDialect();
-void setSqlDialect(Dialect d);
+// The SQL texts that differ between the two databases, each written for the dialect of the
+// connection that will run it (a connection's dialect(); the move writes to the server's while
+// reading the file's). Nothing here depends on which register the program has open.
 
-// A name of the dictionary as the open register's statements must write it: as it is for SQLite;
-// on PostgreSQL in double quotes when it is one of the server's reserved words (the table User).
-std::string sqlName(const std::string& name);
+// A name of the dictionary as a statement of that dialect must write it: as it is for SQLite; on
+// PostgreSQL in double quotes when it is one of the server's reserved words (the table User).
+std::string sqlName(const std::string& name, Dialect dialect);
 
-// The test "column holds exactly this literal, a missing value included", as each dialect writes it.
-std::string sqlSameAs(const std::string& column, const std::string& literal);
+// The test "column holds exactly this literal, a missing value included".
+std::string sqlSameAs(const std::string& column, const std::string& literal, Dialect dialect);
 
 // The expression that gives a column's value as the literal that stands for it exactly as stored
 // (read back into sqlSameAs to tell whether a row was changed since).
-std::string sqlStoredLiteral(const std::string& column);
+std::string sqlStoredLiteral(const std::string& column, Dialect dialect);
 
 // The hidden column that orders a table as it is stored ("rowid", "ctid").
-const char* sqlStorageOrder();
+const char* sqlStorageOrder(Dialect dialect);
+
+// The first word of a statement, upper-cased, past blanks and comments ("-- …", "/* … */").
+std::string firstSqlWord(std::string_view text);
+
+// Whether a statement is transaction control (BEGIN, START, COMMIT, END, ROLLBACK, ABORT,
+// SAVEPOINT, RELEASE): it reads and writes no record by itself.
+bool isTransactionControl(std::string_view text);
 
 } // namespace reg

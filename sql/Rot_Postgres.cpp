@@ -4,7 +4,7 @@
 // arrive as text and are typed by the column's type on the server.
 #include "sql/Rot_Postgres.h"
 
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include <libpq-fe.h>
 
@@ -212,57 +212,6 @@ std::string oneLine(std::string_view m) {
     return out;
 }
 
-// Blanks and comments ("-- …" to the line end, "/* … */", nested as the server nests them) skipped.
-std::string_view skipBlanksAndComments(std::string_view s) {
-    for (;;) {
-        s = trimView(s);
-        if (s.starts_with("--")) {
-            const size_t end = s.find('\n');
-            s = end == std::string_view::npos ? std::string_view{} : s.substr(end + 1);
-        } else if (s.starts_with("/*")) {
-            int depth = 0;
-            size_t i = 0;
-            while (i < s.size()) {
-                if (s.substr(i, 2) == "/*") {
-                    ++depth;
-                    i += 2;
-                } else if (s.substr(i, 2) == "*/") {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-            s = s.substr(i);
-        } else {
-            return s;
-        }
-    }
-}
-
-// The first word of a text, upper-cased.
-std::string firstWord(std::string_view text) {
-    text = skipBlanksAndComments(text);
-    std::string word;
-    for (char c : text) {
-        if (c >= 'a' && c <= 'z')
-            word.push_back(static_cast<char>(c - 'a' + 'A'));
-        else if (c >= 'A' && c <= 'Z')
-            word.push_back(c);
-        else
-            break;
-    }
-    return word;
-}
-
-// Transaction control goes through as it is: inside a savepoint of its own it would end, or
-// release, the savepoint with the transaction.
-bool isTransactionControl(const std::string& word) {
-    return word == "BEGIN" || word == "START" || word == "COMMIT" || word == "END" || word == "ROLLBACK" ||
-           word == "ABORT" || word == "SAVEPOINT" || word == "RELEASE";
-}
-
 // A query as the body of DECLARE: without its final semicolons.
 std::string_view withoutFinalSemicolons(std::string_view q) {
     for (;;) {
@@ -311,7 +260,7 @@ std::optional<std::string> keyText(const Value& key) {
     if (key.isNumber()) {
         if (!std::isfinite(key.num()))
             return std::nullopt;
-        return C2SQL(key); // a plain decimal, a whole number without ".0"
+        return C2SQL(key, Dialect::Postgres); // a plain decimal, a whole number without ".0"
     }
     if (key.isDate()) {
         const Date d = key.date();
@@ -816,7 +765,7 @@ public:
         Session& s = *s_;
         if (s.bad())
             return s.goneError();
-        const std::string word = firstWord(statements);
+        const std::string word = firstSqlWord(statements);
         const bool control = isTransactionControl(word);
         if (s.lostTransaction) {
             // The program's transaction ended with the connection: its rollback is done already, its
@@ -870,7 +819,7 @@ public:
             error = s.goneError();
             return std::nullopt;
         }
-        const bool guarded = !isTransactionControl(firstWord(query)) && s.openSavepoint("reg_q");
+        const bool guarded = !isTransactionControl(firstSqlWord(query)) && s.openSavepoint("reg_q");
         if (!PQsendQuery(s.conn(), query.c_str())) {
             s.settle();
             error = s.errorOf(nullptr);

@@ -337,7 +337,8 @@ void restoreBackup() {
                 "the backup of " + (now.empty() ? std::string("now") : stampText(now.front().stamp)) + ".",
             kRestoreTitle);
     // The users are those of the backup: one who is not among them logs in again.
-    const std::optional<RowList> user = MYDB_SELECT("User", "Login", "Login=" + C2SQL(Value{_CURRENTUSER_}));
+    const std::optional<RowList> user =
+        MYDB_SELECT("User", "Login", "Login=" + C2SQL(Value{_CURRENTUSER_}, registerDialect()));
     if (user && user->size() == 0 && !GETUSER())
         kit().releaseWindow("Main_Win");
 }

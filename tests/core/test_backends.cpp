@@ -6,6 +6,7 @@
 #include "logic/LoginLogic.h"
 #include "logic/Reports.h"
 #include "sql/Rot_Postgres.h"
+#include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
 
 #include "support/AppDb.h"
@@ -192,7 +193,8 @@ TEST_P(Backends, EveryWorkstationLogsInAgainstTheSameUsers) {
     MYDB_FIELDVALUE("User", "Password", Value{"Segredo-1"});
     ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
     // Stored as a hash, never as typed.
-    EXPECT_EQ(otherText("SELECT count(*) FROM " + sqlName("User") + " WHERE Password = 'Segredo-1'"), "0");
+    EXPECT_EQ(otherText("SELECT count(*) FROM " + sqlName("User", registerDialect()) + " WHERE Password = 'Segredo-1'"),
+              "0");
     EXPECT_TRUE(SEARCH_KEYWORD("CLARA", "Segredo-1"));
     // The users' list, as the main window's Users button opens it.
     BrowseState s;

@@ -1,6 +1,7 @@
 // The table browse without widgets: the opening pass over the application's tables, cell texts
 // and colours, the key condition of a row, and the search by the ordering column.
 #include "logic/BrowseLogic.h"
+#include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
 
 #include "support/AppDb.h"
@@ -167,13 +168,13 @@ protected:
         exec("INSERT INTO Associate(" + std::string(matricula ? "Matricula," : "") +
              "Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,Res_District,"
              "Res_City,Res_UF,Res_Cep) VALUES (" +
-             (matricula ? std::to_string(matricula) + "," : "") + C2SQL(Value{name}) + "," + std::to_string(gender) +
-             ",'" + birth + "'," + std::to_string(bloodType) + "," + std::to_string(active) +
+             (matricula ? std::to_string(matricula) + "," : "") + C2SQL(Value{name}, registerDialect()) + "," +
+             std::to_string(gender) + ",'" + birth + "'," + std::to_string(bloodType) + "," + std::to_string(active) +
              ",'1','2','2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
     }
     void addActivities(std::initializer_list<const char*> descriptions) {
         for (const char* d : descriptions)
-            exec("INSERT INTO Activity_Table(Actv_Description) VALUES (" + C2SQL(Value{d}) + ")");
+            exec("INSERT INTO Activity_Table(Actv_Description) VALUES (" + C2SQL(Value{d}, registerDialect()) + ")");
     }
     BrowseState open(const char* table, const char* orderBy) {
         BrowseState s;
@@ -215,7 +216,7 @@ TEST_F(Rows, ALoadInPartShowsTheSameCellsAsAFullLoad) {
 
     BrowseState later = open("Associate", "Name");
     const Value gone = later._ARETURN_SQL.value(500, 0);
-    exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(gone));
+    exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(gone, registerDialect()));
     EXPECT_EQ(GRID_QUERY(later, 501, 1), GRID_QUERY(whole, 501, 1)); // the key was loaded
     EXPECT_EQ(GRID_QUERY(later, 501, 3), "");
     EXPECT_EQ(GRID_QUERY(later, 502, 3), GRID_QUERY(whole, 502, 3));
@@ -229,7 +230,7 @@ TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
         addAssociate("B" + std::to_string(1000 + i * 3), 1, "1950-01-0" + std::to_string(1 + i % 9), 1, i % 2);
     exec("COMMIT");
     const auto key = [](const char* name) {
-        return MYDB_SELECT("Associate", "Matricula", "Name=" + C2SQL(Value{name}))->value(0, 0);
+        return MYDB_SELECT("Associate", "Matricula", "Name=" + C2SQL(Value{name}, registerDialect()))->value(0, 0);
     };
     using Keys = std::pair<std::optional<Value>, std::optional<Value>>;
     const auto inserted = [&](const char* name) {
@@ -238,12 +239,12 @@ TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
     };
     const auto updated = [&](const char* name, const std::string& set) {
         const Value k = key(name);
-        exec("UPDATE Associate SET " + set + " WHERE Matricula=" + C2SQL(k));
+        exec("UPDATE Associate SET " + set + " WHERE Matricula=" + C2SQL(k, registerDialect()));
         return Keys{k, k};
     };
     const auto deleted = [&](const char* name) {
         const Value k = key(name);
-        exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(k));
+        exec("DELETE FROM Associate WHERE Matricula=" + C2SQL(k, registerDialect()));
         return Keys{k, std::nullopt};
     };
     const struct {
@@ -716,7 +717,7 @@ TEST_F(Filter, SortsChangesAndReloadsKeepTheFilter) {
     s = open("Associate", "Name");
     filterRows(s, "joao");
     const Value first = s._ARETURN_SQL.value(0, 0);
-    exec("UPDATE Associate SET Name='Joana Xavier' WHERE Matricula=" + C2SQL(first));
+    exec("UPDATE Associate SET Name='Joana Xavier' WHERE Matricula=" + C2SQL(first, registerDialect()));
     ASSERT_TRUE(followChange(s, first, first, 0));
     addAssociate("JOAO NOVO", 1, "1944-04-04", 1, 1);
     const Value added = MYDB_SELECT("Associate", "Matricula", "Name='JOAO NOVO'")->value(0, 0);
@@ -743,7 +744,7 @@ TEST_F(Filter, ActiveOnlyListsTheRecordsInUse) {
     for (std::size_t r = 1; r <= s._ARETURN_SQL.size(); ++r)
         ASSERT_EQ(GRID_QUERY(s, r, 6), "Yes");
     const Value last = s._ARETURN_SQL.value(s._ARETURN_SQL.size() - 1, 0);
-    exec("UPDATE Associate SET Active=0 WHERE Matricula=" + C2SQL(last));
+    exec("UPDATE Associate SET Active=0 WHERE Matricula=" + C2SQL(last, registerDialect()));
     ASSERT_TRUE(followChange(s, last, last));
     EXPECT_EQ(s._ARETURN_SQL.size(), count("Active=1"));
     filterRows(s, "joao");

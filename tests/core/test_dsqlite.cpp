@@ -1,6 +1,7 @@
 // The data dictionary: registration, index and table statements, normalisation of the field
 // descriptors, and turning the dictionary into a database file.
 #include "dictionary/DSQLite.h"
+#include "sql/Rot_SqLite.h"
 
 #include "core/Expr.h"
 #include "support/FakeKit.h"
@@ -62,19 +63,19 @@ TableDesc exampleTable() {
 TEST(CreateTable, StatementsFollowTheFieldsAndTheTableLevelClause) {
     std::vector<std::string> keys;
     TableDesc t = exampleTable();
-    EXPECT_EQ(createTableStatement(t, keys),
+    EXPECT_EQ(createTableStatement(t, Dialect::Sqlite, keys),
               "create table if not exists 't' ('id' integer primary key autoincrement not null, "
               "'name' char(40) not null, 'price' decimal(10,2), 'rate' float);");
     EXPECT_EQ(keys, std::vector<std::string>{"id"}); // the virtual field never enters the key
 
     TableDesc unique = exampleTable();
     unique.aUnique = {"name", "price"};
-    EXPECT_TRUE(createTableStatement(unique, keys).ends_with("'rate' float, UNIQUE (name,price));"));
+    EXPECT_TRUE(createTableStatement(unique, Dialect::Sqlite, keys).ends_with("'rate' float, UNIQUE (name,price));"));
 
     TableDesc keyed = exampleTable();
     keyed.aFields[0].lPrimaryKey = false;
     keyed.aPrimaryKey = {"id", "name"};
-    EXPECT_TRUE(createTableStatement(keyed, keys).ends_with("'rate' float, PRIMARY KEY (id,name));"));
+    EXPECT_TRUE(createTableStatement(keyed, Dialect::Sqlite, keys).ends_with("'rate' float, PRIMARY KEY (id,name));"));
 }
 
 TEST(CreateTable, KeyListIsSettledOnlyWithoutKeyAndUniqueLists) {

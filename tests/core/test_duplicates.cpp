@@ -59,8 +59,8 @@ protected:
     void add(const std::string& name, const std::string& birth, const std::string& cpf) {
         exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,"
              "Res_District,Res_City,Res_UF,Res_Cep) VALUES (" +
-             C2SQL(Value{name}) + ",1,'" + birth + "',1,1,'1'," + C2SQL(Value{cpf}) +
-             ",'2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
+             C2SQL(Value{name}, registerDialect()) + ",1,'" + birth + "',1,1,'1'," +
+             C2SQL(Value{cpf}, registerDialect()) + ",'2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
     }
     static std::vector<std::string> found(const char* name, const char* birth, const char* cpf) {
         std::vector<std::string> seen;

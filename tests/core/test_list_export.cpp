@@ -210,8 +210,9 @@ protected:
     void addAssociate(const std::string& name, int gender, const std::string& birth, int bloodType, int active) {
         exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,"
              "Res_District,Res_City,Res_UF,Res_Cep) VALUES (" +
-             C2SQL(Value{name}) + "," + std::to_string(gender) + ",'" + birth + "'," + std::to_string(bloodType) + "," +
-             std::to_string(active) + ",'1','2','2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
+             C2SQL(Value{name}, registerDialect()) + "," + std::to_string(gender) + ",'" + birth + "'," +
+             std::to_string(bloodType) + "," + std::to_string(active) +
+             ",'1','2','2026-01-01',1,'RUA','CENTRO','VALMORA',20,'55550000')");
     }
     // Names a CSV must quote or carry whole, and `bulk` more, so that the list is longer than one
     // run of rows read ahead.

@@ -3,7 +3,7 @@
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
 #include "sql/Rot_Postgres.h"
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 #include "util/Rotinas.h"
 
 #include "support/AppDb.h"

@@ -1,6 +1,7 @@
 // The application schema and the record operations: the file the program creates, the
 // statements it writes, and records going in and out of the shared buffer.
 #include "appdata/MyDatabase.h"
+#include "sql/Rot_SqLite.h"
 
 #include "support/AppDb.h"
 

@@ -77,9 +77,9 @@ protected:
             ++n;
             exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,"
                  "Res_District,Res_City,Res_UF,Res_Cep) VALUES (" +
-                 C2SQL(Value{name}) + "," + std::to_string(1 + n % 2) + ",'19" + std::to_string(40 + n) + "-0" +
-                 std::to_string(n) + "-1" + std::to_string(n) + "'," + std::to_string(n) + "," +
-                 std::to_string(n % 3 ? 1 : 0) + ",'RG" + std::to_string(n) +
+                 C2SQL(Value{name}, registerDialect()) + "," + std::to_string(1 + n % 2) + ",'19" +
+                 std::to_string(40 + n) + "-0" + std::to_string(n) + "-1" + std::to_string(n) + "'," +
+                 std::to_string(n) + "," + std::to_string(n % 3 ? 1 : 0) + ",'RG" + std::to_string(n) +
                  "','52998224725','2020-01-02',1,'RUA','CENTRO','VALMORA',20,'55550000')");
         }
         exec("COMMIT");

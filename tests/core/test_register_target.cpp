@@ -5,7 +5,7 @@
 #include "sql/ServerTarget.h"
 
 #include "sql/Rot_Postgres.h"
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include "support/AppDb.h"
 #include "support/PgServer.h"

@@ -657,10 +657,11 @@ TEST_F(Input, NumbersComeBackAsStoredToFifteenSignificantDigits) {
     };
     int k = 0;
     for (const auto& c : cases) {
-        exec("INSERT INTO Numbers VALUES (" + std::to_string(++k) + ", " + C2SQL(Value{c.stored}) + ")");
+        exec("INSERT INTO Numbers VALUES (" + std::to_string(++k) + ", " + C2SQL(Value{c.stored}, Dialect::Sqlite) +
+             ")");
         std::optional<RowList> rows = query("SELECT n FROM Numbers WHERE k=" + std::to_string(k));
         ASSERT_TRUE(rows && rows->size() == 1);
-        EXPECT_EQ(rows->value(0, 0).num(), c.read) << C2SQL(Value{c.stored});
+        EXPECT_EQ(rows->value(0, 0).num(), c.read) << C2SQL(Value{c.stored}, Dialect::Sqlite);
     }
     EXPECT_TRUE(kit.shown.empty());
 }

@@ -69,8 +69,9 @@ protected:
         const std::string reg = iso(Date::fromYmd(2025, 1, 1).plusDays((i * 37) % 730));
         exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,"
              "Res_District,Res_City,Res_UF,Res_Cep) VALUES (" +
-             C2SQL(Value{name}) + "," + std::to_string(gender >= 0 ? gender : 1 + i % 2) + ",'" + birth + "',1," +
-             (i % 3 == 0 ? "0" : "1") + ",'1','2','" + reg + "',1,'RUA','CENTRO','VALMORA',20,'55550000')");
+             C2SQL(Value{name}, registerDialect()) + "," + std::to_string(gender >= 0 ? gender : 1 + i % 2) + ",'" +
+             birth + "',1," + (i % 3 == 0 ? "0" : "1") + ",'1','2','" + reg +
+             "',1,'RUA','CENTRO','VALMORA',20,'55550000')");
     }
 
     std::vector<std::vector<std::string>> texts(const std::string& sql) {

@@ -2,7 +2,7 @@
 // database of its own for each test): typed values, a failure inside a transaction, keyed reads,
 // cursors over many batches, a lost connection, and the messages a user sees.
 #include "sql/Rot_Postgres.h"
-#include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include "support/FakeKit.h"
 #include "support/PgServer.h"

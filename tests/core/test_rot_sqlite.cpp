@@ -1,6 +1,7 @@
 // The SQLite layer: opening, statements, typed query results and SQL literals, with the
 // messages a user sees for each failure.
 #include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include "support/FakeKit.h"
 #include "support/TempDir.h"
@@ -232,7 +233,7 @@ TEST(Literals, EachKindHasItsLiteral) {
         {"list", Value{List{Value{1}}}, "''"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(C2SQL(c.v), c.literal) << c.name;
+        EXPECT_EQ(C2SQL(c.v, Dialect::Sqlite), c.literal) << c.name;
 }
 
 TEST_F(SqlTest, TextsSurviveTheRoundTripUnchanged) {
@@ -251,8 +252,9 @@ TEST_F(SqlTest, TextsSurviveTheRoundTripUnchanged) {
     };
     int n = 0;
     for (const std::string& s : texts)
-        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO t VALUES (" + C2SQL(Value{n++}) + "," + C2SQL(Value{s}) + "," +
-                                          C2SQL(Value{Date::fromYmd(1900, 2, 28)}) + ")"));
+        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO t VALUES (" + C2SQL(Value{n++}, Dialect::Sqlite) + "," +
+                                          C2SQL(Value{s}, Dialect::Sqlite) + "," +
+                                          C2SQL(Value{Date::fromYmd(1900, 2, 28)}, Dialect::Sqlite) + ")"));
     auto rows = SQL(db.get(), "SELECT n, c, d FROM t ORDER BY n");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), std::size(texts));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sql/Rot_SqLite.h"
+#include "sql/Statements.h"
 
 #include <grp.h>
 #include <sys/stat.h>

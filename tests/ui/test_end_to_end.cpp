@@ -10,6 +10,7 @@
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "kit/Widgets.h"
+#include "sql/Rot_SqLite.h"
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
 #include "support/Typing.h"

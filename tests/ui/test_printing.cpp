@@ -144,9 +144,10 @@ class TestPrinting : public QObject {
             QVERIFY(fixture.exec(
                 "INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,Res_Address,"
                 "Res_District,Res_City,Res_UF,Res_Cep) VALUES (" +
-                C2SQL(Value{name}) + "," + std::to_string(1 + n % 2) + "," +
-                C2SQL(Value{Date::fromYmd(1930 + n % 30, 1 + n % 12, 1 + n % 28)}) + ",1," + (n % 5 ? "1" : "0") +
-                ",'1','2'," + C2SQL(Value{Date::fromYmd(2025 + n % 2, 1 + n % 12, 3)}) +
+                C2SQL(Value{name}, registerDialect()) + "," + std::to_string(1 + n % 2) + "," +
+                C2SQL(Value{Date::fromYmd(1930 + n % 30, 1 + n % 12, 1 + n % 28)}, registerDialect()) + ",1," +
+                (n % 5 ? "1" : "0") + ",'1','2'," +
+                C2SQL(Value{Date::fromYmd(2025 + n % 2, 1 + n % 12, 3)}, registerDialect()) +
                 ",1,'RUA','CENTRO','VALMORA',20,'55550000')"));
         }
         QVERIFY(fixture.exec("COMMIT"));

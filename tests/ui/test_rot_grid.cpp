@@ -68,12 +68,13 @@ private:
 
     void addActivities(std::initializer_list<const char*> descriptions) {
         for (const char* d : descriptions)
-            QVERIFY(fixture.exec("INSERT INTO Activity_Table(Actv_Description) VALUES (" + C2SQL(Value{d}) + ")"));
+            QVERIFY(fixture.exec("INSERT INTO Activity_Table(Actv_Description) VALUES (" +
+                                 C2SQL(Value{d}, registerDialect()) + ")"));
     }
     void addAssociate(const std::string& name, int gender, const std::string& birth, int bloodType, bool active) {
         QVERIFY(fixture.exec(std::string("INSERT INTO Associate(") + kAssociateColumns + ") VALUES (" +
-                             C2SQL(Value{name}) + "," + std::to_string(gender) + ",'" + birth + "'," +
-                             std::to_string(bloodType) + "," + (active ? "1" : "0") +
+                             C2SQL(Value{name}, registerDialect()) + "," + std::to_string(gender) + ",'" + birth +
+                             "'," + std::to_string(bloodType) + "," + (active ? "1" : "0") +
                              ",'1','2','2026-01-01',1,'RUA DA PAZ','CENTRO','VALMORA',20,'55550000')"));
     }
 
