@@ -286,9 +286,9 @@ MainCommands programCommands() {
     c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
     c.move = [] { MY_WIN_EXEC([] { moveToServer(); }); };
-    c.birthdays = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Birthdays); }); };
-    c.ageBands = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::AgeBands); }); };
-    c.registrations = [] { MY_WIN_EXEC([] { SHOW_REPORT(Report::Registrations); }); };
+    c.birthdays = [] { MY_WIN_EXEC([] { showReport(Report::Birthdays); }); };
+    c.ageBands = [] { MY_WIN_EXEC([] { showReport(Report::AgeBands); }); };
+    c.registrations = [] { MY_WIN_EXEC([] { showReport(Report::Registrations); }); };
     c.settings = [] {
         MY_WIN_EXEC([] {
             const QSize desktop = desktopSize();

@@ -173,7 +173,7 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
     const bool own = db && !inTransaction(db) && MISCSQL(db, "begin transaction");
     std::optional<RowList> rows = SQL(db, q, progress);
     if (own)
-        COMMITSQL(db);
+        commitSql(db);
     return rows;
 }
 

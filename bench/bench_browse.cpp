@@ -322,7 +322,7 @@ public:
         const BrowseRows& rows = listWindow_->state()._ARETURN_SQL;
         std::string upper;
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            ZUPPER_INTO(rows.textView(r, 1), upper);
+            zupperInto(rows.textView(r, 1), upper);
             if (upper.compare(0, std::string::npos, kNoPrefix) >= 0)
                 fatal("a name sorts after the no-match prefix: the search would stop early");
         }

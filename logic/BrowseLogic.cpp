@@ -130,7 +130,7 @@ Scan scanRows(const BrowseState& s, std::size_t col, std::string_view prefix, co
             continue;
         if (!pattern)
             return {r + 1, false};
-        FOLD_INTO(value, folded);
+        foldInto(value, folded);
         const SearchPattern::Result result = pattern->search(folded);
         if (result == SearchPattern::Result::Found)
             return {r + 1, false};
@@ -704,7 +704,7 @@ const FilterIndex& filterIndex(BrowseState& s, std::size_t col) {
         const std::string_view text = trimView(textColumn ? rows.textView(r, col) : std::string_view(cell));
         if (end + text.size() + 1 > x.folded.capacity())
             x.folded.reserve(std::max(2 * x.folded.capacity(), end + text.size() + 1));
-        char* at = FOLD_TO(text, x.folded.mutableData() + end);
+        char* at = foldTo(text, x.folded.mutableData() + end);
         *at++ = '\0';
         end = static_cast<std::size_t>(at - x.folded.data());
     }
@@ -742,7 +742,7 @@ void prepareFilter(BrowseState& s) {
 
 void filterRows(BrowseState& s, std::string_view text) {
     BrowseRows& rows = s._ARETURN_SQL;
-    const std::string before = FOLD(s.cFilter);
+    const std::string before = fold(s.cFilter);
     const std::uint64_t stampBefore = rows.stamp();
     const bool wasFiltered = rows.filtered();
     const PlainArray<std::uint32_t> kept = rows.liftFilter();
@@ -752,7 +752,7 @@ void filterRows(BrowseState& s, std::string_view text) {
         return;
     const bool indexed = s.filterIndex.stamp == stampBefore && s.filterIndex.col == *col;
     const FilterIndex& x = filterIndex(s, *col);
-    const std::string needle = FOLD(s.cFilter);
+    const std::string needle = fold(s.cFilter);
     const std::string_view all(x.folded.data(), x.folded.size());
     auto holds = [&](std::size_t r) {
         return all.substr(x.starts[r], x.starts[r + 1] - x.starts[r] - 1).find(needle) != std::string_view::npos;
@@ -828,7 +828,7 @@ std::optional<std::size_t> searchRow(const BrowseState& s, std::string_view text
     if (s._CORDERBY.empty() || col == s._AGRIDFIELDS.size() || col >= s._ARETURN_SQL.columnCount())
         return std::nullopt;
 
-    const std::string key = FOLD(trimView(text));
+    const std::string key = fold(trimView(text));
     const std::size_t percent = key.find('%');
     const std::string_view prefix =
         percent == std::string::npos ? std::string_view(key) : trimView(std::string_view(key).substr(0, percent));

@@ -26,7 +26,7 @@ const std::map<std::string, std::vector<std::string>>& formsByFold() {
                 continue;
             std::string text;
             utf8Append(text, c);
-            m[FOLD(text)].push_back(text);
+            m[fold(text)].push_back(text);
         }
         return m;
     }();
@@ -43,7 +43,7 @@ std::string pastPrefix(std::string prefix) {
 } // namespace
 
 std::string personKey(std::string_view name) {
-    const std::string folded = FOLD(trimView(name));
+    const std::string folded = fold(trimView(name));
     std::string key;
     key.reserve(folded.size());
     for (char c : folded) {

@@ -33,7 +33,7 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
 // Whether two person keys differ by a typo: one edit, two for names longer than 12 characters.
 bool nearNames(std::string_view a, std::string_view b);
 
-// Every text whose FOLD is `folded`, character by character (each plain letter in both cases
+// Every text whose fold is `folded`, character by character (each plain letter in both cases
 // and with each accent, ª and º for A and O); none when there would be more than `most`.
 std::vector<std::string> foldedForms(std::string_view folded, std::size_t most);
 

@@ -156,7 +156,7 @@ std::optional<SqlError> tryMiscSql(SqlConnection* db, const std::string& stateme
     return db->execute(statement);
 }
 
-bool COMMITSQL(SqlConnection* db) {
+bool commitSql(SqlConnection* db) {
     if (MISCSQL(db, "commit transaction"))
         return true;
     if (db && db->inTransaction())

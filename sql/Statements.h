@@ -24,7 +24,7 @@ std::optional<SqlError> tryMiscSql(SqlConnection* db, const std::string& stateme
 // Ends the open transaction with COMMIT. When that fails (another connection's lock, a full
 // disk) it is reported as MISCSQL reports, and the transaction is rolled back: no transaction
 // stays open after a failure, so no later write can vanish with it.
-bool COMMITSQL(SqlConnection* db);
+bool commitSql(SqlConnection* db);
 
 // Whether a transaction is open on the connection.
 bool inTransaction(SqlConnection* db);

@@ -251,8 +251,8 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
     return true;
 }
 
-void PRINT_PREVIEW(const PrintTable& table, const PrintTrailer& trailer,
-                   std::function<std::optional<PrintTable>()> record) {
+void printPreview(const PrintTable& table, const PrintTrailer& trailer,
+                  std::function<std::optional<PrintTable>()> record) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(qs(table.cTitle));
     printer.setCreator(qs(_NAMESYSTEM_));

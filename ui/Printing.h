@@ -46,8 +46,8 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
 // The print preview "Win_Print" of a table, modal over the active window: Portrait or Landscape,
 // and, when `record` is given, the choice between the whole list and the selected row's record
 // (which `record` builds); from it, Print (the printer dialog) and Save as PDF.
-void PRINT_PREVIEW(const PrintTable& table, const PrintTrailer& trailer = {},
-                   std::function<std::optional<PrintTable>()> record = {});
+void printPreview(const PrintTable& table, const PrintTrailer& trailer = {},
+                  std::function<std::optional<PrintTable>()> record = {});
 
 // Pages the preview shows at most; printing and the PDF give them all.
 inline constexpr std::size_t kPreviewPages = 50;

@@ -181,7 +181,7 @@ const char* titleOf(Report report) {
 
 } // namespace
 
-void SHOW_REPORT(Report report) {
+void showReport(Report report) {
     ModalWindow window(QStringLiteral("Win_Report"));
     window.setWindowTitle(qs(std::string("Reports - ") + titleOf(report)));
     window.setWindowIcon(pictureIcon(QStringLiteral("Relatorios")));
@@ -320,10 +320,10 @@ void SHOW_REPORT(Report report) {
         QObject::connect(year, &QSpinBox::valueChanged, &window, refresh);
     if (activeOnly)
         QObject::connect(activeOnly, &QCheckBox::toggled, &window, refresh);
-    QObject::connect(print, &QPushButton::clicked, &window, [&] { PRINT_PREVIEW(table, chartTrailer(chart)); });
+    QObject::connect(print, &QPushButton::clicked, &window, [&] { printPreview(table, chartTrailer(chart)); });
     QObject::connect(close, &QPushButton::clicked, &window, [&] { window.release(); });
     window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [&] { PRINT_PREVIEW(table, chartTrailer(chart)); });
+    window.addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [&] { printPreview(table, chartTrailer(chart)); });
     QWidget* first = month ? static_cast<QWidget*>(month) : year ? static_cast<QWidget*>(year) : grid;
     first->setFocus();
     window.run();

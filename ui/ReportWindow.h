@@ -8,6 +8,6 @@ namespace reg {
 enum class Report { Birthdays, AgeBands, Registrations };
 
 // Shows "Win_Report" for one report, modal over the active window, until it is closed.
-void SHOW_REPORT(Report report);
+void showReport(Report report);
 
 } // namespace reg

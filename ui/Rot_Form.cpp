@@ -323,8 +323,8 @@ void RecordForm::print() {
     const TableDesc* t = MYDB_GETTABLE(cTable_);
     assert(t && "a record form is built for registered tables only");
     QWidget* focus = QApplication::focusWidget();
-    PRINT_PREVIEW(recordSheet(*t, layout_, nPages_,
-                              [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); }));
+    printPreview(recordSheet(*t, layout_, nPages_,
+                             [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); }));
     if (focus)
         focus->setFocus();
 }

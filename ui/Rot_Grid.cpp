@@ -660,7 +660,7 @@ void BrowseWindow::print() {
                 msgInfo("The selected record could not be read; it may have been removed. Refresh the list.");
             return sheet;
         };
-    PRINT_PREVIEW(listTable(state_), {}, record);
+    printPreview(listTable(state_), {}, record);
 }
 
 void BrowseWindow::run() {

@@ -297,7 +297,7 @@ std::string ZLOWER(std::string_view text) {
     return out;
 }
 
-void ZUPPER_INTO(std::string_view text, std::string& out) {
+void zupperInto(std::string_view text, std::string& out) {
     out.clear();
     appendCase<true>(out, text);
 }
@@ -352,18 +352,18 @@ std::size_t foldChar(std::string_view text, std::size_t& i, char out[4]) {
 
 } // namespace
 
-void FOLD_INTO(std::string_view text, std::string& out) {
+void foldInto(std::string_view text, std::string& out) {
     out.clear();
-    FOLD_APPEND(text, out);
+    foldAppend(text, out);
 }
 
-void FOLD_APPEND(std::string_view text, std::string& out) {
+void foldAppend(std::string_view text, std::string& out) {
     const std::size_t start = out.size();
     out.resize(start + text.size());
-    out.resize(static_cast<std::size_t>(FOLD_TO(text, out.data() + start) - out.data()));
+    out.resize(static_cast<std::size_t>(foldTo(text, out.data() + start) - out.data()));
 }
 
-char* FOLD_TO(std::string_view text, char* out) {
+char* foldTo(std::string_view text, char* out) {
     for (std::size_t i = 0; i < text.size();) {
         // Eight ASCII bytes at a time, as the case conversion does.
         if (i + 8 <= text.size()) {
@@ -389,9 +389,9 @@ char* FOLD_TO(std::string_view text, char* out) {
     return out;
 }
 
-std::string FOLD(std::string_view text) {
+std::string fold(std::string_view text) {
     std::string out;
-    FOLD_INTO(text, out);
+    foldInto(text, out);
     return out;
 }
 

@@ -30,20 +30,20 @@ std::string ZUPPER(std::string_view text);
 std::string ZLOWER(std::string_view text);
 // ZUPPER written into out, which is cleared first; its capacity is reused, so a loop over many
 // values allocates only when a value is longer than any before it.
-void ZUPPER_INTO(std::string_view text, std::string& out);
+void zupperInto(std::string_view text, std::string& out);
 
 // The text as a search compares it, blind to case and accents: upper case by the Latin-1 rules
 // above, and each accented letter those rules know (and ª, º) as its plain letter, by one table
 // ("Conceição" gives "CONCEICAO"). Letters that are no accented form of a plain one (Æ, Ð, Þ, ß),
 // ÿ and characters outside Latin-1 fold as ZUPPER leaves them.
-std::string FOLD(std::string_view text);
-void FOLD_INTO(std::string_view text, std::string& out);
-// FOLD(text) put at the end of out.
-void FOLD_APPEND(std::string_view text, std::string& out);
-// FOLD(text) written from `out` on, which has room for text.size() bytes (folding never makes a
+std::string fold(std::string_view text);
+void foldInto(std::string_view text, std::string& out);
+// fold(text) put at the end of out.
+void foldAppend(std::string_view text, std::string& out);
+// fold(text) written from `out` on, which has room for text.size() bytes (folding never makes a
 // text longer); gives the end of what was written.
-char* FOLD_TO(std::string_view text, char* out);
-// Whether FOLD(text) starts with `folded` (a text already folded), folding no further than needed.
+char* foldTo(std::string_view text, char* out);
+// Whether fold(text) starts with `folded` (a text already folded), folding no further than needed.
 bool foldedStartsWith(std::string_view text, std::string_view folded);
 
 // Each blank-ended word capitalised, words of at most 2 characters in lower case ("RUA DA PAZ" gives

@@ -44,7 +44,7 @@ TEST(PersonNames, KeysDistancesAndForms) {
     // Every form of a folded text folds back to it, and the forms of "JO" are every one that does.
     const std::vector<std::string> forms = foldedForms("JO", 256);
     for (const std::string& f : forms)
-        EXPECT_EQ(FOLD(f), "JO") << f;
+        EXPECT_EQ(fold(f), "JO") << f;
     for (const char* f : {"JO", "jo", "Jó", "jÕ", "Jº", "JÖ"})
         EXPECT_NE(std::find(forms.begin(), forms.end(), f), forms.end()) << f;
     EXPECT_EQ(foldedForms("ÆZ", 256), (std::vector<std::string>{"ÆZ", "Æz", "æZ", "æz"}));

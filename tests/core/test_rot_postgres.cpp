@@ -163,7 +163,7 @@ TEST_F(PgTest, AFailedStatementInsideATransactionLeavesTheTransactionUsable) {
 
     exec("insert into t values (2, 'dois'); update t set c = upper(c)");
     EXPECT_EQ(changedRows(db.get()), 2); // the update's, not the savepoint's
-    EXPECT_TRUE(COMMITSQL(db.get()));
+    EXPECT_TRUE(commitSql(db.get()));
     EXPECT_FALSE(inTransaction(db.get()));
     const std::optional<RowList> rows = SQL(db.get(), "SELECT k, c FROM t ORDER BY k");
     ASSERT_TRUE(rows);
@@ -227,7 +227,7 @@ TEST_F(PgTest, RowsReadByKeyComeInTheOrderOfTheKeys) {
     EXPECT_FALSE(byNumber.read(db.get(), {Value{"forty"}}));
     EXPECT_EQ(shownMessages().back(), "invalid input syntax for type integer: \"forty\"");
     exec("insert into t values (41, 'QUARENTA1', NULL)");
-    EXPECT_TRUE(COMMITSQL(db.get()));
+    EXPECT_TRUE(commitSql(db.get()));
     EXPECT_EQ(byNumber.read(db.get(), {Value{41}, Value{40}})->size(), 2u);
 
     KeyedReader wrong("SELECT x FROM t WHERE k=?");
@@ -254,7 +254,7 @@ TEST_F(PgTest, ACursorAndAQueryReadRowsOfManyBatches) {
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(inTransaction(db.get()), inside);
         if (inside) {
-            EXPECT_TRUE(COMMITSQL(db.get()));
+            EXPECT_TRUE(commitSql(db.get()));
         }
     }
     std::vector<size_t> told;
@@ -295,7 +295,7 @@ TEST_F(PgTest, ALostConnectionIsOpenedAgainButItsTransactionIsNotCommitted) {
     EXPECT_TRUE(lost->fileRefuses);
     EXPECT_FALSE(MISCSQL(db.get(), "insert into t values (3)"));
     EXPECT_TRUE(inTransaction(db.get()));
-    EXPECT_FALSE(COMMITSQL(db.get()));
+    EXPECT_FALSE(commitSql(db.get()));
     EXPECT_FALSE(inTransaction(db.get()));
     exec("insert into t values (4)");
     const std::optional<RowList> rows = SQL(db.get(), "SELECT k FROM t");
@@ -319,7 +319,7 @@ TEST_F(PgTest, InsertedKeysWritesAndWhereTheRegisterIs) {
     exec("insert into s (c) values ('a'), ('b')");
     EXPECT_EQ(changedRows(db.get()), 2);
     EXPECT_EQ(db->lastInsertId(), 2);
-    EXPECT_TRUE(COMMITSQL(db.get()));
+    EXPECT_TRUE(commitSql(db.get()));
     EXPECT_TRUE(db->wroteAnything());
     EXPECT_FALSE(isRowidAlias(db.get(), "s", "id"));
     EXPECT_TRUE(kit.shown.empty());

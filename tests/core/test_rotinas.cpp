@@ -113,9 +113,9 @@ TEST(Text, UpperIntoReusesTheBufferAndDropsOldContent) {
     std::string out;
     out.reserve(64);
     const char* data = out.data();
-    ZUPPER_INTO("maçã", out);
+    zupperInto("maçã", out);
     EXPECT_EQ(out, "MAÇÃ");
-    ZUPPER_INTO("é", out);
+    zupperInto("é", out);
     EXPECT_EQ(out, "É");
     EXPECT_EQ(out.data(), data);
 }
@@ -146,8 +146,8 @@ TEST(Text, FoldingIsBlindToCaseAndAccents) {
     };
     std::string reused = "old";
     for (const auto& c : cases) {
-        EXPECT_EQ(FOLD(c.text), c.folded) << c.text;
-        FOLD_INTO(c.text, reused);
+        EXPECT_EQ(fold(c.text), c.folded) << c.text;
+        foldInto(c.text, reused);
         EXPECT_EQ(reused, c.folded) << c.text;
         // Every head of the folded text is found at the start of the text, and nothing longer.
         const std::string folded = c.folded;

@@ -138,7 +138,7 @@ private slots:
         checkModal("Win_Print", [&] { list.print(); });
         checkModal("Win_Export", [&] { exportBrowse(list.state()); });
         for (Report report : {Report::Birthdays, Report::AgeBands, Report::Registrations})
-            checkModal("Win_Report", [&] { SHOW_REPORT(report); });
+            checkModal("Win_Report", [&] { showReport(report); });
     }
 
 private:

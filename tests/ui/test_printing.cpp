@@ -323,7 +323,7 @@ private slots:
             whenUp(named("Win_Report"), [](QWidget*) { test::press(Qt::Key_Escape); });
             test::press(Qt::Key_P, Qt::ControlModifier);
         });
-        SHOW_REPORT(Report::Registrations);
+        showReport(Report::Registrations);
         QCOMPARE(shownTotal, QStringLiteral("12")); // the odd ones, registered in 2025
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const char* expected :
