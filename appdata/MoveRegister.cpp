@@ -1,8 +1,6 @@
 #include "appdata/MoveRegister.h"
 
 #include "appdata/Schema.h"
-#include "appdata/SchemaActions.h"
-#include "core/Expr.h"
 #include "dictionary/DSQLite.h"
 #include "dictionary/FieldTypes.h"
 #include "sql/Statements.h"
@@ -90,7 +88,6 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
     if (!file || !server || file->dialect() != Dialect::Sqlite || server->dialect() != Dialect::Postgres)
         return failed("The move needs the register file and a connection to the database server.");
 
-    exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
     DSQLite dictionary;
     registerSchema(dictionary);
     for (TableDesc& t : dictionary.aTables)

@@ -3,8 +3,6 @@
 
 #include "appdata/Passwords.h"
 #include "appdata/Schema.h"
-#include "appdata/SchemaActions.h"
-#include "core/Expr.h"
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
 #include "util/Rotinas.h"
@@ -69,7 +67,6 @@ std::string registerFileName() {
 DSQLite* MYDATABASE() {
     if (gDatabase)
         return gDatabase.get();
-    exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
     auto d = std::make_unique<DSQLite>(registerFileName());
     if (registerOnServer())
         d->cServer_ = gTarget;

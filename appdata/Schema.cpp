@@ -3,6 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "appdata/SchemaActions.h"
+#include "core/Expr.h"
 #include "util/Cpf.h"
 #include "util/Rotinas.h"
 
@@ -20,6 +21,8 @@ List texts(std::initializer_list<const char*> items) {
 } // namespace
 
 void registerSchema(DSQLite& d) {
+    // The program functions its rules and actions call, before any of their texts is compiled.
+    exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
     const List genders = texts({"Male", "Female"});
     const List bloodTypes = texts({"Uninformed", "A+", "A-", "AB+", "AB-", "B+", "B-", "O+", "O-"});
     const List streetKinds =

@@ -6,7 +6,8 @@
 
 namespace reg {
 
-// Registers the three tables in `d` (before it is started).
+// Registers the three tables in `d` (before it is started), and the program functions that their
+// rules and actions call. Every dictionary of the register is built by it.
 void registerSchema(DSQLite& d);
 
 } // namespace reg
