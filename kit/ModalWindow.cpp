@@ -3,6 +3,7 @@
 
 #include "kit/Navigation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,12 +13,26 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <cassert>
+
 namespace reg {
 
 QWidget* activeWindowForMessages() {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+void setTabChain(std::initializer_list<QWidget*> chain) {
+    assert(chain.size() > 0);
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        assert(w && (!previous || previous->window() == w->window()));
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    (*chain.begin())->setFocus();
 }
 
 ModalWindow::ModalWindow(const QString& name, QWidget* parent) : QDialog(parent ? parent : activeWindowForMessages()) {
@@ -48,6 +63,12 @@ void ModalWindow::addHotKey(const QKeySequence& key, std::function<void()> actio
             return;
         action();
     });
+}
+
+void ModalWindow::setCancelButton(QAbstractButton* button) {
+    assert(button && button->window() == this);
+    connect(button, &QAbstractButton::clicked, this, [this] { release(); });
+    addHotKey(QKeySequence(Qt::Key_Escape), [this] { release(); });
 }
 
 void ModalWindow::centreOnScreen() {

@@ -1,13 +1,17 @@
 // A modal window of the program: a named dialog of fixed size, with or without a close box,
 // with hot keys bound to it, an opening action run once right after it is first shown, and a
-// guard on close requests. Building a screen is apart from running it, so a test can build a
-// window, drive it and read it back without a nested event loop.
+// guard on close requests; and the two ways every dialog is left and entered: a Cancel button that
+// Escape stands for, and a Tab chain that opens on its first control. Building a screen is apart
+// from running it, so a test can build a window, drive it and read it back without a nested event
+// loop.
 #pragma once
 
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 
+class QAbstractButton;
 class QKeySequence;
 
 namespace reg {
@@ -15,6 +19,10 @@ namespace reg {
 // The window a message box or a new window belongs to: the active modal window, else the active
 // window (nullptr when there is none).
 QWidget* activeWindowForMessages();
+
+// Tab runs through `chain` in the order given, and the first of them has the focus (where the window
+// opens, when it is not yet shown). Assumes at least one control, all of one window.
+void setTabChain(std::initializer_list<QWidget*> chain);
 
 class ModalWindow : public QDialog {
     Q_OBJECT
@@ -29,6 +37,9 @@ public:
     void setOpeningAction(std::function<void()> action) { opening_ = std::move(action); }
     // A key bound to this window; Escape does nothing unless it is bound.
     void addHotKey(const QKeySequence& key, std::function<void()> action);
+    // The button that leaves the window without doing anything: a click on it, or Escape, releases
+    // the window. Bound once per window, since it binds Escape.
+    void setCancelButton(QAbstractButton* button);
     // Decides on a close request from the window system (close box, Alt+F4): true lets it close.
     void setCloseGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
 

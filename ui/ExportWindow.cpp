@@ -61,13 +61,8 @@ std::optional<CsvOptions> askOptions() {
         chosen = CsvOptions{comma->isChecked() ? ',' : ';', bom->isChecked()};
         window.release();
     });
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    QWidget::setTabOrder(semicolon, comma);
-    QWidget::setTabOrder(comma, bom);
-    QWidget::setTabOrder(bom, go);
-    QWidget::setTabOrder(go, cancel);
-    semicolon->setFocus();
+    window.setCancelButton(cancel);
+    setTabChain({semicolon, comma, bom, go, cancel});
     window.run();
     return chosen;
 }

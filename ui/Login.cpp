@@ -132,10 +132,7 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02", "Confirms Login", CONFIRM_LOGIN);
     QPushButton* cancel = imageButton(w, "BTNEX_CANCELA", {270, 220, 120, 40}, "Cancel", "logout",
                                       "Login Cancels and exits the program", CANCEL_LOGIN);
-    QWidget::setTabOrder(name, password);
-    QWidget::setTabOrder(password, ok);
-    QWidget::setTabOrder(ok, cancel);
-    name->setFocus(); // where the window opens
+    setTabChain({name, password, ok, cancel});
 }
 
 LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
@@ -160,8 +157,7 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
     // A refused password gives the focus back to its box, which keeps it there.
     setEnterAction(password, UNBLOCK);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02", "Unblock the program", UNBLOCK);
-    QWidget::setTabOrder(password, ok);
-    password->setFocus(); // where the window opens
+    setTabChain({password, ok});
 }
 
 bool GETUSER() {

@@ -354,8 +354,7 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         if (saveTablePdf(path, current(), currentTrailer(), &printer))
             msgInfo("The PDF was saved as\n" + ss(path) + ".", "Save as PDF");
     });
-    QObject::connect(close, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    window.setCancelButton(close);
     print->setDefault(true);
     print->setFocus();
     window.run();

@@ -321,8 +321,7 @@ void showReport(Report report) {
     if (activeOnly)
         QObject::connect(activeOnly, &QCheckBox::toggled, &window, refresh);
     QObject::connect(print, &QPushButton::clicked, &window, [&] { printPreview(table, chartTrailer(chart)); });
-    QObject::connect(close, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
+    window.setCancelButton(close);
     window.addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [&] { printPreview(table, chartTrailer(chart)); });
     QWidget* first = month ? static_cast<QWidget*>(month) : year ? static_cast<QWidget*>(year) : grid;
     first->setFocus();

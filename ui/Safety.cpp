@@ -113,11 +113,8 @@ bool currentUsersPasswordGiven(const std::string& why) {
     };
     setEnterAction(box, confirm);
     QObject::connect(ok, &QPushButton::clicked, &window, confirm);
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    QWidget::setTabOrder(box, ok);
-    QWidget::setTabOrder(ok, cancel);
-    box->setFocus();
+    window.setCancelButton(cancel);
+    setTabChain({box, ok, cancel});
     window.run();
     return given;
 }
@@ -174,11 +171,8 @@ std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
     setEnterAction(grid, choose);
     QObject::connect(grid, &QTableWidget::cellDoubleClicked, &window, choose);
     QObject::connect(restore, &QPushButton::clicked, &window, choose);
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    QWidget::setTabOrder(grid, restore);
-    QWidget::setTabOrder(restore, cancel);
-    grid->setFocus();
+    window.setCancelButton(cancel);
+    setTabChain({grid, restore, cancel});
     window.run();
     return chosen;
 }

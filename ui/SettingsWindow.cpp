@@ -81,12 +81,8 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
         saved = chosen;
         window.release();
     });
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&] { window.release(); });
-    window.addHotKey(QKeySequence(Qt::Key_Escape), [&] { window.release(); });
-    QWidget::setTabOrder(minutes, size);
-    QWidget::setTabOrder(size, save);
-    QWidget::setTabOrder(save, cancel);
-    minutes->setFocus();
+    window.setCancelButton(cancel);
+    setTabChain({minutes, size, save, cancel});
     minutes->selectAll();
     window.run();
     return saved;
