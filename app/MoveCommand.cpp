@@ -69,15 +69,15 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
         std::fprintf(stderr, "There is no register file %s.\n", file.c_str());
         return 1;
     }
-    const std::optional<std::string> connection = serverConnectionString(target);
-    if (!connection) {
+    const ServerTarget server = parseServerTarget(target);
+    if (!server.readable) {
         std::fprintf(
             stderr,
             "\"%s\" names no database server (a postgresql:// address, key=value settings or a service name).\n",
             target.c_str());
         return 1;
     }
-    if (targetNamesPassword(*connection)) {
+    if (server.namesPassword) {
         std::fprintf(stderr, "Give no password on the command line: keep it in the password file (~/.pgpass) or be "
                              "asked for it.\n");
         return 1;
@@ -85,18 +85,18 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
     DbConnection source = CONNECT2DB(file);
     if (!source)
         return 1;
-    ServerConnect c = connectPostgres(*connection);
+    ServerConnect c = connectPostgres(server);
     if (!c.db && c.needsPassword) {
         const std::optional<std::string> password =
-            readUnseen("Password of the database user (" + targetForDisplay(*connection) + "): ");
+            readUnseen("Password of the database user (" + server.shown + "): ");
         if (password)
-            c = connectPostgres(*connection, *password);
+            c = connectPostgres(server, *password);
     }
     if (!c.db) {
         std::fprintf(stderr, "%s\n", c.message.c_str());
         return 1;
     }
-    std::fprintf(stderr, "Moving %s to %s…\n", file.c_str(), targetForDisplay(*connection).c_str());
+    std::fprintf(stderr, "Moving %s to %s…\n", file.c_str(), server.shown.c_str());
     int shown = -1;
     const MoveResult result = moveRegister(source.get(), c.db.get(), [&](double done) {
         if (const int percent = static_cast<int>(done * 100); percent != shown) {

@@ -13,9 +13,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                              "service name.";
                 return line;
             }
-            line.registerTarget = args[++i];
+            line.registerTarget = parseRegisterTarget(args[++i]);
         } else if (a.starts_with(kRegister + "=")) {
-            line.registerTarget = a.substr(kRegister.size() + 1);
+            line.registerTarget = parseRegisterTarget(a.substr(kRegister.size() + 1));
         } else if (a == kMove) {
             if (i + 2 >= args.size()) {
                 line.error = "--move-register needs the register file and the database server after it.";

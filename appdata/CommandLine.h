@@ -1,6 +1,8 @@
 // The program's command line: which register to open, or a register to move to a server.
 #pragma once
 
+#include "sql/ServerTarget.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,8 +11,8 @@ namespace reg {
 
 struct CommandLine {
     // --register TARGET (or --register=TARGET): "sqlite:PATH", a server's connection URI,
-    // "key=value" string or service name. None when not given (the settings' entry applies).
-    std::optional<std::string> registerTarget;
+    // "key=value" string or service name, read. None when not given (the settings' entry applies).
+    std::optional<RegisterTarget> registerTarget;
     // --move-register FILE TARGET: copy the SQLite register FILE into the empty database TARGET.
     std::optional<std::string> moveFrom, moveTo;
     // What was not understood, in words for the user; "" when all was.

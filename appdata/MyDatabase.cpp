@@ -40,28 +40,24 @@ const char* const kRegisterFileName = "KAVET_Idosos.Sqlite";
 
 namespace {
 
-std::string gTarget;
-
-constexpr std::string_view kFilePrefix = "sqlite:";
+RegisterTarget gTarget;
 
 } // namespace
 
-void setRegisterTarget(const std::string& target) {
-    gTarget = std::string(trimView(target));
+void setRegisterTarget(const RegisterTarget& target) {
+    gTarget = target;
 }
 
-const std::string& registerTarget() {
+const RegisterTarget& registerTarget() {
     return gTarget;
 }
 
 bool registerOnServer() {
-    return !gTarget.empty() && !gTarget.starts_with(kFilePrefix);
+    return gTarget.kind == RegisterTarget::Server;
 }
 
 std::string registerFileName() {
-    if (gTarget.starts_with(kFilePrefix) && gTarget.size() > kFilePrefix.size())
-        return gTarget.substr(kFilePrefix.size());
-    return kRegisterFileName;
+    return gTarget.kind == RegisterTarget::File ? gTarget.fileName : kRegisterFileName;
 }
 
 DSQLite* MYDATABASE() {
@@ -69,7 +65,7 @@ DSQLite* MYDATABASE() {
         return gDatabase.get();
     auto d = std::make_unique<DSQLite>(registerFileName());
     if (registerOnServer())
-        d->cServer_ = gTarget;
+        d->cServer_ = gTarget.server;
     registerSchema(*d);
     d->_Start();
     if (!d->oDb_)
@@ -295,7 +291,8 @@ bool readRecord(TableDesc& t, const std::string& condition) {
         if (!columns.empty())
             columns += ",";
         columns += f.cName;
-        asStored += "," + sqlStoredLiteral(f.cName, dialect);
+        asStored += ',';
+        asStored += sqlStoredLiteral(f.cName, dialect);
         stored.push_back(&f);
     }
     gRead.erase(t.cTable);

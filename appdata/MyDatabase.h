@@ -17,11 +17,10 @@ namespace reg {
 // The register's file name, in the current folder.
 extern const char* const kRegisterFileName;
 
-// Where the register is kept, for the dictionary's first call: "" for the file KAVET_Idosos.Sqlite in
-// the current folder, "sqlite:PATH" for another file, or a PostgreSQL server's connection URI,
-// "key=value" string or service name.
-void setRegisterTarget(const std::string& target);
-const std::string& registerTarget();
+// Where the register is kept, for the dictionary's first call (by default the file
+// KAVET_Idosos.Sqlite in the current folder).
+void setRegisterTarget(const RegisterTarget& target);
+const RegisterTarget& registerTarget();
 // The SQLite file the target names (the default file for a server's target).
 std::string registerFileName();
 // Whether the target names a database server.

@@ -45,7 +45,7 @@ ProgramSettings readSettings(const std::filesystem::path& file) {
             continue;
         const std::string_view name = trimmed(std::string_view(line).substr(0, eq));
         if (name == "register") {
-            settings.registerTarget = std::string(trimmed(std::string_view(line).substr(eq + 1)));
+            settings.registerTarget = parseRegisterTarget(trimmed(std::string_view(line).substr(eq + 1)));
             continue;
         }
         int value = 0;
@@ -65,8 +65,8 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
     text << "# Settings of the register's program, changed through its Settings window.\n"
          << "idle-lock-minutes = " << settings.idleLockMinutes << "\n"
          << "interface-size = " << settings.interfaceSize << "\n";
-    if (!settings.registerTarget.empty())
-        text << "register = " << settings.registerTarget << "\n";
+    if (!settings.registerTarget.text.empty())
+        text << "register = " << settings.registerTarget.text << "\n";
     std::filesystem::path part = file;
     part += ".part";
     {

@@ -2,6 +2,8 @@
 // at start and written whole by the settings window.
 #pragma once
 
+#include "sql/ServerTarget.h"
+
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -20,8 +22,8 @@ struct ProgramSettings {
     int interfaceSize = 100;
     // Where the register is: "" for the file in the current folder, "sqlite:PATH" for another
     // file, or a PostgreSQL server (a connection URI, "key=value" string or service name) without
-    // any password.
-    std::string registerTarget;
+    // any password; its text is what the file keeps.
+    RegisterTarget registerTarget;
 };
 
 // The settings file beside the register in the current folder.

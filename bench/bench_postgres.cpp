@@ -111,7 +111,7 @@ std::optional<double> scalar(SqlConnection* db, const std::string& query) {
 }
 
 DbConnection connectOrFail(const std::string& target) {
-    ServerConnect c = connectPostgres(target);
+    ServerConnect c = connectPostgres(parseServerTarget(target));
     if (!c.db)
         fail("cannot connect to " + target + ": " + c.message);
     return std::move(c.db);
@@ -430,7 +430,7 @@ int main(int argc, char** argv) {
     const fs::path folder = data / "postgres";
     fs::create_directories(folder);
     fs::current_path(folder);
-    setRegisterTarget(prepared.target);
+    setRegisterTarget(parseRegisterTarget(prepared.target));
     DSQLite* d = MYDATABASE();
     if (!d || !d->oDb_ || gKit.messages)
         fail("the register on the server could not be opened as the program opens it");

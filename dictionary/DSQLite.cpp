@@ -11,6 +11,7 @@
 #include "sql/ServerTarget.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 
 namespace reg {
@@ -156,7 +157,7 @@ DSQLite& DSQLite::_Start() {
 
     const std::string file = cDB_Path_ + cDB_FileName_;
     std::error_code ec;
-    if (!cServer_.empty()) {
+    if (cServer_) {
         if (!connectServer()) {
             kit().endProgram();
             return *this;
@@ -179,7 +180,7 @@ DSQLite& DSQLite::_Start() {
         }
     }
 
-    const std::string where = cServer_.empty() ? "The register " + file : "The register on the database server";
+    const std::string where = !cServer_ ? "The register " + file : "The register on the database server";
 
     // The tables and indexes the file lacks are made in one transaction, all or none. Another
     // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and
@@ -210,35 +211,36 @@ DSQLite& DSQLite::_Start() {
 
 bool DSQLite::connectServer() {
     const char* const title = "Database Server";
-    const std::optional<std::string> connection = serverConnectionString(cServer_);
-    if (!connection) {
-        msgStop("The register's setting \"" + cServer_ +
+    assert(cServer_);
+    const ServerTarget& server = *cServer_;
+    if (!server.readable) {
+        msgStop("The register's setting \"" + server.text +
                     "\" names no database server the program can read (a postgresql:// address, "
                     "\"key=value\" settings or the name of a service).",
                 title);
         return false;
     }
     // A password kept in the setting would sit in the clear in a file anyone at the desk can read.
-    if (targetNamesPassword(*connection)) {
+    if (server.namesPassword) {
         msgStop("The register's setting holds a password. Take it out and keep it in the password file "
                 "(~/.pgpass) or the service file instead, or leave it out to be asked for it.",
                 title);
         return false;
     }
-    oDb_ = connectToServer(*connection, title, "Press Retry to try again; Cancel ends this program.");
+    oDb_ = connectToServer(server, title, "Press Retry to try again; Cancel ends this program.");
     return oDb_ != nullptr;
 }
 
-DbConnection connectToServer(const std::string& connection, const std::string& title, const std::string& retryText) {
-    const std::string server = targetForDisplay(connection);
+DbConnection connectToServer(const ServerTarget& server, const std::string& title, const std::string& retryText) {
+    assert(server.readable && !server.namesPassword);
     std::string password;
     for (;;) {
-        ServerConnect c = connectPostgres(connection, password);
+        ServerConnect c = connectPostgres(server, password);
         if (c.db)
             return std::move(c.db);
         if (c.needsPassword) {
             std::optional<std::string> typed = kit().askSecret(
-                "The database server asks for the password of the database user (" + server + "):", title);
+                "The database server asks for the password of the database user (" + server.shown + "):", title);
             if (!typed)
                 return {};
             password = std::move(*typed);

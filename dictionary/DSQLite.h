@@ -6,9 +6,11 @@
 #pragma once
 
 #include "core/Value.h"
+#include "sql/ServerTarget.h"
 #include "sql/Statements.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,9 +127,9 @@ public:
     DbConnection oDb_;
     // The dialect of the statements `oDb_` runs (SQLite's while none is open).
     Dialect dialect() const { return oDb_ ? oDb_->dialect() : Dialect::Sqlite; }
-    // The database server's target ("" for the file): a connection URI, "key=value" string or
-    // service name, without a password.
-    std::string cServer_;
+    // The database server's target; none for the file. One not readable, or holding a password, is
+    // refused when the register is opened.
+    std::optional<ServerTarget> cServer_;
     std::string cDB_FileName_;
     std::string cDB_Path_;
     std::deque<TableDesc> aTables; // a deque, so descriptors handed out stay where they are
@@ -139,12 +141,12 @@ private:
     bool connectServer();
 };
 
-// Connects to a database server (a libpq connection string without a password), asking for the
+// Connects to a database server (a readable target without a password), asking for the
 // password, typed unseen, when the server wants one that libpq's own places do not give. When the
 // server cannot be reached or refuses the login its words are shown: with Retry and `retryText`
 // under them (a password refused is then asked for again), or alone when `retryText` is "". None
 // when the user gives up, or after the message without Retry.
-DbConnection connectToServer(const std::string& connection, const std::string& title, const std::string& retryText);
+DbConnection connectToServer(const ServerTarget& server, const std::string& title, const std::string& retryText);
 
 // Normalises one table's field descriptors: captions, read-only and grid flags, every rule
 // turned into a callable (a rule text that does not compile is reported, naming table and

@@ -938,14 +938,10 @@ private:
 
 } // namespace
 
-ServerConnect connectPostgres(const std::string& target, const std::string& password) {
+ServerConnect connectPostgres(const ServerTarget& target, const std::string& password) {
     ServerConnect out;
-    const std::string t(trimView(target));
-    std::string conninfo;
-    if (t.starts_with("postgresql://") || t.starts_with("postgres://") || t.find('=') != std::string::npos)
-        conninfo = t;
-    else if (!t.empty())
-        conninfo = "service=" + t;
+    // Blanks around the connection string are no part of it (a target from the command line keeps them).
+    const std::string conninfo(trimView(target.connection));
 
     // Settings libpq cannot read are told as such, not as a server that cannot be reached.
     char* parseError = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sql/Connection.h"
+#include "sql/ServerTarget.h"
 
 #include <string>
 
@@ -20,9 +21,10 @@ struct ServerConnect {
     bool needsPassword = false;
 };
 
-// `target` is a libpq connection URI ("postgresql://…" or "postgres://…"), a "key=value …" connection
-// string, or a bare libpq service name (then used as service=NAME). `password`, when not empty, is given
-// to libpq as the password keyword; otherwise libpq's own places apply (~/.pgpass, PGPASSFILE, service file).
-ServerConnect connectPostgres(const std::string& target, const std::string& password = "");
+// Connects to the server of `target`'s connection string (every libpq default for an empty one); a
+// connection string libpq cannot read is told as such, without trying. `password`, when not empty, is
+// given to libpq as the password keyword; otherwise libpq's own places apply (~/.pgpass, PGPASSFILE,
+// service file).
+ServerConnect connectPostgres(const ServerTarget& target, const std::string& password = "");
 
 } // namespace reg

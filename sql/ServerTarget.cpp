@@ -1,5 +1,7 @@
 #include "sql/ServerTarget.h"
 
+#include "core/Value.h"
+
 #include <libpq-fe.h>
 
 #include <memory>
@@ -7,6 +9,8 @@
 namespace reg {
 
 namespace {
+
+constexpr std::string_view kFilePrefix = "sqlite:";
 
 struct OptionsFree {
     void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
@@ -27,39 +31,70 @@ std::string optionValue(const Options& options, const std::string& keyword) {
     return "";
 }
 
+// The target in words, from its options; "the default database server" when they name nothing.
+std::string display(const Options& options) {
+    const std::string service = optionValue(options, "service");
+    const std::string db = optionValue(options, "dbname");
+    const std::string host = optionValue(options, "host");
+    std::string s;
+    if (!service.empty()) {
+        s = "service ";
+        s += service;
+    }
+    if (!db.empty()) {
+        if (!s.empty())
+            s += ", ";
+        s += "database ";
+        s += db;
+    }
+    if (!host.empty()) {
+        if (!s.empty())
+            s += " ";
+        s += "on server ";
+        s += host;
+    }
+    return s.empty() ? "the default database server" : s;
+}
+
 } // namespace
 
-std::optional<std::string> serverConnectionString(const std::string& target) {
-    if (target.empty())
-        return std::nullopt;
-    const bool uri = target.starts_with("postgresql://") || target.starts_with("postgres://");
-    const bool keywords = !uri && target.find('=') != std::string::npos;
-    // A service's name is one plain word: nothing in it can add keywords of its own.
-    if (!uri && !keywords && target.find_first_of("'\\ \t") != std::string::npos)
-        return std::nullopt;
-    const std::string connection = uri || keywords ? target : "service=" + target;
-    if (!parse(connection))
-        return std::nullopt;
-    return connection;
+ServerTarget parseServerTarget(std::string_view text) {
+    ServerTarget t;
+    t.text = std::string(text);
+    if (text.starts_with("postgresql://") || text.starts_with("postgres://"))
+        t.form = ServerTarget::Uri;
+    else if (text.find('=') != std::string_view::npos)
+        t.form = ServerTarget::Keywords;
+    else if (!text.empty())
+        t.form = ServerTarget::Service;
+    if (t.form == ServerTarget::Service) {
+        t.connection = "service=";
+        t.connection += text;
+    } else {
+        t.connection = t.text;
+    }
+    const Options options = parse(t.connection);
+    t.shown = display(options);
+    t.readable = options && !text.empty() &&
+                 (t.form != ServerTarget::Service || text.find_first_of("'\\ \t") == std::string_view::npos);
+    t.namesPassword = t.readable && !optionValue(options, "password").empty();
+    return t;
 }
 
-bool targetNamesPassword(const std::string& connection) {
-    return !optionValue(parse(connection), "password").empty();
-}
-
-std::string targetForDisplay(const std::string& connection) {
-    const Options options = parse(connection);
-    const std::string service = optionValue(options, "service");
-    std::string db = optionValue(options, "dbname");
-    std::string host = optionValue(options, "host");
-    std::string s;
-    if (!service.empty())
-        s = "service " + service;
-    if (!db.empty())
-        s += (s.empty() ? "" : ", ") + std::string("database ") + db;
-    if (!host.empty())
-        s += (s.empty() ? "" : " ") + std::string("on server ") + host;
-    return s.empty() ? "the default database server" : s;
+RegisterTarget parseRegisterTarget(std::string_view text) {
+    RegisterTarget r;
+    const std::string_view t = trimView(text);
+    r.text = std::string(t);
+    if (t.starts_with(kFilePrefix)) {
+        if (t.size() > kFilePrefix.size()) {
+            r.kind = RegisterTarget::File;
+            r.fileName = std::string(t.substr(kFilePrefix.size()));
+        }
+    } else if (!t.empty()) {
+        r.kind = RegisterTarget::Server;
+        r.server = parseServerTarget(t);
+    }
+    return r;
 }
 
 } // namespace reg

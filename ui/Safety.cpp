@@ -375,23 +375,23 @@ void moveToServer() {
         return;
     const std::string entered = typed.toStdString();
     const std::string target(trimView(entered));
-    const std::optional<std::string> connection = serverConnectionString(target);
-    if (!connection) {
+    const ServerTarget server = parseServerTarget(target);
+    if (!server.readable) {
         msgStop("\"" + target + "\" names no database server the program can read.", title);
         return;
     }
-    if (targetNamesPassword(*connection)) {
+    if (server.namesPassword) {
         msgStop("Leave the password out of the address: it is asked for, or read from the password file (~/.pgpass).",
                 title);
         return;
     }
-    const DbConnection server = connectToServer(*connection, title, "");
-    if (!server)
+    const DbConnection db = connectToServer(server, title, "");
+    if (!db)
         return;
     MoveResult result;
     {
         ProgressWindow progress(QString::fromUtf8(title), QStringLiteral("Copying the register to the server…"));
-        result = moveRegister(d->oDb_.get(), server.get(), progress.callback());
+        result = moveRegister(d->oDb_.get(), db.get(), progress.callback());
     }
     if (!result.ok) {
         msgStop(result.message + "\n\n" + moveSummary(result), title);
@@ -403,7 +403,7 @@ void moveToServer() {
                   title))
         return;
     ProgramSettings settings = readSettings(settingsFile());
-    settings.registerTarget = target;
+    settings.registerTarget = {RegisterTarget::Server, target, "", server};
     if (const std::string why = writeSettings(settingsFile(), settings); !why.empty())
         msgStop("The setting could not be saved: " + why, title);
     else

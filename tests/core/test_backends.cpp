@@ -33,7 +33,7 @@ protected:
             REG_NEED_TEST_SERVER();
             server_ = std::make_unique<test::TestDatabase>();
             ASSERT_TRUE(server_->ok()) << server_->error();
-            setRegisterTarget(server_->target());
+            setRegisterTarget(parseRegisterTarget(server_->target()));
         }
         ASSERT_NE(MYDATABASE(), nullptr);
         EXPECT_EQ(MYDATABASE()->oDb_->dialect(), GetParam());
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         resetMyDatabaseForTests();
-        setRegisterTarget("");
+        setRegisterTarget({});
         other_.reset();
         server_.reset();
     }
@@ -50,7 +50,7 @@ protected:
     SqlConnection* other() {
         if (!other_) {
             if (server_) {
-                ServerConnect c = connectPostgres(server_->target());
+                ServerConnect c = connectPostgres(parseServerTarget(server_->target()));
                 other_ = std::move(c.db);
             } else {
                 other_ = CONNECT2DB(dir.file(kRegisterFileName));

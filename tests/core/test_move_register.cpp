@@ -26,11 +26,11 @@ protected:
     }
     void TearDown() override {
         resetMyDatabaseForTests();
-        setRegisterTarget("");
+        setRegisterTarget({});
     }
 
     DbConnection connectServer() {
-        ServerConnect c = connectPostgres(server_.target());
+        ServerConnect c = connectPostgres(parseServerTarget(server_.target()));
         EXPECT_TRUE(c.db) << c.message;
         return std::move(c.db);
     }
@@ -94,7 +94,7 @@ TEST_F(MoveRegister, EveryRowArrivesAsItWasAndNewKeysGoOnFromTheHighest) {
 
     // The program on the server: the moved user logs in, a new associate takes the next key.
     resetMyDatabaseForTests();
-    setRegisterTarget(server_.target());
+    setRegisterTarget(parseRegisterTarget(server_.target()));
     ASSERT_NE(MYDATABASE(), nullptr);
     test::fillAssociate("NOVA");
     ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));

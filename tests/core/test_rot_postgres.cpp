@@ -28,7 +28,7 @@ protected:
         REG_NEED_TEST_SERVER();
         database.emplace();
         ASSERT_TRUE(database->ok()) << database->error();
-        ServerConnect c = connectPostgres(database->target());
+        ServerConnect c = connectPostgres(parseServerTarget(database->target()));
         ASSERT_TRUE(c.db) << c.message;
         db = std::move(c.db);
     }
@@ -284,7 +284,7 @@ TEST_F(PgTest, ALostConnectionIsOpenedAgainButItsTransactionIsNotCommitted) {
     const std::optional<RowList> pid = SQL(db.get(), "SELECT pg_backend_pid()");
     ASSERT_TRUE(pid);
     {
-        ServerConnect other = connectPostgres(database->target());
+        ServerConnect other = connectPostgres(parseServerTarget(database->target()));
         ASSERT_TRUE(other.db) << other.message;
         ASSERT_TRUE(SQL(other.db.get(), "SELECT pg_terminate_backend(" +
                                             std::to_string(static_cast<long long>(pid->value(0, 0).num())) +
@@ -338,7 +338,7 @@ TEST(PgConnect, TargetsThatReachNoServerSayWhy) {
         {"host=" + dir.path().string() + " nonsense=1", "The connection settings are not valid: "},
     };
     for (const auto& c : cases) {
-        const ServerConnect connect = connectPostgres(c.target);
+        const ServerConnect connect = connectPostgres(parseServerTarget(c.target));
         EXPECT_FALSE(connect.db) << c.target;
         EXPECT_EQ(connect.message.rfind(c.message, 0), 0u) << connect.message;
         EXPECT_FALSE(connect.needsPassword) << c.target;
@@ -347,7 +347,7 @@ TEST(PgConnect, TargetsThatReachNoServerSayWhy) {
 
 TEST(PgConnect, TheServerRefusesALoginToADatabaseThatDoesNotExist) {
     REG_NEED_TEST_SERVER();
-    const ServerConnect connect = connectPostgres(*test::testServer() + " dbname=no_such_register");
+    const ServerConnect connect = connectPostgres(parseServerTarget(*test::testServer() + " dbname=no_such_register"));
     EXPECT_FALSE(connect.db);
     EXPECT_EQ(connect.message.rfind("The database server refused the login:\n", 0), 0u) << connect.message;
     EXPECT_NE(connect.message.find("\"no_such_register\" does not exist"), std::string::npos) << connect.message;

@@ -19,8 +19,9 @@ TEST(Settings, WhatIsWrittenIsReadBackAndAMissingFileGivesTheDefaults) {
     EXPECT_EQ(defaults.idleLockMinutes, 10);
     EXPECT_EQ(defaults.interfaceSize, 100);
     for (const ProgramSettings& s :
-         {ProgramSettings{0, 150, ""}, ProgramSettings{45, 200, "postgresql://register@db1/register"},
-          ProgramSettings{1, 125, "sqlite:/home/office/KAVET_Idosos.Sqlite"}}) {
+         {ProgramSettings{0, 150, parseRegisterTarget("")},
+          ProgramSettings{45, 200, parseRegisterTarget("postgresql://register@db1/register")},
+          ProgramSettings{1, 125, parseRegisterTarget("sqlite:/home/office/KAVET_Idosos.Sqlite")}}) {
         ASSERT_EQ(writeSettings(file, s), "");
         const ProgramSettings back = readSettings(file);
         EXPECT_EQ(back.idleLockMinutes, s.idleLockMinutes);
