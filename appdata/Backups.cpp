@@ -3,17 +3,15 @@
 
 #include "appdata/MyDatabase.h"
 #include "appdata/Schema.h"
+#include "sql/Connection.h"
+#include "sql/SqliteFile.h"
 #include "util/Rotinas.h"
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace reg {
 
@@ -22,65 +20,25 @@ namespace {
 BackupClock gClock;
 bool gWroteBefore = false; // writes of connections closed in this session (a restore's reopening)
 
-// Pages copied per step: small enough for the screen to stay painted between steps, large enough
-// that the steps cost nothing next to the copying.
-constexpr int kPagesPerStep = 2048;
-
-std::string sqliteWords(int rc) {
-    switch (rc) {
-    case SQLITE_FULL:
+// A failure of SQLite's in words for the user; one of no kind of its own in SQLite's words.
+std::string sqliteWords(const FileStatus& status) {
+    switch (status.fault) {
+    case FileFault::DiskFull:
         return "the disk is full";
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
+    case FileFault::CannotWrite:
         return "the folder cannot be written to";
-    case SQLITE_IOERR:
+    case FileFault::DiskError:
         return "the disk could not be written to (a disk error, or the disk is full)";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case FileFault::Damaged:
+    case FileFault::NotADatabase:
         return "the file is damaged";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case FileFault::Locked:
         return "another program keeps the register locked";
-    default:
-        return sqlite3_errstr(rc);
+    case FileFault::None:
+    case FileFault::Other:
+        break;
     }
-}
-
-struct Connection {
-    sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close_v2(db); }
-};
-
-int openFile(Connection& c, const fs::path& file, int flags) {
-    const int rc = sqlite3_open_v2(file.c_str(), &c.db, flags, nullptr);
-    if (c.db) {
-        sqlite3_busy_timeout(c.db, 3000);
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    }
-    return rc;
-}
-
-// The first row's first column of a query as text; none when the query fails.
-std::optional<std::string> firstText(sqlite3* db, const std::string& sql, int* failure = nullptr) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    std::optional<std::string> out;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            out = t ? reinterpret_cast<const char*>(t) : "";
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            out = "";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(st);
-    if (failure)
-        *failure = rc;
-    return out;
+    return status.sqliteText;
 }
 
 bool syncPath(const fs::path& p, bool folder) {
@@ -92,12 +50,6 @@ bool syncPath(const fs::path& p, bool folder) {
     return ok;
 }
 
-int progressTick(void* p) {
-    const Progress& progress = *static_cast<const Progress*>(p);
-    progress(-1);
-    return 0;
-}
-
 // The program's tables and their stored columns, as the dictionary registers them.
 std::vector<TableDesc> programTables() {
     DSQLite d;
@@ -105,18 +57,12 @@ std::vector<TableDesc> programTables() {
     return {d.aTables.begin(), d.aTables.end()};
 }
 
-std::string missingTable(sqlite3* db) {
+std::string missingTable(SqliteFile& file) {
     for (const TableDesc& t : programTables()) {
-        sqlite3_stmt* st = nullptr;
-        const std::string q = "PRAGMA table_info(" + t.cTable + ");";
-        if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
+        const std::optional<std::vector<std::string>> read = tableColumns(file, t.cTable);
+        if (!read)
             return "its tables cannot be read";
-        }
-        std::vector<std::string> columns;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        sqlite3_finalize(st);
+        const std::vector<std::string>& columns = *read;
         if (columns.empty())
             return "it has no table " + t.cTable + ": it is not a register of this program";
         for (const FieldDesc& f : t.aFields)
@@ -125,13 +71,6 @@ std::string missingTable(sqlite3* db) {
                 return "its table " + t.cTable + " has no column " + f.cName + ": it is not a register of this program";
     }
     return "";
-}
-
-std::optional<std::int64_t> countOf(sqlite3* db, const std::string& table) {
-    std::optional<std::string> n = firstText(db, "SELECT count(*) FROM " + table + ";");
-    if (!n)
-        return std::nullopt;
-    return std::stoll(*n);
 }
 
 std::string registerName() {
@@ -144,6 +83,41 @@ fs::path markFile() {
 
 fs::path journalOf(const fs::path& file) {
     return fs::path(file.string() + "-journal");
+}
+
+// Writes a copy by `copy` (which gives "" when it is done, or why it is not) under a temporary
+// name beside `target`, checks it, then gives it its name: an interrupted copy is never taken for
+// a complete one, and a file at `target` is never replaced. A failed copy leaves nothing behind.
+SafetyOutcome writeChecked(const fs::path& target, const Progress& progress,
+                           const std::function<std::string(const fs::path& part)>& copy) {
+    SafetyOutcome out{target, ""};
+    const fs::path part = fs::path(target.string() + ".part");
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        out.problem = "a file of that name is already there";
+        return out;
+    }
+    fs::remove(part, ec);
+    auto fail = [&](const std::string& why) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        out.problem = why;
+        return out;
+    };
+    if (const std::string why = copy(part); !why.empty())
+        return fail(why);
+    if (!syncPath(part, false))
+        return fail("the disk could not be written to");
+    const FileCheck check =
+        checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
+    if (!check.ok())
+        return fail("the copy did not pass its check: " + check.problem);
+    // link() never replaces a file that appeared meanwhile, unlike rename().
+    if (::link(part.c_str(), target.c_str()) != 0)
+        return fail(errno == EEXIST ? "a file of that name is already there" : "the copy could not be named");
+    fs::remove(part, ec);
+    syncPath(target.parent_path(), true);
+    return out;
 }
 
 } // namespace
@@ -257,19 +231,17 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
         check.problem = "the file is not there";
         return check;
     }
-    Connection c;
-    int rc = openFile(c, file, SQLITE_OPEN_READONLY);
-    if (rc != SQLITE_OK) {
-        check.problem = "it cannot be opened (" + sqliteWords(rc) + ")";
+    FileStatus status;
+    const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
+    if (!c) {
+        check.problem = "it cannot be opened (" + sqliteWords(status) + ")";
         return check;
     }
-    if (progress)
-        sqlite3_progress_handler(c.db, 100000, progressTick, const_cast<Progress*>(&progress));
-    std::optional<std::string> verdict =
-        firstText(c.db, thorough ? "PRAGMA integrity_check(1);" : "PRAGMA quick_check(1);", &rc);
-    sqlite3_progress_handler(c.db, 0, nullptr, nullptr);
+    const std::function<void()> tick = progress ? std::function<void()>([&] { progress(-1); }) : nullptr;
+    const std::optional<std::string> verdict = checkIntegrity(*c, thorough, tick, status);
     if (!verdict) {
-        check.problem = rc == SQLITE_NOTADB ? "it is not a database file" : "it is damaged (" + sqliteWords(rc) + ")";
+        check.problem = status.fault == FileFault::NotADatabase ? "it is not a database file"
+                                                                : "it is damaged (" + sqliteWords(status) + ")";
         return check;
     }
     if (*verdict != "ok") {
@@ -283,116 +255,38 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
         check.problem = "it is damaged (SQLite finds: " + finding + ")";
         return check;
     }
-    check.problem = missingTable(c.db);
+    check.problem = missingTable(*c);
     if (!check.ok())
         return check;
-    check.associates = countOf(c.db, "Associate");
-    check.activities = countOf(c.db, "Activity_Table");
-    check.users = countOf(c.db, "User");
+    check.associates = rowCount(*c, "Associate");
+    check.activities = rowCount(*c, "Activity_Table");
+    check.users = rowCount(*c, "User");
     return check;
 }
 
 FileCheck countRecords(const fs::path& file) {
     FileCheck out;
-    Connection c;
-    const int rc = openFile(c, file, SQLITE_OPEN_READONLY);
-    if (rc != SQLITE_OK) {
-        out.problem = sqliteWords(rc);
+    FileStatus status;
+    const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
+    if (!c) {
+        out.problem = sqliteWords(status);
         return out;
     }
-    out.associates = countOf(c.db, "Associate");
-    out.activities = countOf(c.db, "Activity_Table");
-    out.users = countOf(c.db, "User");
+    out.associates = rowCount(*c, "Associate");
+    out.activities = rowCount(*c, "Activity_Table");
+    out.users = rowCount(*c, "User");
     if (!out.associates || !out.activities || !out.users)
         out.problem = "its tables cannot be read";
     return out;
 }
 
-SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Progress& progress) {
-    SafetyOutcome out{target, ""};
-    const fs::path part = fs::path(target.string() + ".part");
-    std::error_code ec;
-    if (fs::exists(target, ec)) {
-        out.problem = "a file of that name is already there";
-        return out;
-    }
-    fs::remove(part, ec);
-    auto fail = [&](const std::string& why) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        out.problem = why;
-        return out;
-    };
-    if (!source)
-        return fail("the register is not open");
-    {
-        Connection dest;
-        int rc = openFile(dest, part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (rc != SQLITE_OK)
-            return fail(sqliteWords(rc));
-        // A copy that fails is thrown away whole: it needs no journal of its own.
-        sqlite3_exec(dest.db, "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
-        // A read transaction held on the register for the whole copy: another program's write
-        // waits for its end, so the copy is one consistent state (the copy would otherwise start
-        // over at each such write, and might never end).
-        const bool own = sqlite3_get_autocommit(source) != 0;
-        if (own) {
-            // Another program's write is waited for, up to half a minute.
-            for (int tries = 0; tries < 10; ++tries) {
-                rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-                if (rc != SQLITE_BUSY)
-                    break;
-                sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
-            }
-            if (rc != SQLITE_OK) {
-                sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
-                return fail(sqliteWords(rc));
-            }
-        }
-        struct EndRead {
-            sqlite3* db;
-            bool own;
-            ~EndRead() {
-                if (own)
-                    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-            }
-        } endRead{source, own};
-        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
-        if (!b)
-            return fail(sqliteWords(sqlite3_errcode(dest.db)));
-        int busyRounds = 0;
-        do {
-            rc = sqlite3_backup_step(b, kPagesPerStep);
-            if (progress) {
-                const int total = sqlite3_backup_pagecount(b);
-                progress(total > 0 ? double(total - sqlite3_backup_remaining(b)) / total : 0.0);
-            }
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (++busyRounds > 300) // 30 s of another program's lock
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE)
-            return fail(sqliteWords(rc));
-        rc = sqlite3_close(dest.db);
-        dest.db = nullptr;
-        if (rc != SQLITE_OK)
-            return fail(sqliteWords(rc));
-    }
-    if (!syncPath(part, false))
-        return fail("the disk could not be written to");
-    const FileCheck check =
-        checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
-    if (!check.ok())
-        return fail("the copy did not pass its check: " + check.problem);
-    // link() never replaces a file that appeared meanwhile, unlike rename().
-    if (::link(part.c_str(), target.c_str()) != 0)
-        return fail(errno == EEXIST ? "a file of that name is already there" : "the copy could not be named");
-    fs::remove(part, ec);
-    syncPath(target.parent_path(), true);
-    return out;
+SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target, const Progress& progress) {
+    return writeChecked(target, progress, [&](const fs::path& part) -> std::string {
+        if (!source || source->dialect() != Dialect::Sqlite)
+            return "the register is not open";
+        const FileStatus copied = copyDatabase(*source, part, progress);
+        return copied.ok() ? "" : sqliteWords(copied);
+    });
 }
 
 SafetyOutcome backupRegister(const Progress& progress) {
@@ -411,7 +305,7 @@ SafetyOutcome backupRegister(const Progress& progress) {
     fs::path target;
     for (int copy = 1; target.empty() || fs::exists(target, ec); ++copy)
         target = folder / backupName(now, copy);
-    SafetyOutcome out = backupDatabase(d ? sqliteHandle(d->oDb_.get()) : nullptr, target, progress);
+    SafetyOutcome out = backupDatabase(d ? d->oDb_.get() : nullptr, target, progress);
     if (!out.ok())
         return out;
     for (const BackupFile& old : backupsBeyondKeeping(listBackups(folder), now))
@@ -459,27 +353,16 @@ bool sessionWrote() {
 
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress) {
     DSQLite* d = MYDATABASE();
-    if (!d || !d->oDb_)
+    if (!d || !d->oDb_ || d->oDb_->dialect() != Dialect::Sqlite)
         return {backup, "the register is not open"};
-    Connection source;
-    int rc = openFile(source, backup, SQLITE_OPEN_READONLY);
-    if (rc != SQLITE_OK)
-        return {backup, "the backup cannot be opened (" + sqliteWords(rc) + ")"};
-    sqlite3_backup* b = sqlite3_backup_init(sqliteHandle(d->oDb_.get()), "main", source.db, "main");
-    if (!b)
-        return {backup, sqliteWords(sqlite3_errcode(sqliteHandle(d->oDb_.get())))};
-    do {
-        rc = sqlite3_backup_step(b, kPagesPerStep);
-        if (progress) {
-            const int total = sqlite3_backup_pagecount(b);
-            progress(total > 0 ? double(total - sqlite3_backup_remaining(b)) / total : 0.0);
-        }
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            break; // the register keeps what it had: nothing is half restored
-    } while (rc == SQLITE_OK);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        return {backup, sqliteWords(rc)};
+    FileStatus status;
+    const SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
+    if (!source)
+        return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+    // Another program's lock stops it, and the register keeps what it had: nothing is half restored.
+    status = copyIntoConnection(*source, *d->oDb_, progress);
+    if (!status.ok())
+        return {backup, sqliteWords(status)};
     gWroteBefore = true;
     resetMyDatabaseForTests();
     if (!MYDATABASE())
@@ -507,14 +390,17 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     std::error_code ec;
     if (fs::exists(aside, ec))
         return {register_, "a file named " + aside.filename().string() + " is already there"};
-    Connection source;
-    int rc = openFile(source, backup, SQLITE_OPEN_READONLY);
-    if (rc != SQLITE_OK)
-        return {backup, "the backup cannot be opened (" + sqliteWords(rc) + ")"};
+    FileStatus status;
+    const SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
+    if (!source)
+        return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
     // The copy is made first, so that a failure leaves the damaged register where it was.
     const fs::path fresh = fs::path(register_.string() + ".restoring");
     fs::remove(fresh, ec);
-    SafetyOutcome copy = backupDatabase(source.db, fresh, progress);
+    SafetyOutcome copy = writeChecked(fresh, progress, [&](const fs::path& part) -> std::string {
+        const FileStatus copied = copyDatabase(*source, part, progress);
+        return copied.ok() ? "" : sqliteWords(copied);
+    });
     if (!copy.ok())
         return copy;
     fs::rename(register_, aside, ec);
@@ -543,9 +429,9 @@ FileCheck checkRegisterAtStart(const Progress& progress) {
     if (fs::exists(journalOf(register_), ec)) {
         // SQLite rolls a hot journal back on the first read of a connection that may write: the
         // register is then as its last finished write left it. A read-only check could not.
-        Connection c;
-        if (openFile(c, register_, SQLITE_OPEN_READWRITE) == SQLITE_OK)
-            firstText(c.db, "SELECT count(*) FROM sqlite_master;");
+        FileStatus status;
+        if (const SqliteFilePtr c = openSqliteFile(register_, OpenMode::ReadWrite, status))
+            readSchema(*c);
     }
     return checkRegisterFile(register_, false, progress);
 }

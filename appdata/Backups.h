@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace reg {
+
+class SqlConnection;
 
 namespace fs = std::filesystem;
 
@@ -82,8 +82,9 @@ struct SafetyOutcome {
 
 // Copies the database open on `source` into `target`: written under a temporary name beside it,
 // checked, then renamed, so that an interrupted copy is never taken for a complete one. An
-// existing file at `target` is never replaced.
-SafetyOutcome backupDatabase(sqlite3* source, const fs::path& target, const Progress& progress = {});
+// existing file at `target` is never replaced. No connection, or one to a server, is "the
+// register is not open".
+SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target, const Progress& progress = {});
 
 // A backup of the open register into the Backups folder, named by the clock; when it is complete
 // and checked, the backups beyond the keep rule are removed.

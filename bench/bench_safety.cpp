@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         });
     add(
         "backupDatabase", copyFloor,
-        [&] { backup = reg::backupDatabase(reg::sqliteHandle(d->oDb_.get()), backupTarget); },
+        [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
         [&] {
             if (!backup.ok())
                 fail("the backup failed: " + backup.problem);

@@ -1,24 +1,20 @@
-// The SQLite connection: opens the register's file with the program's settings and runs what the
-// statement layer (Statements) hands it through the SqlConnection interface, converting result
-// values by the declared column types. It is the only place that calls the SQLite C API.
+// The SQLite connection: opens the register's file (with the program's settings, by the one
+// opening it shares with SqliteFile) and runs what the statement layer (Statements) hands it
+// through the SqlConnection interface, converting result values by the declared column types.
+// With SqliteFile, it is the only place that calls the SQLite C API.
 #include "sql/Rot_SqLite.h"
 
 #include "core/Kit.h"
+#include "sql/SqliteHandle.h"
 #include "sql/Statements.h"
 #include "util/Utf8.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 
 namespace reg {
 
 namespace {
-
-// How long a write waits for another process's lock before it fails with "database is locked".
-constexpr int kBusyTimeoutMs = 3000;
 
 std::string upperAscii(std::string_view s) {
     std::string out(s);
@@ -31,12 +27,6 @@ std::string upperAscii(std::string_view s) {
 const char* const kDamaged =
     "The register file is damaged (SQLite finds it malformed). Nothing more is written to it in this session, "
     "so that no new record is lost in it. Close the program and have the file repaired or a backup restored.";
-
-// Transaction control (begin, commit, end, rollback) reads and writes no record by itself.
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The text of a result value as SQLite gives it; a NULL is the empty text.
 std::string_view columnText(sqlite3_stmt* st, int col) {
@@ -173,9 +163,7 @@ private:
 
 class SqliteConnection final : public SqlConnection {
 public:
-    explicit SqliteConnection(sqlite3* db) : db_(db) {}
-    // A statement still prepared (a list's reader) closes the handle when it is finalized.
-    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+    explicit SqliteConnection(SqliteHandle db) : handle_(std::move(db)), db_(handle_.get()) {}
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::string where() const override {
@@ -210,12 +198,11 @@ public:
     std::optional<RowList> query(const std::string& query, const RowProgress& progress,
                                  std::optional<SqlError>& error) override {
         RowList rows;
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_, query.c_str(), static_cast<int>(query.size()), &raw, nullptr) != SQLITE_OK) {
+        Statement st;
+        if (prepareStatement(db_, query, st) != SQLITE_OK) {
             error = lastError();
             return std::nullopt;
         }
-        Statement st(raw);
         if (!st) // a text without a statement (blank, a comment) has no rows
             return rows;
         addColumnsOf(rows, st.get());
@@ -233,21 +220,17 @@ public:
     }
 
     std::unique_ptr<CursorSource> cursor(const std::string& query, std::optional<SqlError>& error) override {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_, query.c_str(), static_cast<int>(query.size()), &raw, nullptr) != SQLITE_OK) {
+        Statement st;
+        if (prepareStatement(db_, query, st) != SQLITE_OK) {
             error = lastError();
-            sqlite3_finalize(raw);
             return nullptr;
         }
-        return std::make_unique<SqliteCursor>(Statement(raw), [this] { return lastError(); });
+        return std::make_unique<SqliteCursor>(std::move(st), [this] { return lastError(); });
     }
 
     std::unique_ptr<KeyedSource> keyed(const std::string& query, std::optional<SqlError>& error) override {
         auto prepare = [this](const std::string& text, Statement& into) {
-            sqlite3_stmt* raw = nullptr;
-            const bool ok = sqlite3_prepare_v2(db_, text.c_str(), -1, &raw, nullptr) == SQLITE_OK;
-            into.reset(raw);
-            return ok && raw;
+            return prepareStatement(db_, text, into) == SQLITE_OK && into;
         };
         Statement select, begin, commit;
         if (!prepare(query, select) || !prepare("BEGIN", begin) || !prepare("COMMIT", commit)) {
@@ -273,14 +256,11 @@ public:
         if (!primaryKey || !type || upperAscii(type) != "INTEGER")
             return false;
         // The row id only when no other column shares the key.
-        sqlite3_stmt* st = nullptr;
-        const std::string query = "SELECT count(*) FROM pragma_table_info(?) WHERE pk > 0";
-        if (sqlite3_prepare_v2(db_, query.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        Statement st;
+        if (prepareStatement(db_, "SELECT count(*) FROM pragma_table_info(?) WHERE pk > 0", st) != SQLITE_OK)
             return false;
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        const bool alone = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
-        sqlite3_finalize(st);
-        return alone;
+        sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        return sqlite3_step(st.get()) == SQLITE_ROW && sqlite3_column_int(st.get(), 0) == 1;
     }
 
 private:
@@ -296,7 +276,8 @@ private:
         return SqlError{sqlite3_errmsg(db_), code == SQLITE_BUSY || code == SQLITE_LOCKED, refuses};
     }
 
-    sqlite3* db_;
+    SqliteHandle handle_;
+    sqlite3* db_; // handle_'s, for as long as the connection lives
     bool damaged_ = false;
 };
 
@@ -323,19 +304,13 @@ bool askRetryInUse() {
 }
 
 DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelled) {
-    // Past the file-size limit the system would end the process in the middle of a write; ignored,
-    // the write fails with an error like a full disk, and the user is told.
-    std::signal(SIGXFSZ, SIG_IGN);
     DbConnection db;
     std::error_code ec;
     if (std::filesystem::exists(fileName, ec) || create) {
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(fileName.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        db = std::make_unique<SqliteConnection>(raw); // a handle is given even on failure, and must be closed
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-            sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        SqliteHandle handle;
+        if (openSqlite(fileName, OpenMode::Create, handle) == SQLITE_OK) {
+            sqlite3* raw = handle.get();
+            db = std::make_unique<SqliteConnection>(std::move(handle));
             // Reading through memory-mapped pages: the browse reads every row at each load, and on a
             // file of a million associates this halves the time (measured). Format and durability
             // are unchanged: writes still go through the journal.
@@ -355,8 +330,6 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelle
             }
             if (check != SQLITE_OK)
                 db.reset();
-        } else {
-            db.reset();
         }
     }
     if (!db)

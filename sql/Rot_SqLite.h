@@ -1,6 +1,7 @@
-// The SQLite connection to the register's file: opened with the program's settings, and behind the
-// SqlConnection interface like the server's. It is the only place that calls the SQLite C API for
-// the register's own connection; the statements over it are Statements'.
+// The SQLite connection to the register's file: opened with the program's settings (by the one
+// opening SqliteFile's files share), and behind the SqlConnection interface like the server's. It
+// is the only place that calls the SQLite C API for the register's own connection; the statements
+// over it are Statements'.
 #pragma once
 
 #include "sql/Connection.h"

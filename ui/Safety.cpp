@@ -278,7 +278,7 @@ void backUpNow() {
     SafetyOutcome out;
     {
         ProgressWindow progress(QString::fromUtf8(kBackupTitle), QStringLiteral("Backing up the register…"));
-        out = backupDatabase(sqliteHandle(d->oDb_.get()), ss(target), progress.callback());
+        out = backupDatabase(d->oDb_.get(), ss(target), progress.callback());
     }
     if (!out.ok()) {
         msgWarning("The register could not be backed up to " + ss(target) + ": " + out.problem +

@@ -1,0 +1,268 @@
+// SQLite's operations on whole files (online backup, integrity check, a file's tables), on
+// connections opened here with the program's settings, and the one opening of a SQLite file that
+// the register's connection (Rot_SqLite) uses too.
+#include "sql/SqliteFile.h"
+
+#include "sql/Connection.h"
+#include "sql/SqliteHandle.h"
+
+#include <cassert>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace reg {
+
+namespace {
+
+// How long a write waits for another process's lock before it fails with "database is locked".
+constexpr int kBusyTimeoutMs = 3000;
+
+// Pages copied per step: small enough for the screen to stay painted between steps, large enough
+// that the steps cost nothing next to the copying.
+constexpr int kPagesPerStep = 2048;
+
+// Steps of SQLite's virtual machine between two ticks of a check.
+constexpr int kTickInstructions = 100000;
+
+// How often another program's write is waited for before a copy starts (each wait the busy
+// timeout long), and how many pauses of 100 ms a copy takes for its locks once under way.
+constexpr int kStartTries = 10;
+constexpr int kBusyRounds = 300;
+
+struct BackupFinisher {
+    void operator()(sqlite3_backup* b) const { sqlite3_backup_finish(b); }
+};
+using Backup = std::unique_ptr<sqlite3_backup, BackupFinisher>;
+
+int flagsOf(OpenMode mode) {
+    switch (mode) {
+    case OpenMode::ReadOnly:
+        return SQLITE_OPEN_READONLY;
+    case OpenMode::ReadWrite:
+        return SQLITE_OPEN_READWRITE;
+    case OpenMode::Create:
+        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
+    return SQLITE_OPEN_READONLY;
+}
+
+// The kind of a result code, exactly as given (an extended code is of no kind but Other).
+FileFault faultOf(int rc) {
+    switch (rc) {
+    case SQLITE_OK:
+        return FileFault::None;
+    case SQLITE_FULL:
+        return FileFault::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return FileFault::CannotWrite;
+    case SQLITE_IOERR:
+        return FileFault::DiskError;
+    case SQLITE_CORRUPT:
+        return FileFault::Damaged;
+    case SQLITE_NOTADB:
+        return FileFault::NotADatabase;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileFault::Locked;
+    default:
+        return FileFault::Other;
+    }
+}
+
+FileStatus statusOf(int rc) {
+    return {faultOf(rc), sqlite3_errstr(rc)};
+}
+
+// The first row's first column of a query as text ("" when it has no row); none when the query
+// fails, with SQLite's code in `rc` (SQLITE_OK otherwise).
+std::optional<std::string> firstText(sqlite3* db, const std::string& sql, int& rc) {
+    Statement st;
+    rc = prepareStatement(db, sql, st);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const unsigned char* t = sqlite3_column_text(st.get(), 0);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+int tickOf(void* tick) {
+    (*static_cast<const std::function<void()>*>(tick))();
+    return 0; // never interrupts
+}
+
+// SQLite's online backup of `source` into `dest`, step by step to its end. At another program's
+// lock it pauses 100 ms and goes on, `busyRounds` times at most (none: it stops at the first).
+// Gives the last step's code: SQLITE_DONE when the copy is complete.
+int runBackup(sqlite3* dest, sqlite3* source, const CopyProgress& progress, int busyRounds) {
+    Backup b(sqlite3_backup_init(dest, "main", source, "main"));
+    if (!b)
+        return sqlite3_errcode(dest);
+    int rc;
+    int rounds = 0;
+    do {
+        rc = sqlite3_backup_step(b.get(), kPagesPerStep);
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b.get());
+            progress(total > 0 ? double(total - sqlite3_backup_remaining(b.get())) / total : 0.0);
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++rounds > busyRounds)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    return rc;
+}
+
+// The copy of `source` into the new file `into`, as copyDatabase says.
+FileStatus copyToFile(sqlite3* source, const std::filesystem::path& into, const CopyProgress& progress) {
+    assert(source && "a copy is made of a SQLite database");
+    SqliteHandle dest;
+    int rc = openSqlite(into.string(), OpenMode::Create, dest);
+    if (rc != SQLITE_OK)
+        return statusOf(rc);
+    sqlite3_exec(dest.get(), "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
+    // The copy would otherwise start over at each write of another program, and might never end.
+    const bool own = sqlite3_get_autocommit(source) != 0;
+    if (own) {
+        for (int tries = 0; tries < kStartTries; ++tries) {
+            rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_BUSY)
+                break;
+            sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(source, "ROLLBACK;", nullptr, nullptr, nullptr);
+            return statusOf(rc);
+        }
+    }
+    // Ends the read transaction on every way out, after the copy is closed.
+    struct EndRead {
+        sqlite3* db;
+        bool own;
+        ~EndRead() {
+            if (own)
+                sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        }
+    } endRead{source, own};
+    rc = runBackup(dest.get(), source, progress, kBusyRounds);
+    if (rc != SQLITE_DONE)
+        return statusOf(rc);
+    // Closed here, so that a failure to close is told; a handle that does not close is let go
+    // by the closer's own way, which never fails.
+    sqlite3* copy = dest.release();
+    rc = sqlite3_close(copy);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        return statusOf(rc);
+    }
+    return {};
+}
+
+} // namespace
+
+class SqliteFile {
+public:
+    SqliteHandle db;
+};
+
+void SqliteFileCloser::operator()(SqliteFile* file) const {
+    delete file;
+}
+
+int openSqlite(const std::string& file, OpenMode mode, SqliteHandle& handle) {
+    // Past the file-size limit the system would end the process in the middle of a write; ignored,
+    // the write fails with an error like a full disk, and the user is told.
+    std::signal(SIGXFSZ, SIG_IGN);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flagsOf(mode) | SQLITE_OPEN_NOMUTEX, nullptr);
+    handle.reset(raw); // a handle is given even on failure, and must be closed
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    return rc;
+}
+
+int prepareStatement(sqlite3* db, const std::string& sql, Statement& st) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    st.reset(raw);
+    return rc;
+}
+
+SqliteFilePtr openSqliteFile(const std::filesystem::path& file, OpenMode mode, FileStatus& status) {
+    SqliteFilePtr out(new SqliteFile);
+    const int rc = openSqlite(file.string(), mode, out->db);
+    status = statusOf(rc);
+    if (rc != SQLITE_OK)
+        out.reset();
+    return out;
+}
+
+std::optional<std::string> checkIntegrity(SqliteFile& file, bool thorough, const std::function<void()>& tick,
+                                          FileStatus& status) {
+    sqlite3* db = file.db.get();
+    if (tick)
+        sqlite3_progress_handler(db, kTickInstructions, tickOf, const_cast<std::function<void()>*>(&tick));
+    int rc;
+    std::optional<std::string> finding =
+        firstText(db, thorough ? "PRAGMA integrity_check(1);" : "PRAGMA quick_check(1);", rc);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    status = statusOf(rc);
+    return finding;
+}
+
+std::optional<std::vector<std::string>> tableColumns(SqliteFile& file, const std::string& table) {
+    Statement st;
+    if (prepareStatement(file.db.get(), "PRAGMA table_info(" + table + ");", st) != SQLITE_OK)
+        return std::nullopt;
+    std::vector<std::string> columns;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(st.get(), 1);
+        columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+    }
+    return columns;
+}
+
+std::optional<std::int64_t> rowCount(SqliteFile& file, const std::string& table) {
+    int rc;
+    const std::optional<std::string> n = firstText(file.db.get(), "SELECT count(*) FROM " + table + ";", rc);
+    if (!n)
+        return std::nullopt;
+    return std::stoll(*n);
+}
+
+FileStatus readSchema(SqliteFile& file) {
+    int rc;
+    firstText(file.db.get(), "SELECT count(*) FROM sqlite_master;", rc);
+    return statusOf(rc);
+}
+
+FileStatus copyDatabase(const SqlConnection& from, const std::filesystem::path& into, const CopyProgress& progress) {
+    return copyToFile(sqliteHandle(&from), into, progress);
+}
+
+FileStatus copyDatabase(SqliteFile& from, const std::filesystem::path& into, const CopyProgress& progress) {
+    return copyToFile(from.db.get(), into, progress);
+}
+
+FileStatus copyIntoConnection(SqliteFile& from, const SqlConnection& into, const CopyProgress& progress) {
+    sqlite3* dest = sqliteHandle(&into);
+    assert(dest && "a copy is put into a SQLite database");
+    const int rc = runBackup(dest, from.db.get(), progress, 0);
+    return rc == SQLITE_DONE ? FileStatus{} : statusOf(rc);
+}
+
+} // namespace reg
