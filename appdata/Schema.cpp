@@ -3,6 +3,7 @@
 
 #include "appdata/Passwords.h"
 #include "appdata/SchemaActions.h"
+#include "appdata/UserRules.h"
 #include "core/Expr.h"
 #include "util/Cpf.h"
 #include "util/Rotinas.h"
@@ -241,6 +242,8 @@ void registerSchema(DSQLite& d) {
                       .cLabel = "Confirm Password",
                       .bValid = confirmation,
                       .lInGrid = false});
+    // The login looks names up trimmed, and the lock needs the current user's own record.
+    d._RecordRules("User", userRecordRules());
 }
 
 } // namespace reg

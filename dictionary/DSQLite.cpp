@@ -151,6 +151,11 @@ void DSQLite::_DuplicateCheck(const std::string& cTable, DuplicateFields fields)
         t->duplicates = std::move(fields);
 }
 
+void DSQLite::_RecordRules(const std::string& cTable, RecordRules rules) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->rules = std::move(rules);
+}
+
 DSQLite& DSQLite::_Start() {
     for (TableDesc& t : aTables)
         TABLE_CHECK(t);
@@ -381,8 +386,15 @@ std::string createTableStatement(const TableDesc& table, Dialect dialect, std::v
                 keyColumns.push_back(f.cName);
             continue;
         }
-        s += s.empty() ? "create table if not exists '" + table.cTable + "' (" : ", ";
-        s += "'" + f.cName + "' ";
+        if (s.empty()) {
+            s = "create table if not exists '";
+            s += table.cTable;
+            s += "' (";
+        } else
+            s += ", ";
+        s += '\'';
+        s += f.cName;
+        s += "' ";
         s += sqlTypeWord(f.cType);
         if (f.nLen != 0) {
             s += "(" + std::to_string(f.nLen);

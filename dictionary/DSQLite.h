@@ -10,6 +10,7 @@
 #include "sql/Statements.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,20 @@ struct DuplicateFields {
     std::string cCpf{};
 };
 
+// A table's own rules around the record form's save and delete, run by the form's logic (see
+// logic/FormLogic's SAVEDATA and DELETERECORD) with the table's buffer; each empty for a table
+// without such a rule.
+struct RecordRules {
+    // What a save does once its record has been stored, given the buffer as stored.
+    using AfterStore = std::function<void(const std::vector<FieldDesc>&)>;
+    // Runs first on a save that writes ("Insert", or "Update" when `update`), before the form is
+    // checked, with the buffer as read; it may change the form's controls through the kit. What it
+    // gives, when not empty, runs once the record has been stored.
+    std::function<AfterStore(bool update, const std::vector<FieldDesc>& fields)> beforeSave{};
+    // Runs before a deletion is asked for: true, after its own message, refuses it.
+    std::function<bool(const std::vector<FieldDesc>& fields)> refusesDelete{};
+};
+
 // An index as registered: its name, its columns in order, and whether it is unique.
 struct IndexDesc {
     std::string name;
@@ -94,6 +109,7 @@ struct TableDesc {
     std::vector<IndexDesc> aIndexes{};
     std::string cActiveField{}; // the logical field a browse's "Active only" filters by; "" for none
     DuplicateFields duplicates{};
+    RecordRules rules{};
 };
 
 class DSQLite {
@@ -118,6 +134,8 @@ public:
     void _ActiveFlag(const std::string& cTable, const std::string& field);
     // Names the fields by which a new record is checked against the people already registered.
     void _DuplicateCheck(const std::string& cTable, DuplicateFields fields);
+    // Gives the table rules of its own for the record form's save and delete.
+    void _RecordRules(const std::string& cTable, RecordRules rules);
 
     // Prepares every descriptor, opens or creates the file and creates what is missing in it.
     // When the file can be neither opened nor created it says so and ends the program through

@@ -5,7 +5,6 @@
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
 #include "logic/Duplicates.h"
-#include "logic/LoginLogic.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 
@@ -18,6 +17,14 @@ namespace reg {
 namespace {
 
 const char* const kWindow = "Win_Edit";
+
+// The table's own rules around a save or a delete; none for a table not registered. Looked up
+// quietly: the record operation itself tells the user about a table that is not registered.
+const RecordRules* rulesOf(const std::string& table) {
+    DSQLite* d = MYDATABASE();
+    const TableDesc* t = d ? d->_GetTable(table) : nullptr;
+    return t ? &t->rules : nullptr;
+}
 
 } // namespace
 
@@ -84,18 +91,16 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
             col = 20;
         }
 
-        LayoutEntry caption;
-        caption.nRow = static_cast<int>(row);
-        caption.nCol = static_cast<int>(col);
-        caption.cName = f.cName;
-        caption.nWidth = static_cast<int>(width);
-        caption.cType = "H";
-        caption.nMaxLen = (kind == ControlKind::Text || kind == ControlKind::Number) ? charLength : 0;
-        caption.nPage = page;
-        caption.cLabel = f.cLabel;
-        caption.cControl = ControlKind::Label;
-        caption.cControlName = f.cName + "_LBL";
-        layout.push_back(std::move(caption));
+        layout.push_back({.nRow = static_cast<int>(row),
+                          .nCol = static_cast<int>(col),
+                          .cName = f.cName,
+                          .nWidth = static_cast<int>(width),
+                          .cType = "H",
+                          .nMaxLen = (kind == ControlKind::Text || kind == ControlKind::Number) ? charLength : 0,
+                          .nPage = page,
+                          .cLabel = f.cLabel,
+                          .cControl = ControlKind::Label,
+                          .cControlName = f.cName + "_LBL"});
 
         LayoutEntry control;
         control.nRow = static_cast<int>(row) + 20;
@@ -133,8 +138,13 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
     return layout;
 }
 
+bool isCaptionEntry(const LayoutEntry& entry) {
+    return entry.cControlName != entry.cName;
+}
+
 bool isExaminedEntry(const LayoutEntry& entry) {
-    if (entry.cType == "H")
+    // A field of type "H" only shows its value, whatever its control kind.
+    if (isCaptionEntry(entry) || entry.cType == "H")
         return false;
     // Kinds without an input control show their value read-only and are neither checked nor read.
     switch (entry.cControl) {
@@ -302,7 +312,11 @@ DuplicateAnswer askAboutDuplicates(FieldList& fields, const std::string& table) 
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
     const Operation op = operationOf(operation);
     const bool writes = op == Operation::Insert || op == Operation::Update;
-    const UserFormSave userSave(table, op, fields); // a user name trimmed, a renamed current user followed
+    // The table's own rule comes before the check, which then sees what it made of the input.
+    const RecordRules* rules = rulesOf(table);
+    RecordRules::AfterStore afterStore;
+    if (writes && rules && rules->beforeSave)
+        afterStore = rules->beforeSave(op == Operation::Update, fields);
     if (writes && !FORM_CHECK(layout, fields, op, table))
         return "";
     if (op == Operation::Insert) {
@@ -341,15 +355,16 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
             fields[i].xValue = before[i];
         return ""; // the form stays open with the input
     }
-    if (ok)
-        userSave.stored(fields);
+    if (ok && afterStore)
+        afterStore(fields);
     kit().releaseWindow(kWindow);
     return ok ? operation : "";
 }
 
 std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
                          const std::string& operation, const std::string& title) {
-    if (refuseDeletingCurrentUser(table, fields)) {
+    const RecordRules* rules = rulesOf(table);
+    if (rules && rules->refusesDelete && rules->refusesDelete(fields)) {
         kit().releaseWindow(kWindow);
         return "";
     }

@@ -64,8 +64,15 @@ FormGeometry formGeometry(double requestedWidth, double requestedHeight, double 
 ControlKind controlKindOf(const FieldDesc& field);
 
 // Places every field not hidden from the form, two entries per field (caption, then control),
-// in field order; `pages` receives the number of pages (1 when nothing is shown).
+// in field order; `pages` receives the number of pages (1 when nothing is shown). A control entry
+// is named by its field (`cControlName` is `cName`), so that the rules and actions find it by the
+// field's name; a caption by its field with "_LBL" after it.
 Layout layoutForm(const FieldList& fields, Operation operation, double usableWidth, double rowLimit, int& pages);
+
+// True for a field's caption label, false for the field's own control: the one way the form, its
+// printed sheet and the screens tell them apart. (Captions have type "H", but so does a field that
+// only shows its value.)
+bool isCaptionEntry(const LayoutEntry& entry);
 
 // True for an entry whose control is read and validated: a field's own control of a kind that
 // has one (display-only fields and caption labels are not).
@@ -88,14 +95,18 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
 inline constexpr const char* kOpenExisting = "Open";
 
 // Validates ("Insert", "Update"), copies the controls into the buffer and writes (or deletes)
-// the record. Before an "Insert" of a table with a duplicate check, shows the records the new one
-// may duplicate, if any, and lets the user register it anyway, open one of them (the form closes,
-// giving kOpenExisting) or go back to the form. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on
-// success and after a deletion; after refused input or a failed write the form stays open with what the user typed, and
-// the buffer as it was before, so that a further Save writes the same row.
+// the record. A save that writes first runs the table's own save rule (RecordRules), before
+// anything is checked, and what that rule gives once the record is stored. Before an "Insert" of a
+// table with a duplicate check, shows the records the new one may duplicate, if any, and lets the
+// user register it anyway, open one of them (the form closes, giving kOpenExisting) or go back to
+// the form. Gives the operation word on success, "" otherwise. Closes "Win_Edit" on success and
+// after a deletion; after refused input or a failed write the form stays open with what the user
+// typed, and the buffer as it was before, so that a further Save writes the same row.
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation);
 
 // Asks "Really DELETE registry?"; Yes deletes through SAVEDATA, No closes the form and gives "".
+// A deletion the table's own rule refuses (after its message) is not asked about: the form closes
+// and gives "".
 std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
                          const std::string& operation, const std::string& title);
 

@@ -1,8 +1,8 @@
-// Login, first-user registration, the lock's password check, and the current user kept in step
-// with the User form.
+// Login, first-user registration and the lock's password check.
 #include "logic/LoginLogic.h"
 
 #include "appdata/Passwords.h"
+#include "appdata/UserRules.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "util/Rotinas.h"
@@ -58,23 +58,6 @@ std::optional<std::string> userOpenedBy(const std::string& name, const std::stri
     // tell which names are registered.
     verifyWithoutUser(password);
     return std::nullopt;
-}
-
-void becomeCurrentUser(const std::string& key) {
-    _CURRENTUSER_ = key;
-    kit().setControlValue("Main_Win", "StatusBar_Item1", Value{"User: " + _CURRENTUSER_});
-}
-
-// The buffer's user name: the key of the record read into the form, or what is to be stored.
-std::string loginIn(const FieldList& fields) {
-    for (const FieldDesc& f : fields)
-        if (f.cName == "Login")
-            return textOf(f.xValue);
-    return "";
-}
-
-bool isCurrentUsersRecord(const std::string& table, const FieldList& fields) {
-    return table == kUsers && !_CURRENTUSER_.empty() && loginIn(fields) == _CURRENTUSER_;
 }
 
 } // namespace
@@ -137,27 +120,6 @@ void UNBLOCK() {
     }
     msgStop(message, "Attention");
     kit().setFocus(kBlock, "Txt_Pswd");
-}
-
-UserFormSave::UserFormSave(const std::string& table, Operation operation, const FieldList& fields) {
-    if (table != kUsers || (operation != Operation::Insert && operation != Operation::Update))
-        return;
-    currentUsersRecord_ = operation == Operation::Update && isCurrentUsersRecord(table, fields);
-    const Value typed = kit().controlValue("Win_Edit", "Login");
-    if (typed.isText() && trim(typed.text()) != typed.text())
-        kit().setControlValue("Win_Edit", "Login", Value{trim(typed.text())});
-}
-
-void UserFormSave::stored(const FieldList& fields) const {
-    if (currentUsersRecord_)
-        becomeCurrentUser(loginIn(fields));
-}
-
-bool refuseDeletingCurrentUser(const std::string& table, const FieldList& fields) {
-    if (!isCurrentUsersRecord(table, fields))
-        return false;
-    msgStop("You cannot delete the user you are logged in as.", "Attention");
-    return true;
 }
 
 } // namespace reg

@@ -1,8 +1,8 @@
 // The program's users and its lock, apart from their windows: the password check against the
 // User table, what the Ok and Cancel buttons of the login and the Ok button of the lock decide,
-// the login gate that runs once at start, and what the User form's save and delete mean for the
-// user who is logged in. The windows are reached only through the kit, by their names
-// ("frm_Login", "Frm_Block", "Main_Win", "Win_Edit").
+// and the login gate that runs once at start. What the User form's save and delete mean for the
+// user who is logged in are the User table's own rules (appdata/UserRules). The windows are
+// reached only through the kit, by their names ("frm_Login", "Frm_Block", "Main_Win").
 #pragma once
 
 #include "appdata/MyDatabase.h"
@@ -39,26 +39,5 @@ void CANCEL_LOGIN();
 // current user's own row; otherwise a stop message, and the password box gets the focus with its
 // text selected.
 void UNBLOCK();
-
-// One save of the record form, as it concerns the users. Made before the record is checked: on
-// "Insert" and "Update" of the User table, the name in the form's "Login" box loses its
-// surrounding blanks, so that it is checked for being taken, and stored, as the login looks it
-// up. Told that an "Update" of the current user's own record has been stored, makes the name now
-// in the buffer the current user, in the status bar too, so that a renamed user stays logged in
-// and the lock still opens. Any other table or operation is left alone.
-class UserFormSave {
-public:
-    UserFormSave(const std::string& table, Operation operation, const FieldList& fields);
-    // After the record operation succeeded, with the buffer as it was stored.
-    void stored(const FieldList& fields) const;
-
-private:
-    bool currentUsersRecord_ = false;
-};
-
-// True, after a stop message, when the record in the buffer is the current user's own row of the
-// User table: the caller then deletes nothing, since a deleted current user could never open the
-// lock again. False, without a message, for any other record or table.
-bool refuseDeletingCurrentUser(const std::string& table, const FieldList& fields);
 
 } // namespace reg

@@ -63,8 +63,7 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
     for (int page = 1; page <= pages; ++page) {
         lines->push_back({formPageTitle(table, page), "", true});
         for (const LayoutEntry& e : layout) {
-            // The caption entries carry the label's own name; the control entry is the field's.
-            if (e.nPage != page || e.cControlName != e.cName)
+            if (e.nPage != page || isCaptionEntry(e))
                 continue;
             const Value value = e.lPassword ? Value{} : valueOf(e);
             if (e.lVirtual && value.isNone())
@@ -132,7 +131,7 @@ std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, 
     std::vector<std::string> stored;
     std::string columns;
     for (const LayoutEntry& e : layout)
-        if (e.cControlName == e.cName && !e.lVirtual) {
+        if (!isCaptionEntry(e) && !e.lVirtual) {
             columns += (columns.empty() ? "" : ", ") + e.cName;
             stored.push_back(e.cName);
         }

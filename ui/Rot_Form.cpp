@@ -353,7 +353,8 @@ void RecordForm::buildPages(QTabWidget* tab) {
             control->setObjectName(qs(e.cControlName));
             control->setFont(controlFont);
             control->setGeometry(e.nCol, e.nRow - tabBarHeight, e.nWidth, e.cControl == ControlKind::Check ? 28 : 24);
-            if (e.cType == "H" || e.cControl == ControlKind::Label)
+            // Captions, and fields that only show their value, take no focus and run no action.
+            if (isCaptionEntry(e) || e.cType == "H" || e.cControl == ControlKind::Label)
                 continue;
             if (cFocusTarget_.empty())
                 cFocusTarget_ = e.cControlName;

@@ -373,6 +373,42 @@ TEST_F(FormLogic, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(kit.released.size(), 2u); // either answer closes the form
 }
 
+TEST_F(FormLogic, ATablesOwnRulesRunAroundItsSavesAndMayRefuseItsDeletion) {
+    // The save rule runs before the check, which sees what the rule typed; what it gives runs only
+    // once the record is stored. A refused deletion asks nothing and closes the form.
+    std::vector<std::string> calls;
+    MYDATABASE()->_RecordRules(
+        "Activity_Table",
+        {.beforeSave = [&](bool update, const std::vector<FieldDesc>&) -> RecordRules::AfterStore {
+             calls.push_back(update ? "save Update" : "save Insert");
+             if (!update)
+                 kit.setControlValue("Win_Edit", "Actv_Description", Value{"DANCE"});
+             return [&](const std::vector<FieldDesc>& stored) {
+                 for (const FieldDesc& f : stored)
+                     if (f.cName == "Actv_Description")
+                         calls.push_back("stored " + (f.xValue.isText() ? f.xValue.text() : std::string()));
+             };
+         },
+         .refusesDelete =
+             [&](const std::vector<FieldDesc>&) {
+                 calls.push_back("delete");
+                 return true;
+             }});
+    Layout l = open("Activity_Table", "Insert");
+    EXPECT_EQ(save(l, "Activity_Table", "Insert"), "Insert");
+    ASSERT_TRUE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Description='DANCE'"));
+    l = open("Activity_Table", "Update");
+    type("Actv_Description", Value{""});
+    EXPECT_EQ(save(l, "Activity_Table", "Update"), ""); // refused by the check: nothing stored
+    l = open("Activity_Table", "Delete");
+    kit.released.clear();
+    EXPECT_EQ(DELETERECORD(l, *MYDB_TABSTRUCT("Activity_Table"), "Activity_Table", "Delete", "Activity Table"), "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"save Insert", "stored DANCE", "save Update", "delete"}));
+    EXPECT_TRUE(kit.questions.empty());
+    EXPECT_EQ(kit.released, std::vector<std::string>{"Win_Edit"});
+    EXPECT_EQ(MYDB_COUNT("Activity_Table"), 1u);
+}
+
 TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
     // Two associates; the file refuses one name for the second (validation cannot foresee it).
     for (const char* name : {"ANA", "BIA"}) {
