@@ -249,8 +249,10 @@ bool acquireSingleCopyLock(const std::string& path) {
     for (char& c : name)
         if (c == '/')
             c = '_';
-    if (name.size() > 200) // a file name has room for 255 bytes
-        name = "_" + std::to_string(std::hash<std::string>{}(path));
+    if (name.size() > 200) { // a file name has room for 255 bytes
+        name = "_";
+        name += std::to_string(std::hash<std::string>{}(path));
+    }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string lockPath =
         std::string(runtime && *runtime ? runtime : "/tmp") + "/register-of-associates" + name + ".lock";

@@ -169,8 +169,11 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
             std::string statement = insert;
             for (std::size_t r = 0; r < rows->size(); ++r) {
                 statement += r ? ",(" : "(";
-                for (std::size_t c = 0; c < nColumns; ++c)
-                    statement += (c ? "," : "") + C2SQL(rows->value(r, c), to);
+                for (std::size_t c = 0; c < nColumns; ++c) {
+                    if (c)
+                        statement += ',';
+                    statement += C2SQL(rows->value(r, c), to);
+                }
                 statement += ")";
             }
             if (std::optional<SqlError> e = server->execute(statement + ";"))

@@ -155,8 +155,11 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
             return {};
         std::string keys;
         for (std::size_t r = 0; r < names->size(); ++r)
-            if (personKey(names->textView(r, 1)) == key)
-                keys += (keys.empty() ? "" : ",") + C2SQL(names->value(r, 0), dialect);
+            if (personKey(names->textView(r, 1)) == key) {
+                if (!keys.empty())
+                    keys += ',';
+                keys += C2SQL(names->value(r, 0), dialect);
+            }
         if (!keys.empty()) {
             const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cKey + " IN (" + keys + ")");
             if (!rows)
