@@ -2,6 +2,7 @@
 #include "kit/ModalWindow.h"
 
 #include "kit/Navigation.h"
+#include "kit/Toolbars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +12,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+
 #include <QTimer>
+#include <algorithm>
 
 #include <cassert>
 
@@ -47,6 +50,13 @@ void ModalWindow::setCloseBox(bool closeBox) {
     if (closeBox)
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(f);
+}
+
+QSize ModalWindow::setFixedSizeWithinScreen(int width, int height) {
+    const QSize desktop = screenSize();
+    const QSize size(std::min(width, desktop.width() * 9 / 10), std::min(height, desktop.height() * 85 / 100));
+    setFixedClientSize(size.width(), size.height());
+    return size;
 }
 
 void ModalWindow::setFixedClientSize(int width, int height) {

@@ -33,6 +33,9 @@ public:
     // The title bar keeps a close box (and system menu) only when asked.
     void setCloseBox(bool closeBox);
     void setFixedClientSize(int width, int height);
+    // A window of its own, not of the register's layout: at most width × height, and never more than
+    // nine tenths of the screen's width and 85 % of its height, at any interface size. Gives the size set.
+    QSize setFixedSizeWithinScreen(int width, int height);
     // Runs once, right after the window has first been shown.
     void setOpeningAction(std::function<void()> action) { opening_ = std::move(action); }
     // A key bound to this window; Escape does nothing unless it is bound.

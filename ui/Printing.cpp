@@ -260,11 +260,8 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     ModalWindow window(QStringLiteral("Win_Print"));
     window.setWindowTitle(qs("Print - " + table.cTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Imprimir")));
-    // A window of its own, not of the register's layout: sized to fit the screen at any interface size.
-    const QSize desktop = screenSize();
-    const int w = std::min(1100, desktop.width() * 9 / 10);
-    const int h = std::min(900, desktop.height() * 85 / 100);
-    window.setFixedClientSize(w, h);
+    const QSize size = window.setFixedSizeWithinScreen(1100, 900);
+    const int w = size.width(), h = size.height();
     window.setCloseBox(true);
 
     // What is shown and printed: the list, or the selected row's record.

@@ -185,11 +185,8 @@ void showReport(Report report) {
     ModalWindow window(QStringLiteral("Win_Report"));
     window.setWindowTitle(qs(std::string("Reports - ") + titleOf(report)));
     window.setWindowIcon(pictureIcon(QStringLiteral("Relatorios")));
-    // A window of its own, not of the register's layout: sized to fit the screen at any interface size.
-    const QSize desktop = screenSize();
-    const int w = std::min(1000, desktop.width() * 9 / 10);
-    const int h = std::min(720, desktop.height() * 85 / 100);
-    window.setFixedClientSize(w, h);
+    const QSize size = window.setFixedSizeWithinScreen(1000, 720);
+    const int w = size.width(), h = size.height();
     window.setCloseBox(true);
 
     // The choices along the top.
