@@ -12,6 +12,8 @@
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"
+#include "bench/Options.h"
+#include "bench/Rounds.h"
 #include "logic/BrowseLogic.h"
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
@@ -252,20 +254,9 @@ private:
     int from_ = -1;
 };
 
-struct Sample {
-    double cpu = 0;
-    double wall = 0;
-};
-
-struct Figure {
-    std::string label;
-    std::function<void()> before = [] {}; // untimed
-    std::function<Sample()> run;          // the timed work, timed by itself
-    std::function<std::string()> after;   // checks, untimed: why the sample is refused, or ""
-    std::vector<Sample> samples{};
-    std::string failure{};
-    // Untimed measures of each sample: the list's peak resident growth, its growth once loaded and
-    // the bytes it holds, or psql's peak resident memory; the server backend's CPU.
+// Untimed measures of each sample of a figure: the list's peak resident growth, its growth once
+// loaded and the bytes it holds, or psql's peak resident memory; the server backend's CPU.
+struct Measures {
     std::vector<double> peakGrowth{}, growth{}, held{}, serverCpu{};
 };
 
@@ -372,39 +363,12 @@ Prepared prepareDatabase(const std::string& server, const fs::path& data, std::s
 int main(int argc, char** argv) {
     using namespace reg;
     using namespace reg::bench;
-    fs::path data = fs::current_path() / "data";
-    std::size_t rows = 0;
-    int rounds = 0;
-    bool smoke = false, samples = false;
-    std::string server;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.starts_with("--rows="))
-            rows = std::stoul(a.substr(7));
-        else if (a.starts_with("--data="))
-            data = fs::absolute(a.substr(7));
-        else if (a.starts_with("--rounds="))
-            rounds = std::stoi(a.substr(9));
-        else if (a.starts_with("--server="))
-            server = a.substr(9);
-        else if (a == "--smoke")
-            smoke = true;
-        else if (a == "--samples")
-            samples = true;
-        else {
-            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
-            return 2;
-        }
-    }
-    if (rows == 0 || server.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s --rows=N --server=\"host=... user=... dbname=postgres\" [--data=FOLDER] "
-                     "[--rounds=N] [--samples] [--smoke]\n",
-                     argv[0]);
-        return 2;
-    }
-    if (rounds <= 0)
-        rounds = smoke ? 1 : rows <= 10'000 ? 15 : rows <= 100'000 ? 9 : 7;
+    const Options options = readOptions(argc, argv, kServerOption | kSamplesOption, {});
+    const fs::path& data = options.data;
+    const std::size_t rows = options.rows;
+    const int rounds = options.rounds;
+    const bool smoke = options.smoke, samples = options.samples;
+    const std::string& server = options.server;
     const int warmups = smoke ? 0 : 1;
     Launcher launcher; // first, while the process is small
     setKit(&gKit);
@@ -506,12 +470,17 @@ int main(int argc, char** argv) {
     double rssBefore = kNone, serverBefore = 0;
     bool warming = false;
     std::vector<std::string> cells;
+    // The figures in the order of the first timed round, and the measures of each beside it.
+    constexpr std::size_t kProgram = 0, kFloor = 1, kLeast = 2, kCopy = 3, kStart = 4;
     std::vector<Figure> figures(5);
-    Figure& program = figures[0];
-    Figure& floor = figures[1];
-    Figure& least = figures[2];
-    Figure& copy = figures[3];
-    Figure& start = figures[4];
+    std::vector<Measures> measures(5);
+    Figure& program = figures[kProgram];
+    Figure& floor = figures[kFloor];
+    Figure& least = figures[kLeast];
+    Figure& copy = figures[kCopy];
+    Figure& start = figures[kStart];
+    Measures& programMeasures = measures[kProgram];
+    Measures& leastMeasures = measures[kLeast];
     program.label = "list open (queryRows + first screen)";
     program.before = [&] {
         s._ARETURN_SQL = BrowseRows{};
@@ -521,13 +490,8 @@ int main(int argc, char** argv) {
         serverBefore = processCpu(backend, false).value_or(0);
     };
     program.run = [&] {
-        const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double wall0 = clockSeconds(CLOCK_MONOTONIC);
         s._ARETURN_SQL = queryRows(s);
         cells = firstScreen(s);
-        const double wall1 = clockSeconds(CLOCK_MONOTONIC);
-        const double cpu1 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        return Sample{cpu1 - cpu0, wall1 - wall0};
     };
     program.after = [&]() -> std::string {
         const double peak = statusBytes("VmHWM:");
@@ -542,35 +506,38 @@ int main(int argc, char** argv) {
         if (list.blocksFetched() != 1 || list.failedFetches() != 0)
             return "the first screen took " + std::to_string(list.blocksFetched()) + " fetches, not one";
         if (!warming) {
-            program.peakGrowth.push_back(peak - rssBefore);
-            program.growth.push_back(now - rssBefore);
-            program.held.push_back(static_cast<double>(list.bytesHeld()));
+            programMeasures.peakGrowth.push_back(peak - rssBefore);
+            programMeasures.growth.push_back(now - rssBefore);
+            programMeasures.held.push_back(static_cast<double>(list.bytesHeld()));
             if (seeServer)
-                program.serverCpu.push_back(processCpu(backend, false).value_or(0) - serverBefore);
+                programMeasures.serverCpu.push_back(processCpu(backend, false).value_or(0) - serverBefore);
         }
         // Let go before psql runs, so that the machine's memory is the same for every figure.
         s._ARETURN_SQL = BrowseRows{};
         return "";
     };
-    auto psqlFigure = [&](Figure& f, const char* label, const std::vector<std::string>& command) {
+    // psql is timed by the launcher that waits for it.
+    bool psqlRan = false;
+    auto psqlFigure = [&](Figure& f, Measures& m, const char* label, const std::vector<std::string>& command) {
         f.label = label;
-        f.run = [&, command] {
+        f.timedRun = [&, command] {
             const double before = seeServer ? processCpu(postmaster, true).value_or(0) : 0;
             const ChildRun run = launcher.run(command, "/dev/null");
+            psqlRan = run.ok;
             if (!run.ok)
                 return Sample{kNone, kNone};
             if (!warming) {
-                f.peakGrowth.push_back(run.maxRss);
+                m.peakGrowth.push_back(run.maxRss);
                 if (seeServer) {
                     // psql's backend ends after psql: waited for, untimed, until the postmaster
                     // has reaped it.
                     ::usleep(100'000);
-                    f.serverCpu.push_back(processCpu(postmaster, true).value_or(0) - before);
+                    m.serverCpu.push_back(processCpu(postmaster, true).value_or(0) - before);
                 }
             }
             return Sample{run.cpu, run.wall};
         };
-        f.after = [&f] { return std::isnan(f.samples.back().cpu) ? "psql failed" : ""; };
+        f.after = [&psqlRan] { return std::string(psqlRan ? "" : "psql failed"); };
     };
     LibpqFloor libpq(prepared.target);
     const long libpqBackend = seeServer ? libpq.backend() : 0;
@@ -581,57 +548,35 @@ int main(int argc, char** argv) {
         rssBefore = resetPeakResident() ? statusBytes("VmRSS:") : kNone;
         serverBefore = processCpu(libpqBackend, false).value_or(0);
     };
-    least.run = [&] {
-        const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double wall0 = clockSeconds(CLOCK_MONOTONIC);
-        leastRows = libpq.read(listQuery);
-        const double wall1 = clockSeconds(CLOCK_MONOTONIC);
-        const double cpu1 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        return Sample{cpu1 - cpu0, wall1 - wall0};
-    };
+    least.run = [&] { leastRows = libpq.read(listQuery); };
     least.after = [&]() -> std::string {
         const double peak = statusBytes("VmHWM:");
         if (leastRows != rows)
             return "the floor did not read every row";
         if (!warming) {
-            least.peakGrowth.push_back(peak - rssBefore);
+            leastMeasures.peakGrowth.push_back(peak - rssBefore);
             if (seeServer)
-                least.serverCpu.push_back(processCpu(libpqBackend, false).value_or(0) - serverBefore);
+                leastMeasures.serverCpu.push_back(processCpu(libpqBackend, false).value_or(0) - serverBefore);
         }
         return "";
     };
-    psqlFigure(floor, "floor: psql -c <query>", floorCommand);
-    psqlFigure(copy, "psql COPY (<query>) TO STDOUT", copyCommand);
-    psqlFigure(start, "psql start and connect (SELECT 1)", startCommand);
+    psqlFigure(floor, measures[kFloor], "floor: psql -c <query>", floorCommand);
+    psqlFigure(copy, measures[kCopy], "psql COPY (<query>) TO STDOUT", copyCommand);
+    psqlFigure(start, measures[kStart], "psql start and connect (SELECT 1)", startCommand);
 
-    std::string loadBefore;
-    const std::size_t n = figures.size();
-    for (int r = -warmups; r < rounds; ++r) {
-        if (r == 0)
-            loadBefore = loadAverage();
-        warming = r < 0;
-        const std::size_t first = r < 0 ? 0 : static_cast<std::size_t>(r) % n;
-        for (std::size_t k = 0; k < n; ++k) {
-            Figure& f = figures[(first + k) % n];
-            if (!f.failure.empty())
-                continue;
-            f.before();
-            f.samples.push_back(f.run());
-            f.failure = f.after();
-            if (warming || !f.failure.empty())
-                f.samples.pop_back();
-            if (!f.failure.empty())
-                std::fprintf(stderr, "bench_postgres: %s: %s\n", f.label.c_str(), f.failure.c_str());
-        }
-    }
-    const std::string loadAfter = loadAverage();
+    const RoundsRun run = runRounds(figures, {
+                                                 .program = "bench_postgres",
+                                                 .rounds = rounds,
+                                                 .warmups = warmups,
+                                                 .beforeRound = [&warming](bool w) { warming = w; },
+                                             });
     volatile std::uint64_t keep = libpq.sink(); // the floor's reading must not be optimised away
     (void)keep;
 
     std::printf("\nPostgreSQL list figures at %zu rows (%d round%s in rotating order after %d warm-up round%s)%s\n",
                 rows, rounds, rounds == 1 ? "" : "s", warmups, warmups == 1 ? "" : "s",
                 smoke ? " (smoke run: not a timing)" : "");
-    std::printf("  load before: %s\n  load after:  %s\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("  load before: %s\n  load after:  %s\n", run.loadBefore.c_str(), run.loadAfter.c_str());
     std::printf("  the list's query: %s\n", listQuery.c_str());
     std::printf("  the first screen's keyed read (%zu rows x %zu columns, one pipelined fetch): %s\n",
                 std::min(kScreenRows, rows), s._AGRIDFIELDS.size(), keyedQuery.c_str());
@@ -646,21 +591,16 @@ int main(int argc, char** argv) {
 
     std::printf("  %-40s %21s %21s\n", "figure, ms (min / median)", "CPU", "wall");
     bool refused = false;
-    auto ms = [](const std::vector<Sample>& v, double Sample::*m) {
-        std::vector<double> out;
-        for (const Sample& x : v)
-            out.push_back(x.*m * 1e3);
-        return out;
-    };
     for (const Figure& f : figures) {
         if (!f.failure.empty()) {
             std::printf("  %-40s REFUSED: %s\n", f.label.c_str(), f.failure.c_str());
             refused = true;
             continue;
         }
-        const std::vector<double> cpu = ms(f.samples, &Sample::cpu), wall = ms(f.samples, &Sample::wall);
-        std::printf("  %-40s %10.2f %10.2f %10.2f %10.2f\n", f.label.c_str(), minOf(cpu), medianOf(cpu), minOf(wall),
-                    medianOf(wall));
+        std::printf("  %-40s", f.label.c_str());
+        printMinMedian(series(f.samples, cpuTime, 1e3), 10, 2);
+        printMinMedian(series(f.samples, wallTime, 1e3), 10, 2);
+        std::printf("\n");
     }
     if (samples)
         for (const Figure& f : figures) {
@@ -679,15 +619,13 @@ int main(int argc, char** argv) {
     enum class Base { Target, Floor, Reference };
     std::printf("  %-40s %21s %21s\n", "ratio (min / median)", "CPU", "wall");
     auto ratio = [&](const char* label, const Figure& base, Base kind) {
-        std::vector<double> cpu, wall;
-        for (std::size_t r = 0; r < program.samples.size(); ++r) {
-            cpu.push_back(program.samples[r].cpu / base.samples[r].cpu);
-            wall.push_back(program.samples[r].wall / base.samples[r].wall);
-        }
+        const std::vector<double> cpu = ratioSeries(program.samples, base.samples, cpuTime),
+                                  wall = ratioSeries(program.samples, base.samples, wallTime);
         const bool below = !smoke && kind != Base::Reference && (minOf(cpu) < 1 || minOf(wall) < 1);
         fault = fault || below;
-        std::printf("  %-40s %10.3f %10.3f %10.3f %10.3f", label, minOf(cpu), medianOf(cpu), minOf(wall),
-                    medianOf(wall));
+        std::printf("  %-40s", label);
+        printMinMedian(cpu, 10, 3);
+        printMinMedian(wall, 10, 3);
         // A ratio below 1 in any round means the base is no floor: the target is then not judged.
         if (kind == Base::Target)
             std::printf("  target wall <= %.1f: %s", kTarget,
@@ -709,34 +647,36 @@ int main(int argc, char** argv) {
         std::printf("  MEASURING FAULT: the list measured below a floor in some round: those ratios are no result\n");
 
     std::vector<double> growth;
-    for (std::size_t i = 0; i < program.peakGrowth.size(); ++i)
-        growth.push_back(program.peakGrowth[i] / program.held[i]);
+    for (std::size_t i = 0; i < programMeasures.peakGrowth.size(); ++i)
+        growth.push_back(programMeasures.peakGrowth[i] / programMeasures.held[i]);
     auto mb = [](std::vector<double> v) {
         for (double& x : v)
             x /= 1e6;
         return v;
     };
     std::printf("  memory, MB (min / median)\n");
-    std::printf("  %-40s %10.1f %10.1f\n", "list open: peak resident growth", minOf(mb(program.peakGrowth)),
-                medianOf(mb(program.peakGrowth)));
-    std::printf("  %-40s %10.1f %10.1f\n", "list open: resident growth, list loaded", minOf(mb(program.growth)),
-                medianOf(mb(program.growth)));
-    std::printf("  %-40s %10.1f %10.1f\n", "the list's rows held (bytesHeld)", minOf(mb(program.held)),
-                medianOf(mb(program.held)));
+    std::printf("  %-40s %10.1f %10.1f\n", "list open: peak resident growth", minOf(mb(programMeasures.peakGrowth)),
+                medianOf(mb(programMeasures.peakGrowth)));
+    std::printf("  %-40s %10.1f %10.1f\n", "list open: resident growth, list loaded", minOf(mb(programMeasures.growth)),
+                medianOf(mb(programMeasures.growth)));
+    std::printf("  %-40s %10.1f %10.1f\n", "the list's rows held (bytesHeld)", minOf(mb(programMeasures.held)),
+                medianOf(mb(programMeasures.held)));
     std::printf("  %-40s %10.2f %10.2f  (2 would be the rows held twice)\n", "peak growth / rows held", minOf(growth),
                 medianOf(growth));
-    std::printf("  %-40s %10.1f %10.1f\n", "libpq floor: peak resident growth", minOf(mb(least.peakGrowth)),
-                medianOf(mb(least.peakGrowth)));
-    for (const auto& [f, label] :
-         {std::pair{&floor, "psql max resident: the query"}, std::pair{&copy, "psql max resident: COPY"},
-          std::pair{&start, "psql max resident: SELECT 1"}})
-        std::printf("  %-40s %10.1f %10.1f\n", label, minOf(mb(f->peakGrowth)), medianOf(mb(f->peakGrowth)));
+    std::printf("  %-40s %10.1f %10.1f\n", "libpq floor: peak resident growth", minOf(mb(leastMeasures.peakGrowth)),
+                medianOf(mb(leastMeasures.peakGrowth)));
+    for (const auto& [i, label] :
+         {std::pair{kFloor, "psql max resident: the query"}, std::pair{kCopy, "psql max resident: COPY"},
+          std::pair{kStart, "psql max resident: SELECT 1"}})
+        std::printf("  %-40s %10.1f %10.1f\n", label, minOf(mb(measures[i].peakGrowth)),
+                    medianOf(mb(measures[i].peakGrowth)));
     if (seeServer) {
         std::printf("  server backend CPU, ms (min / median; in clock ticks of %.0f ms)\n",
                     1e3 / static_cast<double>(sysconf(_SC_CLK_TCK)));
-        for (const Figure* f : {&program, &least, &floor, &copy, &start})
-            std::printf("  %-40s %10.0f %10.0f%s\n", f->label.c_str(), minOf(f->serverCpu) * 1e3,
-                        medianOf(f->serverCpu) * 1e3, f == &program || f == &least ? "" : "  (its start included)");
+        for (const std::size_t i : {kProgram, kLeast, kFloor, kCopy, kStart})
+            std::printf("  %-40s %10.0f %10.0f%s\n", figures[i].label.c_str(), minOf(measures[i].serverCpu) * 1e3,
+                        medianOf(measures[i].serverCpu) * 1e3,
+                        i == kProgram || i == kLeast ? "" : "  (its start included)");
     } else {
         std::printf("  server backend CPU: not measured (the server's processes are not visible here)\n");
     }

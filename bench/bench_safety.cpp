@@ -7,18 +7,17 @@
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"
+#include "bench/Options.h"
+#include "bench/Rounds.h"
 #include "core/Kit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,58 +94,17 @@ void settle(const fs::path& folder) {
     ::close(fd);
 }
 
-struct Sample {
-    double cpu = 0;
-    double wall = 0;
-};
-
-struct Figure {
-    std::string label;
-    std::function<void()> run;   // the timed work
-    std::function<void()> after; // checks its result and tidies up, untimed
-    int floor = -1;              // index of its floor; -1 for a floor
-    std::vector<Sample> samples; // one per round
-    std::vector<Sample> ratios;  // to its floor, round by round
-};
-
-std::vector<double> part(const std::vector<Sample>& s, double Sample::*member) {
-    std::vector<double> out;
-    for (const Sample& x : s)
-        out.push_back(x.*member);
-    return out;
-}
-
 } // namespace
 
 } // namespace reg::bench
 
 int main(int argc, char** argv) {
     using namespace reg::bench;
-    fs::path data = fs::current_path() / "data";
-    std::size_t rows = 0;
-    int rounds = 0;
-    bool smoke = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.starts_with("--rows="))
-            rows = std::stoul(a.substr(7));
-        else if (a.starts_with("--data="))
-            data = fs::absolute(a.substr(7));
-        else if (a.starts_with("--rounds="))
-            rounds = std::stoi(a.substr(9));
-        else if (a == "--smoke")
-            smoke = true;
-        else {
-            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
-            return 2;
-        }
-    }
-    if (rows == 0) {
-        std::fprintf(stderr, "usage: %s --rows=N [--data=FOLDER] [--rounds=N] [--smoke]\n", argv[0]);
-        return 2;
-    }
-    if (rounds <= 0)
-        rounds = smoke ? 1 : rows <= 10'000 ? 15 : rows <= 100'000 ? 7 : 5;
+    const Options options = readOptions(argc, argv, 0, {.small = 15, .medium = 7, .large = 5});
+    const fs::path& data = options.data;
+    const std::size_t rows = options.rows;
+    const int rounds = options.rounds;
+    const bool smoke = options.smoke;
     reg::setKit(&gKit);
 
     fs::create_directories(data);
@@ -172,15 +130,22 @@ int main(int argc, char** argv) {
         if (c.associates != static_cast<std::int64_t>(rows))
             fail(std::string(what) + " did not count every associate");
     };
-    // Each figure after its floor; the order of the rounds rotates from there.
+    // Each figure after its floor; the order of the rounds rotates from there. The file system is
+    // written out before every figure.
     std::vector<Figure> figures;
+    std::vector<int> floorOf; // of each figure, the index of its floor; -1 for a floor
     auto add = [&](const char* label, int floor, std::function<void()> run, std::function<void()> after) {
-        Figure f;
-        f.label = label;
-        f.floor = floor;
-        f.run = std::move(run);
-        f.after = std::move(after);
-        figures.push_back(std::move(f));
+        figures.push_back({
+            .label = label,
+            .before = [&folder] { settle(folder); },
+            .run = std::move(run),
+            .after =
+                [after = std::move(after)] {
+                    after();
+                    return std::string();
+                },
+        });
+        floorOf.push_back(floor);
     };
     const int copyFloor = 0, readFloor = 2;
     add(
@@ -191,8 +156,7 @@ int main(int argc, char** argv) {
             fs::remove(copyTarget);
         });
     add(
-        "backupDatabase", copyFloor,
-        [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
+        "backupDatabase", copyFloor, [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
         [&] {
             if (!backup.ok())
                 fail("the backup failed: " + backup.problem);
@@ -218,43 +182,32 @@ int main(int argc, char** argv) {
     // it from there: one reading from the disk and the other from the cache would measure the disk.
     readAll(file);
 
-    const std::string loadBefore = loadAverage();
-    const std::size_t n = figures.size();
-    for (int r = 0; r < rounds; ++r) {
-        for (std::size_t k = 0; k < n; ++k) {
-            Figure& f = figures[(static_cast<std::size_t>(r) + k) % n];
-            settle(folder);
-            const double cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double wall0 = clockSeconds(CLOCK_MONOTONIC);
-            f.run();
-            const double wall1 = clockSeconds(CLOCK_MONOTONIC);
-            const double cpu1 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            f.samples.push_back({cpu1 - cpu0, wall1 - wall0});
-            f.after();
-            if (gKit.messages)
-                fail("the program showed a message during " + f.label);
-        }
-        for (Figure& f : figures)
-            if (f.floor >= 0) {
-                const Sample& s = f.samples.back();
-                const Sample& base = figures[static_cast<std::size_t>(f.floor)].samples.back();
-                f.ratios.push_back({s.cpu / base.cpu, s.wall / base.wall});
-            }
-    }
-    const std::string loadAfter = loadAverage();
+    const RoundsRun run = runRounds(figures, {
+                                                 .program = "bench_safety",
+                                                 .rounds = rounds,
+                                                 .afterFigure =
+                                                     [](const Figure& f) {
+                                                         if (gKit.messages)
+                                                             fail("the program showed a message during " + f.label);
+                                                     },
+                                             });
 
     std::printf("Safety figures at %zu rows (%d round%s in rotating order; file %.1f MB)%s\n", rows, rounds,
                 rounds == 1 ? "" : "s", static_cast<double>(bytes) / 1e6, smoke ? " (smoke run: not a timing)" : "");
-    std::printf("  load before: %s\n  load after:  %s\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("  load before: %s\n  load after:  %s\n", run.loadBefore.c_str(), run.loadAfter.c_str());
     std::printf("  %-36s %21s %21s %19s %19s\n", "figure, ms (min / median)", "CPU", "wall", "ratio CPU", "ratio wall");
     bool fault = false;
-    for (const Figure& f : figures) {
-        const std::vector<double> cpu = part(f.samples, &Sample::cpu), wall = part(f.samples, &Sample::wall);
-        std::printf("  %-36s %10.3f %10.3f %10.3f %10.3f", f.label.c_str(), minOf(cpu) * 1e3, medianOf(cpu) * 1e3,
-                    minOf(wall) * 1e3, medianOf(wall) * 1e3);
-        if (f.floor >= 0) {
-            const std::vector<double> rc = part(f.ratios, &Sample::cpu), rw = part(f.ratios, &Sample::wall);
-            std::printf(" %9.3f %9.3f %9.3f %9.3f", minOf(rc), medianOf(rc), minOf(rw), medianOf(rw));
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Figure& f = figures[i];
+        std::printf("  %-36s", f.label.c_str());
+        printMinMedian(series(f.samples, cpuTime, 1e3), 10, 3);
+        printMinMedian(series(f.samples, wallTime, 1e3), 10, 3);
+        if (floorOf[i] >= 0) {
+            const std::vector<Sample>& base = figures[static_cast<std::size_t>(floorOf[i])].samples;
+            const std::vector<double> rc = ratioSeries(f.samples, base, cpuTime),
+                                      rw = ratioSeries(f.samples, base, wallTime);
+            printMinMedian(rc, 9, 3);
+            printMinMedian(rw, 9, 3);
             if (minOf(rc) < 1 || minOf(rw) < 1)
                 fault = true;
         }
@@ -262,7 +215,7 @@ int main(int argc, char** argv) {
     }
     if (fault)
         std::printf("  MEASURING FAULT: a figure measured below its floor in some round; these ratios are no result\n");
-    const double quickWall = medianOf(part(figures[quickFigure].samples, &Sample::wall));
+    const double quickWall = medianOf(series(figures[quickFigure].samples, wallTime));
     const bool cheap = quickWall < kEveryStartLimit;
     std::printf("  quick check, median wall: %.1f ms\n", quickWall * 1e3);
     if (rows >= 1'000'000)
