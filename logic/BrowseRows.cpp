@@ -1,3 +1,6 @@
+// The rows of a browse list: the order shown over the rows loaded, the filter over that order, and
+// the runs of rows fetched by key for the columns not loaded, kept a while and dropped when the
+// rows under them move.
 #include "logic/BrowseRows.h"
 
 #include "sql/Statements.h"
@@ -5,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace reg {
 
@@ -19,6 +24,33 @@ constexpr std::size_t kBlocksKept = 256;
 std::uint64_t newStamp() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
+}
+
+// Whether `rows` holds each of 0 .. n - 1 at most once, none beyond: a new order of the rows of a
+// list of n (all of them, when it holds n). For asserts: one pass, on a sort or a change, never
+// per row shown.
+[[maybe_unused]] bool eachOnce(const PlainArray<std::uint32_t>& rows, std::size_t n) {
+    std::vector<bool> seen(n, false);
+    for (const std::uint32_t r : rows) {
+        if (r >= n || seen[r])
+            return false;
+        seen[r] = true;
+    }
+    return true;
+}
+
+// Whether `places` go strictly upwards, each below n.
+[[maybe_unused]] bool ascendingBelow(const PlainArray<std::uint32_t>& places, std::size_t n) {
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (places[i] >= n || (i > 0 && places[i - 1] >= places[i]))
+            return false;
+    return true;
+}
+
+// Whether two keys are the same key, as the key reader matches them: equal values, or the same
+// literal (a number read back with another scale).
+[[maybe_unused]] bool sameKey(const Value& a, const Value& b) {
+    return a == b || C2SQL(a, Dialect::Sqlite) == C2SQL(b, Dialect::Sqlite);
 }
 
 } // namespace
@@ -37,8 +69,10 @@ BrowseRows::BrowseRows(RowList loaded, std::vector<int> loadedAs, std::vector<Co
       keyColumn_(keyColumn), fetch_(std::move(fetch)) {
     assert(loadedAs_.size() == kinds_.size() && keyColumn_ < loaded_.columnCount());
     int next = 1; // a block's column 0 is the key
-    for (int as : loadedAs_)
+    for (int as : loadedAs_) {
+        assert(as < static_cast<int>(loaded_.columnCount()));
         fetchedAs_.push_back(as >= 0 ? -1 : next++);
+    }
 }
 
 const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
@@ -83,7 +117,15 @@ const BrowseRows::Block& BrowseRows::blockHolding(std::size_t row) const {
     }
     ++fetched_;
     fresh.used = ++tick_;
+    assert(apartFromRuns(row, fresh.at.size()));
     return cache_.emplace(row, std::move(fresh)).first->second;
+}
+
+bool BrowseRows::apartFromRuns(std::size_t first, std::size_t rows) const {
+    const auto next = cache_.lower_bound(first);
+    if (next != cache_.end() && next->first < first + rows)
+        return false;
+    return next == cache_.begin() || std::prev(next)->first + std::prev(next)->second.at.size() <= first;
 }
 
 void BrowseRows::matchKeys(const std::vector<Value>& keys, Block& b) {
@@ -125,9 +167,12 @@ Value BrowseRows::value(std::size_t row, std::size_t col) const {
     if (loadedAs_[col] >= 0)
         return loaded_.value(at(row), static_cast<std::size_t>(loadedAs_[col]));
     const Block& b = blockHolding(row);
+    assert(b.first <= row && row < b.first + b.at.size());
     const std::int32_t at = b.at[row - b.first];
     if (at < 0)
         return {};
+    assert(sameKey(b.rows.value(static_cast<std::size_t>(at), 0), loaded_.value(this->at(row), keyColumn_)) &&
+           "a fetched row is the row the list holds at that place");
     return b.rows.value(static_cast<std::size_t>(at), static_cast<std::size_t>(fetchedAs_[col]));
 }
 
@@ -168,7 +213,7 @@ void BrowseRows::eraseRow(std::size_t at) {
 }
 
 void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
-    assert(rows.size() == size() && !filtered_);
+    assert(rows.size() == size() && !filtered_ && eachOnce(rows, size()));
     stamp_ = newStamp();
     // Only the order is kept: the rows stay where the load put them.
     if (shuffled_)
@@ -180,7 +225,7 @@ void BrowseRows::reorder(PlainArray<std::uint32_t> rows) {
 }
 
 void BrowseRows::filter(PlainArray<std::uint32_t> places) {
-    assert(places.size() <= wholeSize());
+    assert(places.size() <= wholeSize() && ascendingBelow(places, wholeSize()));
     shown_ = std::move(places);
     filtered_ = true;
     cache_.clear();

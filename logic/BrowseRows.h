@@ -6,6 +6,7 @@
 
 #include "sql/RowList.h"
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,16 @@
 
 namespace reg {
 
+// What the rows rest on (asserted where it is relied on):
+// - Each list column is loaded (a column of the loaded rows; `fetchedAs_` -1) or fetched (-1 in
+//   `loadedAs_`; the column of a block's rows, whose column 0 is the key); the key is loaded.
+// - The whole list: unshuffled, its row i is loaded row i; shuffled, `order_[i]` is the loaded row
+//   of row i, each loaded row at most once (rows taken out stay loaded, unused).
+// - A filter shows places of the whole list, strictly ascending, each inside it.
+// - A run of fetched rows covers rows [first, first + at.size()) of the rows shown, apart from any
+//   other run, and holds the rows that stood there when it was fetched: whatever moves rows drops
+//   the runs it moves (an insertion or a removal those from its place on; a sort or a filter all),
+//   so a fetched row is always the row whose key the list holds at that place.
 class BrowseRows {
 public:
     // The rows of the given keys (in any order, some perhaps gone): their key first, then every
@@ -75,7 +86,10 @@ public:
     bool filtered() const { return filtered_; }
     // The place in the whole list of a row shown, and the row shown at a place (none when the
     // filter hides it).
-    std::size_t wholePlace(std::size_t row) const { return filtered_ ? shown_[row] : row; }
+    std::size_t wholePlace(std::size_t row) const {
+        assert(row < size());
+        return filtered_ ? shown_[row] : row;
+    }
     std::optional<std::size_t> rowAt(std::size_t place) const;
 
     // A pass over many rows (an export) reads ahead while one of these lives: each fetch covers up
@@ -107,11 +121,14 @@ private:
         std::uint64_t used = 0;
     };
     const Block& blockHolding(std::size_t row) const;
+    // Whether a run of `rows` rows from `first` would overlap no run kept (for asserts).
+    bool apartFromRuns(std::size_t first, std::size_t rows) const;
     // Sets where each key's row is among the rows fetched.
     static void matchKeys(const std::vector<Value>& keys, Block& b);
     // The loaded row shown at a row of the list.
     std::size_t at(std::size_t row) const {
         const std::size_t place = wholePlace(row);
+        assert(place < wholeSize() && (!shuffled_ || order_[place] < loaded_.size()));
         return shuffled_ ? order_[place] : place;
     }
     void shuffle();

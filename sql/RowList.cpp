@@ -107,6 +107,27 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
     return q;
 }
 
+size_t RowList::Column::valueCount() const {
+    switch (kind) {
+    case ColumnKind::Number:
+        return aNumbers.size() == aScales.size() ? aNumbers.size() : size_t(-1);
+    case ColumnKind::Date:
+        return aDates.size();
+    case ColumnKind::Logical:
+        return aLogicals.size();
+    case ColumnKind::Text:
+        return aEnds.size();
+    }
+    return size_t(-1);
+}
+
+bool RowList::holdsRows(size_t rows) const {
+    return std::all_of(aColumns_.begin(), aColumns_.end(), [rows](const Column& c) {
+        return c.valueCount() == rows &&
+               (c.kind != ColumnKind::Text || (rows == 0 ? c.cText.empty() : c.aEnds.back() == c.cText.size()));
+    });
+}
+
 void RowList::addColumn(ColumnKind kind) {
     assert(nRows_ == 0);
     aColumns_.push_back(Column{kind, {}, {}, {}, {}, {}, {}});
@@ -185,6 +206,7 @@ void RowList::convertTexts(size_t col, std::string (*convert)(std::string_view))
     }
     c.aEnds = std::move(ends);
     c.cText = std::move(text);
+    assert(holdsRows(nRows_));
 }
 
 void RowList::shrinkToFit() {
@@ -199,7 +221,8 @@ void RowList::shrinkToFit() {
 }
 
 void RowList::insertRowFrom(size_t at, const RowList& src, size_t srcRow) {
-    assert(at <= nRows_ && src.columnCount() == columnCount());
+    assert(at <= nRows_ && srcRow < src.size() && src.columnCount() == columnCount());
+    assert(holdsRows(nRows_) && "rows are put in between rows, not while one is being built");
     for (size_t col = 0; col < aColumns_.size(); ++col) {
         Column& c = aColumns_[col];
         const Column& s = src.aColumns_[col];
@@ -230,10 +253,11 @@ void RowList::insertRowFrom(size_t at, const RowList& src, size_t srcRow) {
         }
     }
     ++nRows_;
+    assert(holdsRows(nRows_));
 }
 
 void RowList::eraseRow(size_t at) {
-    assert(at < nRows_);
+    assert(at < nRows_ && holdsRows(nRows_));
     for (Column& c : aColumns_) {
         switch (c.kind) {
         case ColumnKind::Number:
@@ -259,6 +283,7 @@ void RowList::eraseRow(size_t at) {
         }
     }
     --nRows_;
+    assert(holdsRows(nRows_));
 }
 
 size_t RowList::bytesHeld() const {
@@ -270,19 +295,23 @@ size_t RowList::bytesHeld() const {
 }
 
 std::string_view RowList::textView(size_t row, size_t col) const {
+    assert(col < aColumns_.size());
     const Column& c = aColumns_[col];
     assert(c.kind == ColumnKind::Text && row < nRows_);
     std::uint32_t begin = row == 0 ? 0 : c.aEnds[row - 1];
+    assert(begin <= c.aEnds[row] && c.aEnds[row] <= c.cText.size());
     return std::string_view(c.cText.data() + begin, c.aEnds[row] - begin);
 }
 
 double RowList::numberAt(size_t row, size_t col) const {
+    assert(col < aColumns_.size());
     const Column& c = aColumns_[col];
     assert(c.kind == ColumnKind::Number && row < nRows_);
     return c.aScales[row] == kWholeMark ? double(std::bit_cast<std::int64_t>(c.aNumbers[row])) : c.aNumbers[row];
 }
 
 Value RowList::value(size_t row, size_t col) const {
+    assert(col < aColumns_.size());
     const Column& c = aColumns_[col];
     assert(row < nRows_);
     switch (c.kind) {

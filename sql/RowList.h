@@ -5,6 +5,7 @@
 #include "core/Value.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -118,6 +119,13 @@ private:
 
 // The rows of a query: rows in SQLite's order, each a list of values converted by the kind of
 // its column. Kept column by column, so a large result costs little more than its data.
+//
+// Between rows (before the first append of a row, and after its endRow) every column holds one
+// value for each row: a number column a number and a scale, a date column a day, a logical column
+// a flag, a text column the end of its text, the arrays of the other kinds staying empty. A text
+// column's ends never go down, and the last is the length of its text bytes; the text of row r
+// runs from the end of row r - 1 (0 for the first) to its own. While a row is being built, each
+// column holds one value more once its value for that row is appended.
 class RowList {
 public:
     size_t size() const { return nRows_; }
@@ -140,7 +148,10 @@ public:
     void appendDate(size_t col, Date d);
     void appendLogical(size_t col, bool b);
     void appendText(size_t col, std::string_view s);
-    void endRow() { ++nRows_; }
+    void endRow() {
+        ++nRows_;
+        assert(holdsRows(nRows_) && "a row has a value in every column");
+    }
     // Puts a copy of row `srcRow` of `src` (of the same column kinds) at row `at`, moving the later
     // rows down; takes row `at` out. Each costs a move of the later rows' values.
     void insertRowFrom(size_t at, const RowList& src, size_t srcRow);
@@ -157,6 +168,8 @@ public:
 
 private:
     struct Column {
+        // The number of rows whose value the column holds.
+        size_t valueCount() const;
         ColumnKind kind;
         PlainArray<double> aNumbers;
         PlainArray<std::int8_t> aScales;
@@ -165,6 +178,11 @@ private:
         PlainArray<std::uint32_t> aEnds; // end offset of each text in cText
         PlainArray<char> cText;
     };
+    // Whether every column holds exactly `rows` values, as the class comment says of the rows
+    // between appends (each text column's last end being its text's length): one look at each
+    // column, for asserts.
+    bool holdsRows(size_t rows) const;
+
     std::vector<Column> aColumns_;
     size_t nRows_ = 0;
 };

@@ -9,7 +9,6 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
-#include "logic/FormLogic.h"
 #include "ui/ExportWindow.h"
 #include "ui/Printing.h"
 #include "ui/Rot_Form.h"
@@ -134,6 +133,17 @@ private:
 
 namespace {
 
+// The opener of a form that answers with SAVEDATA's word (the record form itself, or a stand-in
+// for it), giving the answer typed: the word is read, with the record buffer as the form left it,
+// as soon as the form has gone, before anything else can change the buffer.
+BrowseWindow::FormOpener answerTyped(BrowseWindow::WordFormOpener opener) {
+    return [opener = std::move(opener)](const std::string& table, const std::string& operation,
+                                        std::optional<double> width, std::optional<double> height) {
+        const std::string word = opener(table, operation, width, height);
+        return formOutcome(table, word);
+    };
+}
+
 const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
 const char* const kTooComplex = "The search text is too complex to look for. Make it simpler and search again.";
 
@@ -218,9 +228,7 @@ private:
 BrowseWindow::BrowseWindow(const std::string& table, std::optional<std::vector<std::string>> campos,
                            const std::string& where, const std::string& orderBy, std::optional<double> width,
                            std::optional<double> height, std::optional<double> nCorGrid)
-    : formOpener_([](const std::string& t, const std::string& op, std::optional<double> w, std::optional<double> h) {
-          return ROT_FORM(t, op, w, h);
-      }) {
+    : formOpener_(answerTyped(ROT_FORM)) {
     const QSizeF desktop(desktopSize());
     if (!openBrowse(state_, table, std::move(campos), where, orderBy, width, height, nCorGrid, desktop.width(),
                     desktop.height()))
@@ -331,7 +339,8 @@ void BrowseWindow::buildContextMenu() {
         const std::string_view caption = operationWord(operation);
         QAction* item = menu->addAction(pictureIcon(QString::fromLatin1(image)),
                                         QString::fromLatin1(caption.data(), qsizetype(caption.size())));
-        QObject::connect(item, &QAction::triggered, window_, [this, operation] { operate(operation); });
+        // Copied into the lambda: clang 14 cannot capture a structured binding.
+        QObject::connect(item, &QAction::triggered, window_, [this, op = operation] { operate(op); });
     }
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid_, &QWidget::customContextMenuRequested, window_,
@@ -442,17 +451,18 @@ void BrowseWindow::filterTyped(const std::string& text) {
     selectRow(row ? static_cast<int>(*row) + 1 : 1);
 }
 
-void BrowseWindow::openExisting() {
-    const std::optional<Value> key = keyAfterSave(Operation::Update);
-    if (!key)
-        return;
-    std::optional<std::size_t> row = rowOfKey(state_, *key);
+void BrowseWindow::setFormOpener(WordFormOpener opener) {
+    formOpener_ = answerTyped(std::move(opener));
+}
+
+void BrowseWindow::openExisting(const Value& key) {
+    std::optional<std::size_t> row = rowOfKey(state_, key);
     if (!row) {
         if (auto* box = window_->findChild<QLineEdit*>(QStringLiteral("tbox_QuickFilter")))
             box->clear();
         if (auto* check = window_->findChild<QCheckBox*>(QStringLiteral("Chk_ActiveOnly")))
             check->setChecked(false);
-        row = rowOfKey(state_, *key);
+        row = rowOfKey(state_, key);
     }
     if (!row)
         return;
@@ -462,7 +472,8 @@ void BrowseWindow::openExisting() {
 
 void BrowseWindow::activeOnlyChanged(bool on) {
     const int remembered = selectedRow();
-    const std::optional<Value> key = remembered > 0 ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
+    const std::optional<Value> key =
+        remembered > 0 ? rowKey(state_, static_cast<std::size_t>(remembered)) : std::nullopt;
     state_.lActiveOnly = on;
     MONTAGRID();
     if (const std::optional<std::size_t> row = key ? rowOfKey(state_, *key) : std::nullopt)
@@ -580,48 +591,30 @@ void BrowseWindow::operate(Operation operation) {
         return;
     }
 
-    const std::optional<Value> oldKey =
-        remembered > 0 && operation != Operation::Insert ? rowKey(static_cast<std::size_t>(remembered)) : std::nullopt;
-    const std::string result = formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
-                                           state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
-    if (result.empty())
+    const std::optional<Value> openedKey = remembered > 0 && operation != Operation::Insert
+                                               ? rowKey(state_, static_cast<std::size_t>(remembered))
+                                               : std::nullopt;
+    const FormOutcome outcome = formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
+                                            state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
+    const FormFollowUp next =
+        followUpForm(outcome, openedKey, static_cast<std::size_t>(remembered),
+                     [this](const std::optional<Value>& oldKey, const std::optional<Value>& newKey,
+                            std::size_t oldRow) { return followChange(state_, oldKey, newKey, oldRow, model_); });
+    switch (next.step) {
+    case FormFollowUp::Step::Nothing:
         return; // cancelled, or the form has told of its failure: the grid stays as it was
-    if (result == kOpenExisting) {
-        openExisting();
+    case FormFollowUp::Step::OpenExisting:
+        openExisting(*next.openKey);
         return;
-    }
-    const Operation done = operationOf(result);
-    // The list follows the change in place, as a reload would show it; a reload when it cannot.
-    const std::optional<Value> newKey = done == Operation::Delete ? std::nullopt : keyAfterSave(done);
-    if (!(oldKey || done == Operation::Insert) || !(newKey || done == Operation::Delete) ||
-        !followChange(state_, done == Operation::Insert ? std::nullopt : oldKey, newKey,
-                      static_cast<std::size_t>(std::max(remembered, 1) - 1), model_))
+    case FormFollowUp::Step::Reload:
         MONTAGRID();
-    if (done == Operation::Update)
-        selectRow(std::min(remembered, model_->rowCount()));
-    else if (model_->rowCount() > 0)
-        selectRow(1);
+        break;
+    case FormFollowUp::Step::Followed:
+        break; // the model has been told of each row as the list followed
+    }
+    selectRow(static_cast<int>(next.rowToSelect(static_cast<std::size_t>(model_->rowCount()))));
     grid_->setFocus(Qt::OtherFocusReason);
     grid_->viewport()->update();
-}
-
-std::optional<Value> BrowseWindow::rowKey(std::size_t row) const {
-    const std::optional<std::size_t> key = keyColumn(state_);
-    if (!key)
-        return std::nullopt;
-    return state_._ARETURN_SQL.value(row - 1, *key);
-}
-
-std::optional<Value> BrowseWindow::keyAfterSave(Operation done) const {
-    if (state_.aPrimaryKey.size() != 1)
-        return std::nullopt;
-    const FieldDesc* f = MYDB_TABFIELD(state_._CTABLENAME, state_.aPrimaryKey[0]);
-    if (!f)
-        return std::nullopt;
-    // A key SQLite numbers itself is not in the buffer after an insert.
-    if (done == Operation::Insert && f->lAutoInc)
-        return Value{integerNumber(lastInsertedRowid())};
-    return f->xValue;
 }
 
 void BrowseWindow::search() {

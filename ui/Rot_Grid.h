@@ -1,7 +1,7 @@
 // The table browse: the generic list screen of any table of the data dictionary, with its
 // toolbar, context menu and search row, over a grid that asks for the text and colour of each
 // visible cell and holds nothing else. Changing a record is left to the record form; what the
-// grid shows and how a search goes is in logic/BrowseLogic.
+// grid shows, how a search goes and what follows the form's answer is in logic/BrowseLogic.
 #pragma once
 
 #include "logic/BrowseLogic.h"
@@ -23,9 +23,13 @@ class BrowseModel;
 class BrowseWindow {
 public:
     // Opens the record form for a table and an operation word, at the browse's size; gives the
-    // word back when the record was stored or deleted, "" otherwise.
-    using FormOpener = std::function<std::string(const std::string& table, const std::string& operation,
+    // form's answer: what it did, and to which record.
+    using FormOpener = std::function<FormOutcome(const std::string& table, const std::string& operation,
                                                  std::optional<double> width, std::optional<double> height)>;
+    // A form that answers as SAVEDATA does: the word back when the record was stored or deleted,
+    // kOpenExisting, or "" otherwise. Its word is read into the answer as the record form's is.
+    using WordFormOpener = std::function<std::string(const std::string& table, const std::string& operation,
+                                                     std::optional<double> width, std::optional<double> height)>;
 
     // Builds "Win_Grid" for the table and loads its rows. No window (and nothing shown) when the
     // table is not registered; no window after "No Defined Fields in Grid" when no field is a
@@ -41,18 +45,15 @@ public:
     ModalWindow* window() const { return window_; }
     const BrowseState& state() const { return state_; }
 
-    // The record form in use; ROT_FORM unless a test puts its own in place.
+    // The record form in use; the record form of ui/Rot_Form unless a test puts its own in place.
     void setFormOpener(FormOpener opener) { formOpener_ = std::move(opener); }
+    void setFormOpener(WordFormOpener opener);
 
     // The command behind every button and menu item: "Insert", "Update", "Delete", "Refresh" or
     // "Search" (exact words; any other does nothing).
     void OPER_TABLE(const std::string& operation);
     // The same, for the command read from its word: what the buttons and menu items call.
     void operate(Operation operation);
-    // The key of a row (from 1) of the list, and the key of the record the form has just saved;
-    // none when the list has not one key column.
-    std::optional<Value> rowKey(std::size_t row) const;
-    std::optional<Value> keyAfterSave(Operation done) const;
     // Sorts the list by a column (from 0): upwards, or the other way when it is sorted by it already.
     void sortBy(int section);
     void showSortMarker();
@@ -84,9 +85,9 @@ private:
     void filterTyped(const std::string& text);
     void activeOnlyChanged(bool on);
     void showCount();
-    // Opens the record whose key the form left in the buffer, as Update does, showing it in the
-    // list first (the filter and "Active only" lifted when they hide it).
-    void openExisting();
+    // Opens the record of that key, as Update does, showing it in the list first (the filter and
+    // "Active only" lifted when they hide it); nothing when the list does not hold it.
+    void openExisting(const Value& key);
     void search();
     void selectRow(int row);
 
