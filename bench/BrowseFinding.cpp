@@ -4,7 +4,8 @@
 #include "bench/BrowseBench.h"
 
 #include "appdata/MyDatabase.h"
-#include "logic/BrowseLogic.h"
+#include "logic/BrowseSearch.h"
+#include "logic/BrowseState.h"
 #include "util/Rotinas.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "bench/BrowseBench.h"
 
 #include "appdata/MyDatabase.h"
-#include "logic/BrowseLogic.h"
+#include "logic/BrowseState.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
