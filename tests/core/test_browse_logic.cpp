@@ -227,7 +227,8 @@ TEST_F(Rows, ALoadInPartShowsTheSameCellsAsAFullLoad) {
 TEST_F(Rows, AChangeFollowedInPlaceEqualsAReload) {
     exec("BEGIN");
     for (int i = 0; i < 300; ++i)
-        addAssociate("B" + std::to_string(1000 + i * 3), 1, "1950-01-0" + std::to_string(1 + i % 9), 1, i % 2);
+        addAssociate(std::string("B") + std::to_string(1000 + i * 3), 1,
+                     std::string("1950-01-0") + std::to_string(1 + i % 9), 1, i % 2);
     exec("COMMIT");
     const auto key = [](const char* name) {
         return MYDB_SELECT("Associate", "Matricula", "Name=" + C2SQL(Value{name}, registerDialect()))->value(0, 0);

@@ -548,7 +548,7 @@ struct Report {
             MYDB_FIELDVALUE("Associate", "Phone", Value{std::to_string(seq)});
             if (r.op == 'U' && !MYDB_OPERATION("Update", "Associate", "Matricula=1"))
                 r.op = 'F';
-        } else if (!insertAssociate("W" + std::to_string(seq))) {
+        } else if (!insertAssociate(std::string("W") + std::to_string(seq))) {
             r.op = 'F';
         }
         (void)!write(out, &r, sizeof r);

@@ -161,7 +161,7 @@ TEST_F(Reports, AgeBandCountsAreThoseOfThePlainQueryOnEachDay) {
         const std::optional<AgeBandCounts> counts = membersByAgeBand(c.day);
         ASSERT_TRUE(counts);
         ASSERT_EQ(counts->genders, (std::vector<std::string>{"Male", "Female", "Not given"}));
-        const std::string d = "'" + iso(c.day) + "'";
+        const std::string d = std::string("'") + iso(c.day) + "'";
         const auto rows =
             texts("WITH a AS (SELECT Gender, Active, CASE WHEN date(Birth,'+0 days') IS Birth THEN "
                   "CAST(substr(" +

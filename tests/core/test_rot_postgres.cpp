@@ -207,7 +207,7 @@ TEST_F(PgTest, RowsReadByKeyComeInTheOrderOfTheKeys) {
     std::vector<int> expected;
     for (int i = 0; i < 1000; ++i) {
         const int k = i % 4 == 3 ? 99 : std::vector<int>{1, 2, 30}[static_cast<size_t>(i % 4)];
-        keys.push_back(Value{k});
+        keys.emplace_back(k);
         if (k != 99)
             expected.push_back(k);
     }

@@ -19,7 +19,10 @@ TEST(RowListStorage, ColumnsPastAMegabyteKeepEveryValue) {
     RowList rows;
     for (ColumnKind k : {ColumnKind::Number, ColumnKind::Date, ColumnKind::Logical, ColumnKind::Text})
         rows.addColumn(k);
-    const auto text = [](size_t r) { return "t" + std::to_string(r); };
+    const auto text = [](size_t r) {
+        std::string t = "t";
+        return t += std::to_string(r);
+    };
     const auto day = [](size_t r) {
         return r % 7 == 0 ? Date{} : Date::fromYmd(1930 + static_cast<int>(r % 90), 1, 1);
     };
