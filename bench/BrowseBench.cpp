@@ -103,7 +103,7 @@ template <class ReadRow> std::size_t BrowseBench::scanRows(sqlite3_stmt* st, Rea
 }
 
 BrowseBench::BrowseBench(const Options& options, CountingKit& kit)
-    : rows_(options.rows), smoke_(options.smoke), samples_(options.samples), kit_(kit) {
+    : rows_(options.rows), smoke_(options.smoke), samples_(options.samples), seed_(options.seed), kit_(kit) {
     DSQLite* d = MYDATABASE();
     db_ = d ? sqliteHandle(d->oDb_.get()) : nullptr;
     if (!db_)
@@ -214,13 +214,13 @@ void BrowseBench::keepOnly(const std::vector<std::string>& names) {
 }
 
 void BrowseBench::run(int rounds, int warmups) {
-    // Round r starts at a figure of its own, spread over the list; the warm-up in list order. The
+    // Every timed round in a new order of the groups build() made; the warm-up in list order. The
     // events a figure left (a window hidden, a list let go) are handled before the next one.
     rounds_ = runRounds(figures_, {
                                       .program = "bench_browse",
                                       .rounds = rounds,
                                       .warmups = warmups,
-                                      .rotation = Rotation::Spread,
+                                      .seed = seed_,
                                       .beforeRound = [this](bool warming) { warming_ = warming; },
                                       .afterFigure = [](const Figure&) { QCoreApplication::processEvents(); },
                                   });

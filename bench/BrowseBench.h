@@ -37,6 +37,11 @@ namespace reg::bench {
 // The columns the list shows, as the floors read them.
 inline constexpr const char* kBrowseFields = "Matricula,Name,Gender,Birth,BloodType,Active";
 
+// The group of rounds (Figure::group) of the open floor, the old floors and every figure a ratio
+// sets against one of them: the opening, first paint and refresh, MYDB_SELECT, the searches and
+// the filter. The other groups are each a floor and its figures.
+inline constexpr const char* kListGroup = "list";
+
 // A fixed-seed random source (splitmix64), so that the screens read are the same on every run and
 // machine.
 class Random {
@@ -138,7 +143,7 @@ private:
     // "" when the last floor read every row; else that `what` ("the floor") did not.
     std::string everyRowRead(const char* what = "the floor") const;
 
-    // The figures, concern by concern; build() puts them in the order of the rounds.
+    // The figures, concern by concern; build() lists them and each sets its group.
     void build();
     std::size_t buildOpenFloor();
     std::size_t buildOpen();
@@ -208,6 +213,7 @@ private:
     const std::size_t rows_;
     const bool smoke_;
     const bool samples_;
+    const std::uint64_t seed_; // of the rounds' order
     CountingKit& kit_;
 
     sqlite3* db_ = nullptr;

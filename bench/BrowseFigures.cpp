@@ -1,7 +1,7 @@
 // The browse's figures of opening and reading: the list opened, its first screen painted, its
 // refresh, screens of cells at places not read before, the old reads of the whole list kept for
-// comparison, the sort by a column not loaded and the memory of an open list; and the order in
-// which every figure of the benchmark runs, with the ratios that pair them with their floors.
+// comparison, the sort by a column not loaded and the memory of an open list; and the list of every
+// figure of the benchmark, with the ratios that pair them with their floors.
 #include "bench/BrowseBench.h"
 
 #include "appdata/MyDatabase.h"
@@ -44,8 +44,9 @@ Resident resident() {
 } // namespace
 
 void BrowseBench::build() {
-    // Each figure sits next to its floor in the list, so that most ratios come from two samples
-    // taken moments apart.
+    // Each figure is in one group with the floors of its ratios (kListGroup and the groups set
+    // below), and a group's figures run one after another, so that every ratio comes from two
+    // samples taken moments apart. The memory is a group of its own.
     const std::size_t openFloor = buildOpenFloor();
     const std::size_t open = buildOpen();
     const std::size_t paint = buildFirstPaint();
@@ -89,6 +90,7 @@ std::size_t BrowseBench::buildOpenFloor() {
     return add({
         .name = "OpenFloor",
         .label = "floor: Matricula, Name by Name",
+        .group = kListGroup,
         .run = [this] { floorRows_ = readKeyAndText(openFloor_, floorNameBytes_); },
         .after =
             [this] {
@@ -104,6 +106,7 @@ std::size_t BrowseBench::buildOpen() {
     return add({
         .name = "Open",
         .label = "open (BrowseWindow + MONTAGRID)",
+        .group = kListGroup,
         .before = [this] { messagesBefore_ = kit_.messages; },
         .run = [this] { opened_ = openAssociateBrowse(); },
         .after =
@@ -123,6 +126,7 @@ std::size_t BrowseBench::buildFirstPaint() {
     return add({
         .name = "FirstPaint",
         .label = "command -> first screen painted",
+        .group = kListGroup,
         .before = [this] { messagesBefore_ = kit_.messages; },
         .run =
             [this] {
@@ -158,6 +162,7 @@ std::size_t BrowseBench::buildRefresh() {
     return add({
         .name = "Montagrid",
         .label = "MONTAGRID (refresh, window shown)",
+        .group = kListGroup,
         .before =
             [this] {
                 if (!refreshWindow_) {
@@ -270,6 +275,7 @@ std::size_t BrowseBench::rowsByKeyFigure(const char* name, const char* label, bo
     return add({
         .name = name,
         .label = label,
+        .group = "screen",
         .before = [this] { pickScreens(); },
         .run = [this, oneTransaction] { floorRows_ = rowsByKey(oneTransaction); },
         .after = [this, what] { return rowsFound(what); },
@@ -284,6 +290,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildScreen() {
     const std::size_t screen = add({
         .name = "Screen",
         .label = "one screen of cells (GRID_QUERY)",
+        .group = "screen",
         .before =
             [this] {
                 pickScreens();
@@ -340,6 +347,7 @@ std::size_t BrowseBench::buildOldFloor(bool asText) {
     return add({
         .name = asText ? "OldFloorText" : "OldFloor",
         .label = asText ? "(old floor read as text, as before)" : "old floor: all six columns by Name",
+        .group = kListGroup,
         .run = [this, asText] { floorRows_ = scanColumns(oldFloor_, asText); },
         .after = [this] { return everyRowRead("the old floor"); },
     });
@@ -350,6 +358,7 @@ std::size_t BrowseBench::buildSelect() {
     return add({
         .name = "MyDbSelect",
         .label = "MYDB_SELECT, all six columns",
+        .group = kListGroup,
         .before = [this] { messagesBefore_ = kit_.messages; },
         .run = [this] { selected_ = MYDB_SELECT("Associate", kBrowseFields, "", "Name"); },
         .after =
@@ -387,6 +396,7 @@ void BrowseBench::buildSort() {
     const std::size_t floor = add({
         .name = "BirthFloor",
         .label = "floor: Matricula, Birth by rowid",
+        .group = "sort",
         .run =
             [this] {
                 std::size_t bytes = 0;
@@ -398,6 +408,7 @@ void BrowseBench::buildSort() {
     const std::size_t sort = add({
         .name = "SortBirth",
         .label = "sort by Birth (sortBy, fresh list)",
+        .group = "sort",
         .before =
             [this] {
                 sortWindow_.reset();

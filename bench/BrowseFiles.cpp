@@ -123,6 +123,7 @@ void BrowseBench::buildExport() {
     const std::size_t figure = add({
         .name = "ExportCsv",
         .label = "export the list to CSV (exportList)",
+        .group = "export",
         .before =
             [this] {
                 messagesBefore_ = kit_.messages;
@@ -151,6 +152,7 @@ void BrowseBench::buildExport() {
     const std::size_t floor = add({
         .name = "ExportFloor",
         .label = "floor: scan the columns, write the bytes",
+        .group = "export",
         .before = settleDisk,
         .run =
             [this] {
@@ -282,6 +284,7 @@ void BrowseBench::buildPrint() {
     const std::size_t figure = add({
         .name = "PrintPdf",
         .label = "print the list to PDF (paintTable)",
+        .group = "print",
         .before =
             [this] {
                 messagesBefore_ = kit_.messages;
@@ -322,6 +325,7 @@ void BrowseBench::buildPrint() {
     const std::size_t floor = add({
         .name = "PrintFloor",
         .label = "floor: scan the columns, draw the texts",
+        .group = "print",
         .before =
             [this] {
                 printer_ = pdfPrinter("floor.pdf", printWindow_->state().cTitle);

@@ -41,6 +41,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildSearches() {
         return add({
             .name = name,
             .label = label,
+            .group = kListGroup,
             .before = [this] { messagesBefore_ = kit_.messages; },
             .run = [this, key] { found_ = searchRow(listWindow_->state(), key, &tooComplex_); },
             .after =
@@ -95,6 +96,7 @@ std::size_t BrowseBench::buildFilterKeys() {
     return add({
         .name = "FilterKeys",
         .label = "filter, one key (\"conceicao\")",
+        .group = kListGroup,
         .before =
             [this] {
                 if (!filterWindow_) {
@@ -131,6 +133,7 @@ std::size_t BrowseBench::buildFilterArrival() {
     return add({
         .name = "FilterArrive",
         .label = "filter box given the focus, fresh list",
+        .group = kListGroup,
         .before =
             [this] {
                 filterFresh_.reset();
@@ -157,6 +160,7 @@ std::size_t BrowseBench::buildFilterFirstKey() {
     return add({
         .name = "FilterFirstKey",
         .label = "filter, first key after the focus",
+        .group = kListGroup,
         .before =
             [this] {
                 filterFresh_.reset();
@@ -201,6 +205,7 @@ void BrowseBench::buildDuplicates() {
     const std::size_t floor = add({
         .name = "DuplicateFloor",
         .label = "floor: Cpf, Birth, Name searched by =",
+        .group = "duplicates",
         .run =
             [this] {
                 // The date as its literal writes it, without the quotes.
@@ -223,6 +228,7 @@ void BrowseBench::buildDuplicates() {
     const std::size_t check = add({
         .name = "DuplicateCheck",
         .label = "duplicate check, one person",
+        .group = "duplicates",
         .before = [this] { messagesBefore_ = kit_.messages; },
         .run =
             [this] {

@@ -11,8 +11,8 @@ namespace reg::bench {
 
 void BrowseBench::print(int rounds, int warmups) const {
     const bool judged = rows_ >= 1'000'000 && !smoke_;
-    std::printf("\nBrowse figures at %zu rows (%d round%s in rotating order after %d warm-up round%s)%s\n", rows_,
-                rounds, rounds == 1 ? "" : "s", warmups, warmups == 1 ? "" : "s",
+    std::printf("\nBrowse figures at %zu rows (%s, after %d warm-up round%s)%s\n", rows_,
+                orderOfRounds(rounds, seed_).c_str(), warmups, warmups == 1 ? "" : "s",
                 smoke_ ? " (smoke run: not a timing)" : "");
     std::printf("  load before: %s\n  load after:  %s\n", rounds_.loadBefore.c_str(), rounds_.loadAfter.c_str());
     std::printf("  waited on the run queue: %.1f%% of the timed wall time\n",

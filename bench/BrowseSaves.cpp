@@ -207,6 +207,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildInsert() {
     const std::size_t insertFloor = add({
         .name = "InsertFloor",
         .label = "floor: INSERT of a row, prepared",
+        .group = "insert",
         .before = settleDisk,
         .run = [this] { floorChanges_ = stepWrite(insertFloor_); },
         .after =
@@ -218,6 +219,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildInsert() {
     const std::size_t insert = add({
         .name = "SaveInsert",
         .label = "save: Insert -> list usable",
+        .group = "insert",
         .before =
             [this] {
                 messagesBefore_ = kit_.messages;
@@ -245,6 +247,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildUpdate() {
     const std::size_t updateFloor = add({
         .name = "UpdateFloor",
         .label = "floor: UPDATE of Name, prepared",
+        .group = "update",
         .before =
             [this] {
                 sqlite3_bind_text(updateFloor_, 1, movedTo_.data(), static_cast<int>(movedTo_.size()), SQLITE_STATIC);
@@ -262,6 +265,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildUpdate() {
     const std::size_t update = add({
         .name = "SaveUpdate",
         .label = "save: Update (moved) -> list usable",
+        .group = "update",
         .before =
             [this] {
                 prepareMove();
@@ -277,6 +281,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildDelete() {
     const std::size_t deleteFloor = add({
         .name = "DeleteFloor",
         .label = "floor: DELETE by key, prepared",
+        .group = "delete",
         .before =
             [this] {
                 floorRestored_ = stepWrite(insertFloor_);
@@ -289,6 +294,7 @@ std::pair<std::size_t, std::size_t> BrowseBench::buildDelete() {
     const std::size_t remove = add({
         .name = "SaveDelete",
         .label = "save: Delete -> list usable",
+        .group = "delete",
         .before =
             [this] {
                 messagesBefore_ = kit_.messages;
@@ -316,6 +322,7 @@ std::size_t BrowseBench::buildUpdatePainted() {
     return add({
         .name = "SaveUpdatePainted",
         .label = "save: Update (moved) -> list painted",
+        .group = "update",
         .before =
             [this] {
                 saveWindow_->window()->centreOnScreen();

@@ -1,8 +1,10 @@
 // The benchmarks' command line, read once for all three of them.
 #include "bench/Options.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -15,7 +17,7 @@ namespace {
     std::string line = "usage: " + std::string(program) + " --rows=N";
     if (flags & kServerOption)
         line += " --server=\"host=... user=... dbname=postgres\"";
-    line += " [--data=FOLDER] [--rounds=N]";
+    line += " [--data=FOLDER] [--rounds=N] [--seed=N]";
     if (flags & kSamplesOption)
         line += " [--samples]";
     if (flags & kOnlyOption)
@@ -39,8 +41,10 @@ bool valueOf(const std::string& argument, const char* flag, bool taken, std::str
 
 Options readOptions(int argc, char** argv, unsigned flags, DefaultRounds rounds) {
     namespace fs = std::filesystem;
+    assert(rounds.small >= 7 && rounds.medium >= 7 && rounds.large >= 7);
     Options o;
     o.data = fs::current_path() / "data";
+    bool seeded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         std::string value;
@@ -50,7 +54,10 @@ Options readOptions(int argc, char** argv, unsigned flags, DefaultRounds rounds)
             o.data = fs::absolute(value);
         else if (valueOf(a, "--rounds=", true, value))
             o.rounds = std::stoi(value);
-        else if (valueOf(a, "--server=", flags & kServerOption, value))
+        else if (valueOf(a, "--seed=", true, value)) {
+            o.seed = std::stoull(value);
+            seeded = true;
+        } else if (valueOf(a, "--server=", flags & kServerOption, value))
             o.server = value;
         else if (valueOf(a, "--only=", flags & kOnlyOption, value)) {
             std::stringstream names(value);
@@ -71,6 +78,10 @@ Options readOptions(int argc, char** argv, unsigned flags, DefaultRounds rounds)
         usage(argv[0], flags);
     if (o.rounds <= 0)
         o.rounds = o.smoke ? 1 : o.rows <= 10'000 ? rounds.small : o.rows <= 100'000 ? rounds.medium : rounds.large;
+    if (!seeded) {
+        std::random_device device;
+        o.seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
     return o;
 }
 

@@ -6,7 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cassert>
+#include <cinttypes>
 #include <cstdio>
+#include <map>
+#include <numeric>
+#include <random>
 
 namespace reg::bench {
 
@@ -41,21 +46,68 @@ Sample timeOnce(Figure& f) {
     return {cpu1 - cpu0, wall1 - wall0, queued};
 }
 
+// The figures by group: each group's figures in the list's order, the groups in the order of their
+// first figures.
+std::vector<std::vector<std::size_t>> groupsOf(const std::vector<Figure>& figures) {
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> named;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i].group.empty()) {
+            groups.push_back({i});
+            continue;
+        }
+        const auto [at, fresh] = named.try_emplace(figures[i].group, groups.size());
+        if (fresh)
+            groups.emplace_back();
+        groups[at->second].push_back(i);
+    }
+    return groups;
+}
+
+// A uniform permutation of `order`, drawn by Fisher and Yates from the generator's own numbers:
+// std::shuffle and the standard's distributions differ from one library to another, and a seed
+// must give the same orders wherever the run is repeated. The modulo's bias, on lists of a few
+// tens, is below 2^-58.
+void permute(std::vector<std::size_t>& order, std::mt19937_64& random) {
+    for (std::size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[static_cast<std::size_t>(random() % i)]);
+}
+
 } // namespace
+
+std::string orderOfRounds(int rounds, std::uint64_t seed) {
+    const bool one = rounds == 1;
+    char text[96];
+    std::snprintf(text, sizeof text, "%d round%s in %srandom order%s, seed %" PRIu64, rounds, one ? "" : "s",
+                  one ? "" : "a new ", one ? "" : " each", seed);
+    return text;
+}
 
 RoundsRun runRounds(std::vector<Figure>& figures, const RoundsPlan& plan) {
     RoundsRun out;
-    const std::size_t n = figures.size();
-    const auto rounds = static_cast<std::size_t>(plan.rounds);
+    const std::vector<std::vector<std::size_t>> groups = groupsOf(figures);
+    std::vector<std::size_t> groupOrder(groups.size());
+    std::iota(groupOrder.begin(), groupOrder.end(), std::size_t{0});
+    std::mt19937_64 random(plan.seed);
+    std::vector<std::size_t> order;
     for (int r = -plan.warmups; r < plan.rounds; ++r) {
         if (r == 0)
             out.loadBefore = loadAverage();
         const bool warming = r < 0;
         plan.beforeRound(warming);
-        const auto at = static_cast<std::size_t>(r);
-        const std::size_t start = warming ? 0 : plan.rotation == Rotation::ByOne ? at % n : at * n / rounds % n;
-        for (std::size_t k = 0; k < n; ++k) {
-            Figure& f = figures[(start + k) % n];
+        if (warming) {
+            order.resize(figures.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+        } else {
+            permute(groupOrder, random);
+            order.clear();
+            for (std::size_t g : groupOrder)
+                order.insert(order.end(), groups[g].begin(), groups[g].end());
+        }
+        // Every figure once in every round.
+        assert(order.size() == figures.size());
+        for (std::size_t i : order) {
+            Figure& f = figures[i];
             if (!f.failure.empty() || f.skipped)
                 continue;
             f.before();

@@ -1,11 +1,14 @@
 // The rounds every benchmark takes its figures in, and what it reads off them. Each figure and its
-// floor run in the same rounds of one process, the order rotating from round to round so that no
-// figure always runs first; each sample is timed as the process's CPU time, as wall time and by
-// the main thread's wait on the run queue, and the figure's result is checked after the timing,
-// untimed. A figure whose check fails is refused: it runs no more, and keeps no sample of the round
-// that failed. What each benchmark prints, and its ratios' targets, are its own.
+// floor run in the same rounds of one process, every timed round in a new random order so that no
+// figure always runs first nor always after the same one; a figure's group (it and the floors of
+// its ratios) stays together, so that a ratio's two samples are taken moments apart. Each sample
+// is timed as the process's CPU time, as wall time and by the main thread's wait on the run queue,
+// and the figure's result is checked after the timing, untimed. A figure whose check fails is
+// refused: it runs no more, and keeps no sample of the round that failed. What each benchmark
+// prints, and its ratios' targets, are its own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +43,9 @@ inline double queuedTime(const Sample& s) {
 struct Figure {
     std::string name{}; // how --only and --gbench name it, where a benchmark names its figures
     std::string label{};
+    // The figures of one group run one after another, in the list's order, wherever the round
+    // puts the group: a figure and the floors its ratios use. "" is a group of the figure alone.
+    std::string group{};
     std::function<void()> before = [] {}; // set-up, untimed
     std::function<void()> run{};          // the timed work
     // Instead of `run`, work that times itself (a child process timed by the one that waits for it).
@@ -53,17 +59,12 @@ struct Figure {
     std::string failure{};
 };
 
-// Where round r (from 0) starts in a list of n figures; the warm-up rounds start at its first.
-enum class Rotation {
-    ByOne,  // at figure r % n
-    Spread, // at figure r * n / rounds % n: the starts spread over a list longer than the rounds
-};
-
 struct RoundsPlan {
     const char* program = "bench"; // names the benchmark in what it says of a refused figure
     int rounds = 1;
     int warmups = 0; // untimed rounds before the timed ones, in the list's order
-    Rotation rotation = Rotation::ByOne;
+    // Draws the order of the groups, afresh for every timed round: the same seed, the same orders.
+    std::uint64_t seed = 0;
     std::function<void(bool warming)> beforeRound = [](bool) {};
     std::function<void(const Figure&)> afterFigure = [](const Figure&) {}; // after its check
 };
@@ -75,9 +76,15 @@ struct RoundsRun {
 };
 
 // Runs the figures not refused nor skipped in plan.warmups untimed rounds, then plan.rounds timed
-// ones, as the header above describes. A refusal is told on standard error as "<program>: <label>:
-// <why>" and left in the figure's `failure`.
+// ones, as the header above describes: each timed round puts the groups in an order of its own,
+// drawn by a std::mt19937_64 seeded with plan.seed, and runs each group's figures in the list's
+// order. A refusal is told on standard error as "<program>: <label>: <why>" and left in the
+// figure's `failure`.
 RoundsRun runRounds(std::vector<Figure>& figures, const RoundsPlan& plan);
+
+// "7 rounds in a new random order each, seed 42" ("1 round in random order, seed 42"): how the
+// rounds were ordered, for a run's header line, so that the run can be repeated with --seed.
+std::string orderOfRounds(int rounds, std::uint64_t seed);
 
 // One of the times of every sample, multiplied by `scale` (1e3 for milliseconds).
 std::vector<double> series(const std::vector<Sample>& samples, Measure measure, double scale = 1);

@@ -1,12 +1,13 @@
 // The associate browse measured on a register of a given size. Every figure and its floor run in
-// the same rounds of one process, the order rotating from round to round so that no figure always
-// runs first; each is timed as the process's CPU time, as wall time and by the main thread's wait
-// on the run queue, and its result checked after the timing. At the end: min and median of each
-// figure and of each ratio, the targets, and the machine's load before and after. The saves
-// write, so the run works on a copy of the generated register. With --gbench the same figures (and
-// the opening of the dictionary) run under Google Benchmark instead, one at a time, for profiling.
-// Usage: bench_browse --rows=N [--data=FOLDER] [--rounds=N] [--samples] [--only=NAME,...] [--smoke]
-// [--gbench [benchmark flags]]. The figures are in BrowseBench.h and the files it names.
+// the same rounds of one process, each round in a new random order of the figures' groups (a figure
+// with the floors of its ratios) so that no figure always runs first; each is timed as the
+// process's CPU time, as wall time and by the main thread's wait on the run queue, and its result
+// checked after the timing. At the end: min and median of each figure and of each ratio, the
+// targets, and the machine's load before and after. The saves write, so the run works on a copy of
+// the generated register. With --gbench the same figures (and the opening of the dictionary) run
+// under Google Benchmark instead, one at a time, for profiling.
+// Usage: bench_browse --rows=N [--data=FOLDER] [--rounds=N] [--seed=N] [--samples] [--only=NAME,...]
+// [--smoke] [--gbench [benchmark flags]]. The figures are in BrowseBench.h and the files it names.
 #include "Measure.h"
 #include "appdata/MyDatabase.h"
 #include "bench/AssociateData.h"

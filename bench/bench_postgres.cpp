@@ -1,13 +1,14 @@
 // The associate list opened from a PostgreSQL server, against psql reading the same query to
 // /dev/null. The register of the asked size is generated as an SQLite file and moved, once, into a
-// database of its own on the server (the move timed and printed). Then, in rounds of one process
-// whose order rotates: the program's load of the list (queryRows and the first screen's cells);
-// psql run as a child on the list's query (the floor the target names), on COPY of it, and on
-// SELECT 1 (its own start); and the least libpq client, in this process. Each is timed as wall time
-// and as CPU time: this process's own, or psql's through the rusage of its children. The server's
-// CPU counts in neither and is shown apart. Also the peak memory of one load against the bytes of
-// the rows it keeps, and psql's. Usage: bench_postgres --rows=N --server="host=… user=…
-// dbname=postgres" [--data=FOLDER] [--rounds=N] [--samples] [--smoke].
+// database of its own on the server (the move timed and printed). Then, in rounds of one process,
+// each in a new random order (bench/Rounds.h): the program's load of the list (queryRows and the
+// first screen's cells); psql run as a child on the list's query (the floor the target names), on
+// COPY of it, and on SELECT 1 (its own start); and the least libpq client, in this process. Each is
+// timed as wall time and as CPU time: this process's own, or psql's through the rusage of its
+// children. The server's CPU counts in neither and is shown apart. Also the peak memory of one load
+// against the bytes of the rows it keeps, and psql's. Usage: bench_postgres --rows=N
+// --server="host=… user=… dbname=postgres" [--data=FOLDER] [--rounds=N] [--seed=N] [--samples]
+// [--smoke].
 #include "Measure.h"
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
@@ -471,7 +472,7 @@ int main(int argc, char** argv) {
     double rssBefore = kNone, serverBefore = 0;
     bool warming = false;
     std::vector<std::string> cells;
-    // The figures in the order of the first timed round, and the measures of each beside it.
+    // The figures in the order they are printed in, and the measures of each beside it.
     constexpr std::size_t kProgram = 0, kFloor = 1, kLeast = 2, kCopy = 3, kStart = 4;
     std::vector<Figure> figures(5);
     std::vector<Measures> measures(5);
@@ -564,18 +565,24 @@ int main(int argc, char** argv) {
     psqlFigure(floor, measures[kFloor], "floor: psql -c <query>", floorCommand);
     psqlFigure(copy, measures[kCopy], "psql COPY (<query>) TO STDOUT", copyCommand);
     psqlFigure(start, measures[kStart], "psql start and connect (SELECT 1)", startCommand);
+    // The list and its two floors run one after another, in that order, wherever a round puts
+    // them, so that its ratios to them come from samples moments apart; the references (COPY,
+    // psql's start) each run alone.
+    for (Figure* f : {&program, &floor, &least})
+        f->group = "list";
 
     const RoundsRun run = runRounds(figures, {
                                                  .program = "bench_postgres",
                                                  .rounds = rounds,
                                                  .warmups = warmups,
+                                                 .seed = options.seed,
                                                  .beforeRound = [&warming](bool w) { warming = w; },
                                              });
     volatile std::uint64_t keep = libpq.sink(); // the floor's reading must not be optimised away
     (void)keep;
 
-    std::printf("\nPostgreSQL list figures at %zu rows (%d round%s in rotating order after %d warm-up round%s)%s\n",
-                rows, rounds, rounds == 1 ? "" : "s", warmups, warmups == 1 ? "" : "s",
+    std::printf("\nPostgreSQL list figures at %zu rows (%s, after %d warm-up round%s)%s\n", rows,
+                orderOfRounds(rounds, options.seed).c_str(), warmups, warmups == 1 ? "" : "s",
                 smoke ? " (smoke run: not a timing)" : "");
     std::printf("  load before: %s\n  load after:  %s\n", run.loadBefore.c_str(), run.loadAfter.c_str());
     std::printf("  the list's query: %s\n", listQuery.c_str());

@@ -1,8 +1,8 @@
 // The register's safety measured on a register of a given size: the backup against a plain copy
 // of the file, and the checks against a plain read of it, each figure and its floor timed in the
-// same rounds of one process, in an order that rotates from round to round, so that neither the
-// one nor the other always runs first. Usage: bench_safety --rows=N [--data=FOLDER] [--rounds=N]
-// [--smoke].
+// same rounds of one process (bench/Rounds.h), every round in a new random order of the two
+// groups, the copy's and the read's, so that neither always runs first. Usage: bench_safety
+// --rows=N [--data=FOLDER] [--rounds=N] [--seed=N] [--smoke].
 #include "Measure.h"
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
@@ -100,7 +100,7 @@ void settle(const fs::path& folder) {
 
 int main(int argc, char** argv) {
     using namespace reg::bench;
-    const Options options = readOptions(argc, argv, 0, {.small = 15, .medium = 7, .large = 5});
+    const Options options = readOptions(argc, argv, 0, {.small = 15, .medium = 7, .large = 7});
     const fs::path& data = options.data;
     const std::size_t rows = options.rows;
     const int rounds = options.rounds;
@@ -130,13 +130,16 @@ int main(int argc, char** argv) {
         if (c.associates != static_cast<std::int64_t>(rows))
             fail(std::string(what) + " did not count every associate");
     };
-    // Each figure after its floor; the order of the rounds rotates from there. The file system is
-    // written out before every figure.
+    // Each figure after its floor, in the group of that floor: the groups' order is drawn afresh
+    // for every round. The file system is written out before every figure.
     std::vector<Figure> figures;
     std::vector<int> floorOf; // of each figure, the index of its floor; -1 for a floor
     auto add = [&](const char* label, int floor, std::function<void()> run, std::function<void()> after) {
+        // A floor opens a group named by its index; a figure joins its floor's.
+        const int group = floor < 0 ? static_cast<int>(figures.size()) : floor;
         figures.push_back({
             .label = label,
+            .group = std::to_string(group),
             .before = [&folder] { settle(folder); },
             .run = std::move(run),
             .after =
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
     const RoundsRun run = runRounds(figures, {
                                                  .program = "bench_safety",
                                                  .rounds = rounds,
+                                                 .seed = options.seed,
                                                  .afterFigure =
                                                      [](const Figure& f) {
                                                          if (gKit.messages)
@@ -192,8 +196,8 @@ int main(int argc, char** argv) {
                                                      },
                                              });
 
-    std::printf("Safety figures at %zu rows (%d round%s in rotating order; file %.1f MB)%s\n", rows, rounds,
-                rounds == 1 ? "" : "s", static_cast<double>(bytes) / 1e6, smoke ? " (smoke run: not a timing)" : "");
+    std::printf("Safety figures at %zu rows (%s; file %.1f MB)%s\n", rows, orderOfRounds(rounds, options.seed).c_str(),
+                static_cast<double>(bytes) / 1e6, smoke ? " (smoke run: not a timing)" : "");
     std::printf("  load before: %s\n  load after:  %s\n", run.loadBefore.c_str(), run.loadAfter.c_str());
     std::printf("  %-36s %21s %21s %19s %19s\n", "figure, ms (min / median)", "CPU", "wall", "ratio CPU", "ratio wall");
     bool fault = false;
