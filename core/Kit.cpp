@@ -50,6 +50,9 @@ void msgBox(const std::string& text, const std::string& title) {
 bool msgYesNo(const std::string& text, const std::string& title) {
     return kit().question(text, title);
 }
+bool msgNoYes(const std::string& text, const std::string& title) {
+    return kit().questionNoDefault(text, title);
+}
 bool msgRetryCancel(const std::string& text, const std::string& title) {
     return kit().retryOrCancel(text, title);
 }

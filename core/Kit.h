@@ -27,6 +27,10 @@ public:
     virtual void message(MessageKind kind, const std::string& text, const std::string& title) = 0;
     // A yes/no question with the question icon and Yes as the default; true for Yes.
     virtual bool question(const std::string& text, const std::string& title) = 0;
+    // A yes/no question with the question icon and No as the default, for a step that throws away
+    // what the user did (typed changes discarded): Enter, or a hasty key, keeps it. True for Yes. A
+    // kit without such a box answers No, which keeps everything as it was.
+    virtual bool questionNoDefault(const std::string& /*text*/, const std::string& /*title*/) { return false; }
     // A question with Retry (the default) and Cancel; true for Retry. A kit without such a box asks
     // it as a yes/no question.
     virtual bool retryOrCancel(const std::string& text, const std::string& title) { return question(text, title); }
@@ -82,6 +86,8 @@ void msgInfo(const std::string& text, const std::string& title = "");
 void msgWarning(const std::string& text, const std::string& title = "");
 void msgBox(const std::string& text, const std::string& title = "");
 bool msgYesNo(const std::string& text, const std::string& title = "");
+// Yes/No with No as the default (Kit::questionNoDefault); true for Yes.
+bool msgNoYes(const std::string& text, const std::string& title = "");
 bool msgRetryCancel(const std::string& text, const std::string& title = "");
 bool msgChoose(const std::string& text, const std::string& title, const std::string& first, const std::string& second);
 

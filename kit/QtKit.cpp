@@ -169,12 +169,12 @@ void QtKit::message(MessageKind kind, const std::string& text, const std::string
 
 namespace {
 
-// A box with two buttons, the first the default; true when it is pressed.
+// A box with two buttons, the first the default unless `noByDefault`; true when the first is pressed.
 bool ask(QMessageBox::Icon icon, QMessageBox::StandardButton yes, QMessageBox::StandardButton no,
-         const std::string& text, const std::string& title) {
+         const std::string& text, const std::string& title, bool noByDefault = false) {
     QMessageBox box(icon, QString(), QString(), yes | no, activeWindowForMessages());
     fillMessageBox(box, text, title);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(noByDefault ? no : yes);
     return box.exec() == yes;
 }
 
@@ -182,6 +182,10 @@ bool ask(QMessageBox::Icon icon, QMessageBox::StandardButton yes, QMessageBox::S
 
 bool QtKit::question(const std::string& text, const std::string& title) {
     return ask(QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, text, title);
+}
+
+bool QtKit::questionNoDefault(const std::string& text, const std::string& title) {
+    return ask(QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, text, title, true);
 }
 
 bool QtKit::retryOrCancel(const std::string& text, const std::string& title) {

@@ -34,6 +34,7 @@ class QtKit : public Kit {
 public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override;
     bool question(const std::string& text, const std::string& title) override;
+    bool questionNoDefault(const std::string& text, const std::string& title) override;
     bool retryOrCancel(const std::string& text, const std::string& title) override;
     std::optional<std::string> askSecret(const std::string& text, const std::string& title) override;
     bool choose(const std::string& text, const std::string& title, const std::string& first,

@@ -212,6 +212,16 @@ void noteShownValues(Layout& layout) {
             e.xShown = kit().controlValue(kWindow, e.cControlName);
 }
 
+bool formChanged(const Layout& layout) {
+    return std::any_of(layout.begin(), layout.end(), [](const LayoutEntry& e) {
+        return isExaminedEntry(e) && !e.xShown.isNone() && !(kit().controlValue(kWindow, e.cControlName) == e.xShown);
+    });
+}
+
+bool mayDiscardForm(const Layout& layout, const std::string& title) {
+    return !formChanged(layout) || msgNoYes("Discard the changes to this record?", title);
+}
+
 namespace {
 
 bool untouched(const LayoutEntry& e, Operation operation, const Value& value) {

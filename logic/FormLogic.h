@@ -49,6 +49,15 @@ using Layout = std::vector<LayoutEntry>;
 // Notes what each examined control shows, once the form is ready for the user.
 void noteShownValues(Layout& layout);
 
+// True when an examined control shows something other than what it showed once the form was
+// ready (noteShownValues); a control not yet noted counts as untouched.
+bool formChanged(const Layout& layout);
+
+// Whether the form may close without saving: at once when nothing was changed; else only when the
+// user answers Yes to "Discard the changes to this record?", asked with No as the default (No
+// keeps the form, and everything typed in it, as it was). `title` titles the question.
+bool mayDiscardForm(const Layout& layout, const std::string& title);
+
 // Window width and height, usable width and row limit for a requested size, each side first
 // limited to the desktop's.
 struct FormGeometry {

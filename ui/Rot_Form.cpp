@@ -315,6 +315,8 @@ void RecordForm::build() {
             focusFirstControl(tab->currentWidget());
     });
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
+    // Alt+F4 or the window system's own close asks as Cancel does.
+    window_->setCloseGuard([this] { return mayDiscardForm(layout_, cTitle_ + " - " + cOperation_); });
     window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
 }
 
@@ -391,6 +393,8 @@ void RecordForm::save() {
 }
 
 void RecordForm::cancel() {
+    if (!mayDiscardForm(layout_, cTitle_ + " - " + cOperation_))
+        return;
     result_ = "";
     window_->release();
 }

@@ -42,6 +42,13 @@ struct Recorder {
         return a;
     }
 
+    // A question whose default is No: recorded among the questions and also here, then answered
+    // as any other.
+    bool answerNoByDefault(const std::string& text, const std::string& title) {
+        noByDefault.push_back(text);
+        return answer(text, title);
+    }
+
     // A list to choose from, recorded (its title and rows) and answered from the script; unscripted,
     // the first button on the first row.
     Kit::ListChoice choose(const std::string& title, const std::vector<std::vector<std::string>>& rows) {
@@ -55,6 +62,7 @@ struct Recorder {
 
     std::vector<Shown> shown;
     std::vector<Shown> questions;
+    std::vector<std::string> noByDefault; // the texts of the questions asked with No as the default
     std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> lists;
     std::deque<Kit::ListChoice> listAnswers;
     std::deque<bool> answers;
@@ -74,6 +82,9 @@ public:
         record(kind, text, title);
     }
     bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
+    bool questionNoDefault(const std::string& text, const std::string& title) override {
+        return answerNoByDefault(text, title);
+    }
     ListChoice chooseFromList(const std::string&, const std::string& title, const std::vector<std::string>&,
                               const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>&,
                               int) override {

@@ -18,6 +18,9 @@ public:
         record(kind, text, title);
     }
     bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
+    bool questionNoDefault(const std::string& text, const std::string& title) override {
+        return answerNoByDefault(text, title);
+    }
     bool choose(const std::string& text, const std::string& title, const std::string&, const std::string&) override {
         return answer(text, title);
     }

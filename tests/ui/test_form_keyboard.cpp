@@ -205,7 +205,9 @@ private slots:
         pressAt(Qt::Key_Escape, 1000, false);
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(f.window()->isVisible());
+        kit->answers = {true}; // "ANA" was typed: the form asks before it throws it away
         pressAt(Qt::Key_Escape, 2000);
+        QCOMPARE(kit->noByDefault, std::vector<std::string>{"Discard the changes to this record?"});
         QVERIFY(!f.window()->isVisible());
         QCOMPARE(f.result(), std::string(""));
     }
@@ -258,7 +260,9 @@ private slots:
             press(Qt::Key_Return);
             press(Qt::Key_Tab);
             QCOMPARE(focusName(), QStringLiteral("Btn_Close"));
+            kit->answers = {true}; // "SWIM" was typed: discarding it is asked first
             press(Qt::Key_Return);
+            QCOMPARE(kit->noByDefault.size(), size_t(1));
             QVERIFY(!g.window()->isVisible());
             QCOMPARE(*MYDB_COUNT("Activity_Table"), size_t(1));
         }

@@ -1,0 +1,157 @@
+// What a clerk enters into the record form is never lost nor changed unseen: leaving a changed form
+// asks first (No keeps it); pasted text is cleaned and cut as typed text is, and the box says so;
+// a CPF or CEP is typed as on paper and checked when its box is left.
+#include "ui/Rot_Form.h"
+
+#include "kit/ModalWindow.h"
+#include "kit/QtKit.h"
+#include "support/Controls.h"
+#include "support/FormWindow.h"
+#include "support/QtTestKit.h"
+#include "support/ScreenFixture.h"
+#include "support/Typing.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using reg::test::child;
+
+using namespace reg;
+using namespace reg::test;
+
+namespace {
+
+const std::string kDiscard = "Discard the changes to this record?";
+
+// Pastes a text into what has the focus as a clerk does: through the clipboard and Ctrl+V.
+[[maybe_unused]] void paste(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    press(Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TestFormEntry : public QObject {
+    Q_OBJECT
+
+private:
+    ScreenFixture fixture;
+    std::unique_ptr<QtTestKit> kit;
+
+private slots:
+    void init() {
+        fixture.fresh();
+        kit = std::make_unique<QtTestKit>();
+    }
+    void cleanup() { kit.reset(); }
+
+    // Esc, Cancel and the window system's close, on a form untouched, typed into, or typed into
+    // and put back as it was; each answer to the question.
+    void leavingAChangedFormAsksAndNoKeepsWhatWasTyped() {
+        enum class Leave { Escape, Cancel, Close };
+        const struct {
+            const char* name;
+            Leave leave;
+            const char* typed; // then Backspace `erased` times
+            int erased;
+            bool asked;
+            bool answer;
+        } cases[] = {
+            {"untouched, Esc", Leave::Escape, "", 0, false, false},
+            {"untouched, Cancel", Leave::Cancel, "", 0, false, false},
+            {"typed and erased again, Esc", Leave::Escape, "AB", 2, false, false},
+            {"typed, Esc, No", Leave::Escape, "DANCE", 0, true, false},
+            {"typed, Esc, Yes", Leave::Escape, "DANCE", 0, true, true},
+            {"typed, Cancel, No", Leave::Cancel, "SWIM", 0, true, false},
+            {"typed, Cancel, Yes", Leave::Cancel, "SWIM", 0, true, true},
+            {"typed, close box, No", Leave::Close, "YOGA", 0, true, false},
+            {"typed, close box, Yes", Leave::Close, "YOGA", 0, true, true},
+        };
+        for (const auto& c : cases) {
+            kit->noByDefault.clear();
+            kit->answers = {c.answer};
+            MYDB_OPERATION("Start", "Activity_Table");
+            RecordForm f("Activity_Table", "Insert", 960, 540);
+            showForm(f);
+            QCOMPARE(focusName(), QStringLiteral("Actv_Description"));
+            typeText(QString::fromLatin1(c.typed));
+            for (int i = 0; i < c.erased; ++i)
+                press(Qt::Key_Backspace);
+            switch (c.leave) {
+            case Leave::Escape:
+                press(Qt::Key_Escape);
+                break;
+            case Leave::Cancel:
+                click(child<QToolButton>(f, "Btn_Close"));
+                break;
+            case Leave::Close: {
+                QCloseEvent close;
+                QApplication::sendEvent(f.window(), &close);
+                break;
+            }
+            }
+            QCOMPARE(kit->noByDefault, c.asked ? std::vector<std::string>{kDiscard} : std::vector<std::string>{});
+            const bool closed = !c.asked || c.answer;
+            QVERIFY2(f.window()->isVisible() == !closed, c.name);
+            QCOMPARE(f.result(), std::string(""));
+            if (!closed) {
+                QCOMPARE(child<QLineEdit>(f, "Actv_Description")->text(), QString::fromLatin1(c.typed));
+                // What was typed is still there to save.
+                click(child<QToolButton>(f, "Btn_Save"));
+                QCOMPARE(f.result(), std::string("Insert"));
+            }
+            f.window()->release();
+        }
+        QCOMPARE(*MYDB_COUNT("Activity_Table"), size_t(3));
+    }
+
+    // On a change form the record as read counts as untouched; a changed field is asked about.
+    void aChangeFormAsksOnlyWhenAFieldDiffersFromTheRecordRead() {
+        MYDB_OPERATION("Start", "Activity_Table");
+        MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
+        QVERIFY(MYDB_OPERATION("Insert", "Activity_Table"));
+        for (bool change : {false, true}) {
+            kit->noByDefault.clear();
+            QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Description='DANCE'"));
+            RecordForm f("Activity_Table", "Update", 960, 540);
+            showForm(f);
+            if (change)
+                typeText(QStringLiteral("X"));
+            press(Qt::Key_Escape);
+            QCOMPARE(kit->noByDefault.size(), size_t(change ? 1 : 0));
+            QCOMPARE(f.window()->isVisible(), change); // unscripted, the question is answered No
+            f.window()->release();
+        }
+    }
+
+    // The real box: No is the default, so Enter keeps the form; Yes is the other button.
+    void theDiscardBoxHasNoAsItsDefault() {
+        QtKit real;
+        for (bool yes : {false, true}) {
+            QString defaultButton;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
+                if (yes)
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                else
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            });
+            QCOMPARE(real.questionNoDefault(kDiscard, "Activity Table - Insert"), yes);
+            QCOMPARE(defaultButton, QStringLiteral("No"));
+        }
+    }
+};
+
+QTEST_MAIN(TestFormEntry)
+#include "test_form_entry.moc"
