@@ -1,5 +1,6 @@
 // The program's entry point: checks for a display, installs the error handler and the kit,
 // and runs the start-up.
+#include "app/EndingSignals.h"
 #include "app/ErrorLog.h"
 #include "app/MoveCommand.h"
 #include "app/ORQ_KAVET.h"
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
     reg::GuardedApplication app(argc, argv);
     reg::QtKit kit;
     reg::setKit(&kit);
+    reg::installEndingSignals();
     return reg::MAIN();
 }
