@@ -370,7 +370,28 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
     return true;
 }
 
+// Whether the file's table numbers its records itself, as the dictionary's key says it does. A
+// table rebuilt without its key (by a newer program, or another one) still takes an insert, but
+// the record gets no key: it could never be found or changed again, so it must not be stored. A
+// server's table is made by this program (or moved by it), so only the SQLite file is asked.
+bool fileNumbersKey(const TableDesc& t) {
+    DSQLite* d = MYDATABASE();
+    if (!d || !d->oDb_ || d->dialect() != Dialect::Sqlite)
+        return true;
+    for (const FieldDesc& f : t.aFields)
+        if (f.lPrimaryKey && f.lAutoInc && !isRowidAlias(d->oDb_.get(), t.cTable, f.cName))
+            return false;
+    return true;
+}
+
 bool insertRecord(const std::string& table, const TableDesc& t) {
+    if (!fileNumbersKey(t)) {
+        msgStop("The record was not saved: the table " + table +
+                    " in the register file has no key to number its records with, so the record could not be "
+                    "found again. The file is not a register of this program, or is from another version of it.",
+                "Attention");
+        return false;
+    }
     const Dialect dialect = registerDialect();
     bool hashed = true;
     std::string columns = "(", values = "(";

@@ -156,6 +156,53 @@ void DSQLite::_RecordRules(const std::string& cTable, RecordRules rules) {
         t->rules = std::move(rules);
 }
 
+namespace {
+
+// The columns a table of the register has (a server's folded to lower case); empty
+// when there is no such table, none when they cannot be read. Shows nothing.
+std::optional<std::vector<std::string>> columnsOf(SqlConnection* db, const std::string& table) {
+    std::string lower;
+    for (char c : table)
+        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const Dialect dialect = db->dialect();
+    const std::string query = dialect == Dialect::Postgres
+                                  ? "SELECT column_name::text FROM information_schema.columns WHERE table_schema = "
+                                    "current_schema() AND table_name = " +
+                                        C2SQL(Value{lower}, dialect)
+                                  : "SELECT name FROM pragma_table_info(" + C2SQL(Value{table}, dialect) + ")";
+    std::optional<SqlError> error;
+    std::optional<RowList> rows = db->query(query, {}, error);
+    if (!rows || error)
+        return std::nullopt;
+    std::vector<std::string> columns;
+    for (size_t r = 0; r < rows->size(); ++r)
+        columns.emplace_back(rows->textView(r, 0));
+    return columns;
+}
+
+// What the register's existing tables lack of the dictionary's stored fields, in words ("the
+// table Associate has no column Cpf, Email"); "" when every table there has them all (a table
+// that is not there yet is made, so it lacks nothing).
+std::string missingColumns(SqlConnection* db, const std::deque<TableDesc>& tables) {
+    std::string missing;
+    for (const TableDesc& t : tables) {
+        const std::optional<std::vector<std::string>> has = columnsOf(db, t.cTable);
+        if (!has || has->empty())
+            continue;
+        std::string lacks;
+        for (const FieldDesc& f : t.aFields) {
+            const auto named = [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); };
+            if (!f.lVirtual && std::none_of(has->begin(), has->end(), named))
+                lacks += (lacks.empty() ? "" : ", ") + f.cName;
+        }
+        if (!lacks.empty())
+            missing += (missing.empty() ? "" : ";\n") + ("the table " + t.cTable + " has no column " + lacks);
+    }
+    return missing;
+}
+
+} // namespace
+
 DSQLite& DSQLite::_Start() {
     for (TableDesc& t : aTables)
         TABLE_CHECK(t);
@@ -186,6 +233,17 @@ DSQLite& DSQLite::_Start() {
     }
 
     const std::string where = !cServer_ ? "The register " + file : "The register on the database server";
+
+    // A file of another program, or of another version of this one, with tables of the same names
+    // but other columns: told once, naming what is missing, and nothing is written to it.
+    if (const std::string missing = missingColumns(oDb_.get(), aTables); !missing.empty()) {
+        msgStop(where + " is not a register of this program, or is from another version of it:\n" + missing +
+                    ".\nNothing was changed in it. The program will end.",
+                "Unable to Proceed");
+        oDb_.reset();
+        kit().endProgram();
+        return *this;
+    }
 
     // The tables and indexes the file lacks are made in one transaction, all or none. Another
     // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and

@@ -277,13 +277,14 @@ TEST_F(Records, ReadLoadsColumnsByNameWhateverTheirOrderInTheFile) {
 }
 
 TEST_F(Records, AColumnTheFileLacksLoadsNothing) {
-    {
-        DbConnection db = CONNECT2DB(dir.file("KAVET_Idosos.Sqlite"), true);
-        ASSERT_TRUE(MISCSQL(db.get(), "CREATE TABLE 'Activity_Table' (Actv_Cod integer primary key);"
-                                      "INSERT INTO Activity_Table VALUES (5);"));
-    }
+    // A file lacking the column from the start is refused when it is opened; here another
+    // program takes the column away while the register is open.
     ASSERT_NE(MYDATABASE(), nullptr);
-    kit.shown.clear(); // the index on the missing column was refused at start
+    {
+        DbConnection db = CONNECT2DB(dir.file("KAVET_Idosos.Sqlite"), false);
+        ASSERT_TRUE(MISCSQL(db.get(), "INSERT INTO Activity_Table VALUES (5, 'DANCE'); DROP INDEX Description;"
+                                      "ALTER TABLE Activity_Table DROP COLUMN Actv_Description;"));
+    }
     MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"UNTOUCHED"});
     EXPECT_FALSE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=5"));
     EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"UNTOUCHED"});
