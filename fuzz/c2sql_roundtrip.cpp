@@ -1,7 +1,7 @@
 // Fuzz target: a value stored through C2SQL in a statement and read back through SQL comes back
 // unchanged. UTF-8 texts exactly, byte for byte, other bytes as their Latin-1 reading (a blank
-// text as the empty text, which is what C2SQL writes for every blank text; a text holding a NUL
-// byte cannot be written as a literal, and its statement must then fail and store nothing); numbers of up to 15
+// text as the empty text, which is what C2SQL writes for every blank text; a text holding NUL
+// bytes comes back without them, since C2SQL leaves them out); numbers of up to 15
 // significant digits exactly, others to nearly that (whole numbers below 2^63 exactly); dates of years 1 to 9999 and
 // logicals exactly. The literal of a text also finds its row again as a WHERE condition.
 #include "sql/Rot_SqLite.h"
@@ -51,13 +51,11 @@ void roundTripText(const std::string& text) {
     const bool stored = MISCSQL(db, "INSERT INTO t (c) VALUES (" + literal + ")");
     std::optional<RowList> rows = SQL(db, "SELECT c FROM t");
     check(rows.has_value(), "the read failed");
-    if (text.find('\0') != std::string::npos) {
-        check(!stored && rows->empty(), "a text with a NUL byte was stored");
-        return;
-    }
     check(stored && rows->size() == 1, "the text was not stored");
+    std::string withoutNul = text;
+    std::erase(withoutNul, '\0');
     // Bytes that are not UTF-8 are read as Latin-1 (texts from older programs); UTF-8 comes back as it went in.
-    const std::string expected = isBlankText(text) ? std::string() : textFromStored(text);
+    const std::string expected = isBlankText(withoutNul) ? std::string() : textFromStored(withoutNul);
     check(rows->textView(0, 0) == expected, "the text came back changed");
     std::optional<RowList> found = SQL(db, "SELECT count(*) FROM t WHERE c=" + literal);
     // count(*) has no declared type, so its value comes as text.

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -82,13 +83,84 @@ qsizetype charCount(const QString& s) {
 
 } // namespace
 
-QValidator::State TextValidator::validate(QString& input, int&) const {
+void noteAtBox(QWidget* box, const QString& note) {
+    if (!box)
+        return;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box, QRect(), 8000);
+}
+
+bool TextValidator::cleanLine(QString& text, int& pos) {
+    QString out;
+    out.reserve(text.size());
+    int newPos = pos;
+    bool changed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool before = i < pos;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            // One line break, one blank.
+            changed = true;
+            if (before)
+                newPos -= 1;
+            continue;
+        }
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            out += u' ';
+            changed = true;
+        } else if (c.category() == QChar::Other_Control || c.isNull()) {
+            changed = true;
+            if (before)
+                newPos -= 1;
+        } else {
+            out += c;
+        }
+    }
+    if (changed) {
+        text = out;
+        pos = std::clamp(newPos, 0, static_cast<int>(text.size()));
+    }
+    return changed;
+}
+
+QValidator::State TextValidator::validate(QString& input, int& pos) const {
+    const bool cleaned = cleanLine(input, pos);
     if (case_ != Case::Keep) {
         const std::string text = ss(input);
         input = qs(case_ == Case::Lower ? ZLOWER(text) : ZUPPER(text));
     }
-    if (nMaxChars_ > 0 && charCount(input) > nMaxChars_)
-        return Invalid;
+    bool cut = false;
+    if (nMaxChars_ > 0) {
+        qsizetype excess = charCount(input) - nMaxChars_;
+        // What came in ends at the cursor: the characters past the limit go from there backwards.
+        int start = std::clamp(pos, 0, static_cast<int>(input.size()));
+        const int end = start;
+        while (excess > 0 && start > 0) {
+            --start;
+            if (input[start].isLowSurrogate() && start > 0 && input[start - 1].isHighSurrogate())
+                --start;
+            --excess;
+        }
+        if (excess > 0)
+            return Invalid; // nothing before the cursor to cut: a text set whole, never taken in part
+        if (end > start) {
+            input.remove(start, end - start);
+            pos = start;
+            cut = true;
+        }
+    }
+    if (cleaned || cut) {
+        QString note;
+        if (cleaned)
+            note =
+                QStringLiteral("Line breaks and invisible characters in the text were replaced by blanks or left out.");
+        if (cut) {
+            if (!note.isEmpty())
+                note += u'\n';
+            note += QStringLiteral("This field holds at most %1 characters: the rest of the text was left out.")
+                        .arg(nMaxChars_);
+        }
+        noteAtBox(qobject_cast<QWidget*>(parent()), note);
+    }
     return Acceptable;
 }
 

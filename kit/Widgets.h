@@ -28,10 +28,17 @@ QString inputMaskOf(const QString& picture);
 // program whether Caps Lock is on, so the warning comes with the first letter typed.
 void warnOfCapsLock(QLineEdit* box, QWidget* warning);
 
+// Shows a short note at the box, under it, for a few seconds (what was done to a text pasted).
+void noteAtBox(QWidget* box, const QString& note);
+
 // What a text box takes as it is typed or pasted: at most `maxChars` characters (0: no limit),
 // counted as characters, where QLineEdit::maxLength counts UTF-16 units and so takes half as many
 // emoji. With a case, letters become capitals or small letters as they come, accented ones
 // included. A box shows a longer text whole (see limitFor), and keeps its limit to that length.
+// A text pasted (or dropped) is cleaned as typing would have entered it: a box holds one line, so
+// its line breaks and tabs become blanks, and NUL and other control characters are left out; what
+// goes past the limit is cut from the end of what came in, never from the text already there. The
+// box then shows what it holds, and a note at the box (noteAtBox) says what was done.
 class TextValidator : public QValidator {
     Q_OBJECT
 public:
@@ -39,6 +46,10 @@ public:
     TextValidator(int maxChars, Case letterCase, QObject* parent)
         : QValidator(parent), nMaxChars_(maxChars), case_(letterCase) {}
     State validate(QString& input, int& pos) const override;
+    // The text as a one-line box takes it, with the cursor position `pos` moved along: line breaks
+    // ("\r\n" as one) and tabs as blanks, other control characters (NUL among them) left out.
+    // True when anything changed.
+    static bool cleanLine(QString& text, int& pos);
     // The limit in characters of a box of `maxChars` that shows `text`: a text stored longer (by
     // an earlier version, or another program) is kept whole rather than cut on the next save.
     static int limitFor(int maxChars, const QString& text);

@@ -37,6 +37,11 @@ void convertStoredTexts(RowList& rows) {
 }
 
 void showSqlError(const SqlError& error, const std::string& text) {
+    // A connection lost is no fault of the statement: the clerk is told what happened, not what ran.
+    if (error.connectionLost) {
+        msgStop(error.message);
+        return;
+    }
     msgStop(error.message + " Query : " + text);
 }
 
@@ -164,6 +169,10 @@ bool commitSql(SqlConnection* db) {
     return false;
 }
 
+bool connectionLost(SqlConnection* db) {
+    return db && db->connectionLost();
+}
+
 bool inTransaction(SqlConnection* db) {
     return db && db->inTransaction();
 }
@@ -284,12 +293,21 @@ bool isRowidAlias(SqlConnection* db, const std::string& table, const std::string
 std::string C2SQL(const Value& v, Dialect dialect) {
     if (v.isText()) {
         const std::string& s = v.text();
+        // A NUL would end the statement's text where SQLite reads it: the literal would be cut
+        // short and the statement fail. No text of the register holds one, so it is left out (the
+        // screens take none in), and what remains is written as any other text.
+        if (s.find('\0') != std::string::npos) {
+            std::string without = s;
+            std::erase(without, '\0');
+            return C2SQL(Value{std::move(without)}, dialect);
+        }
         if (isBlankText(s))
             return "''";
         std::string out;
         out.reserve(s.size() + 2);
         out.push_back('\'');
         for (char c : s) {
+            assert(c != '\0');
             if (c == '\'')
                 out.push_back('\'');
             out.push_back(c);

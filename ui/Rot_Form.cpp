@@ -80,6 +80,9 @@ QString itemText(const Value& v) {
     return v.isText() ? qs(v.text()) : QString();
 }
 
+// What a memo box holds, in characters.
+constexpr int kMemoChars = 255;
+
 const QString kInputColours = QStringLiteral("background-color: %1; color: %2;");
 
 // The band along the top: the title banner and, at its right, the Print, Save and Cancel toolbar.
@@ -145,7 +148,10 @@ QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
                                            : TextValidator::Case::Keep;
         box->setValidator(new TextValidator(limit, letterCase, box));
     } else {
-        box->setMaxLength(255);
+        // A memo is one line here too, and takes a paste cleaned and cut as a text box does.
+        const int limit = TextValidator::limitFor(kMemoChars, text);
+        box->setMaxLength(TextValidator::unitsFor(limit));
+        box->setValidator(new TextValidator(limit, TextValidator::Case::Keep, box));
     }
     box->setText(text);
     if (e.cControl == ControlKind::Text && !e.cPicture.empty() && e.xValue.isText())

@@ -220,6 +220,8 @@ TEST(Literals, EachKindHasItsLiteral) {
         {"blank text", Value{"   "}, "''"},
         {"line ends only", Value{"\t\r\n"}, "''"},
         {"apostrophe", Value{"O'Neil"}, "'O''Neil'"},
+        {"NUL bytes left out", Value{std::string("a\0b'\0", 5)}, "'ab'''"},
+        {"NUL bytes only", Value{std::string("\0\0", 2)}, "''"},
         {"trailing blanks kept", Value{"ab  "}, "'ab  '"},
         {"whole number", Value{20}, "20"},
         {"negative", Value{-7}, "-7"},

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 using reg::test::child;
 
@@ -32,7 +33,7 @@ namespace {
 const std::string kDiscard = "Discard the changes to this record?";
 
 // Pastes a text into what has the focus as a clerk does: through the clipboard and Ctrl+V.
-[[maybe_unused]] void paste(const QString& text) {
+void paste(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     press(Qt::Key_V, Qt::ControlModifier);
 }
@@ -129,6 +130,56 @@ private slots:
             QCOMPARE(kit->noByDefault.size(), size_t(change ? 1 : 0));
             QCOMPARE(f.window()->isVisible(), change); // unscripted, the question is answered No
             f.window()->release();
+        }
+    }
+
+    // Pasted text enters as typed text would: one line, nothing invisible, at most the field's 40
+    // characters, cut from the end of what came in; the box shows what it holds and says what was
+    // done; Save then stores exactly what the box shows.
+    void aPasteIsCleanedAndCutAsTypingWouldAndTheBoxSaysSo() {
+        const QString forty(40, u'A');
+        const struct {
+            const char* name;
+            const char* typedFirst; // then Home, so the paste goes before it
+            QString pasted;
+            QString shown;
+            const char* note; // a part of the note at the box; "" for none
+        } cases[] = {
+            {"a NUL", "", QStringLiteral("DANCE") + QChar(0) + QStringLiteral("CLASS"), QStringLiteral("DANCECLASS"),
+             "invisible characters"},
+            {"line breaks and a tab", "", QStringLiteral("DANCE\r\nCLASS\nFOR\tALL"),
+             QStringLiteral("DANCE CLASS FOR ALL"), "replaced by blanks"},
+            {"other control characters", "", QStringLiteral("YO\x01GA\x1b\x7f"), QStringLiteral("YOGA"), "left out"},
+            {"10,000 characters", "", QString(10000, u'A'), forty, "at most 40 characters"},
+            {"before what was typed", "SWIM", QString(10000, u'B'), QString(36, u'B') + QStringLiteral("SWIM"),
+             "at most 40 characters"},
+            {"emoji count as one each", "", QString(10, u'X') + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40),
+             QString(10, u'X') + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(30), "at most 40 characters"},
+            {"a plain text that fits", "", QStringLiteral("PAINTING"), QStringLiteral("PAINTING"), ""},
+        };
+        int stored = 0;
+        for (const auto& c : cases) {
+            QToolTip::hideText();
+            MYDB_OPERATION("Start", "Activity_Table");
+            RecordForm f("Activity_Table", "Insert", 960, 540);
+            showForm(f);
+            typeText(QString::fromLatin1(c.typedFirst));
+            press(Qt::Key_Home);
+            paste(c.pasted);
+            auto* box = child<QLineEdit>(f, "Actv_Description");
+            QVERIFY2(box->text() == c.shown, qPrintable(QStringLiteral("%1: %2").arg(c.name, box->text())));
+            if (*c.note)
+                QVERIFY2(QToolTip::isVisible() && QToolTip::text().contains(QLatin1String(c.note)),
+                         qPrintable(QStringLiteral("%1: %2").arg(c.name, QToolTip::text())));
+            else
+                QVERIFY2(!QToolTip::isVisible(), c.name);
+            click(child<QToolButton>(f, "Btn_Save"));
+            QVERIFY2(kit->shown.empty(), kit->shown.empty() ? c.name : kit->shown.front().text.c_str());
+            QCOMPARE(f.result(), std::string("Insert"));
+            ++stored;
+            auto rows =
+                fixture.query("SELECT Actv_Description FROM Activity_Table WHERE Actv_Cod=" + std::to_string(stored));
+            QVERIFY2(rows && rows->size() == 1 && rows->value(0, 0) == Value{c.shown.toStdString()}, c.name);
         }
     }
 
