@@ -292,6 +292,11 @@ SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target
 SafetyOutcome backupRegister(const Progress& progress) {
     DSQLite* d = MYDATABASE();
     const fs::path folder = backupFolder();
+    if (const std::optional<std::vector<SchemaObject>> objects = schemaObjects(*c)) {
+        DSQLite d;
+        registerSchema(d);
+        check.foreign = d.foreignObjects(*objects);
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)

@@ -59,14 +59,18 @@ std::vector<BackupFile> backupsBeyondKeeping(std::vector<BackupFile> backups, co
 // not known (a check); called often, so that the screen stays painted.
 using Progress = std::function<void(double done)>;
 
-// What a check of a register file found. `problem` is "" for a file in good order.
+// What a check of a register file found. `problem` is "" for a file in good order. `foreign`
+// names the objects of its schema this program does not make (triggers, views, other tables and
+// indexes: none of them is run), as the dictionary words them; they are no damage.
 struct FileCheck {
     std::string problem;
     std::optional<std::int64_t> associates, activities, users;
+    std::vector<std::string> foreign;
     bool ok() const { return problem.empty(); }
 };
 // Opens the file read-only and checks it: SQLite's quick check (the full integrity check when
-// `thorough`), and that it holds this program's tables with their columns; counts their rows.
+// `thorough`), and that it holds this program's tables with their columns; counts their rows and
+// names its foreign objects.
 FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress& progress = {});
 
 // The rows of this program's tables in a file, without a check; `problem` says why a file could

@@ -255,8 +255,10 @@ DSQLite& DSQLite::_Start() {
             error = TABLE_CREATE(db, aTables[i]);
         if (!error)
             error = tryMiscSql(db, "commit transaction");
-        if (!error)
+        if (!error) {
+            warnOfForeignObjects();
             return *this;
+        }
         if (inTransaction(db))
             tryMiscSql(db, "rollback transaction");
         if (error->inUse && askRetryInUse())
@@ -270,6 +272,45 @@ DSQLite& DSQLite::_Start() {
         kit().endProgram();
         return *this;
     }
+}
+
+void DSQLite::warnOfForeignObjects() const {
+    if (cServer_ || !oDb_)
+        return;
+    const std::optional<std::vector<SchemaObject>> objects = schemaObjects(*oDb_);
+    if (!objects)
+        return; // a schema that cannot be read is told by the first statement that reads it
+    const std::vector<std::string> foreign = foreignObjects(*objects);
+    if (!foreign.empty())
+        msgWarning(foreignObjectsMessage(foreign), "Register");
+}
+
+std::vector<std::string> DSQLite::foreignObjects(const std::vector<SchemaObject>& objects) const {
+    auto made = [this](const SchemaObject& o) {
+        for (const TableDesc& t : aTables) {
+            if (o.type == "table" && equalsIgnoreCase(o.name, t.cTable))
+                return true;
+            if (o.type == "index" && std::any_of(t.aIndexes.begin(), t.aIndexes.end(),
+                                                 [&](const IndexDesc& i) { return equalsIgnoreCase(o.name, i.name); }))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> foreign;
+    for (const SchemaObject& o : objects)
+        if (!made(o))
+            foreign.push_back("the " + o.type + " \"" + o.name + "\"");
+    return foreign;
+}
+
+std::string foreignObjectsMessage(const std::vector<std::string>& named) {
+    assert(!named.empty() && "a message names at least one foreign object");
+    std::string list;
+    for (const std::string& n : named)
+        list += (list.empty() ? "" : ", ") + n;
+    return "The register holds things this program did not make, and does not run them: " + list +
+           ".\nThey may have come with the file from elsewhere. Ask whoever looks after the office's computers to "
+           "find out where they came from.";
 }
 
 bool DSQLite::connectServer() {

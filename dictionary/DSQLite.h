@@ -7,6 +7,7 @@
 
 #include "core/Value.h"
 #include "sql/ServerTarget.h"
+#include "sql/SqliteFile.h"
 #include "sql/Statements.h"
 
 #include <deque>
@@ -142,6 +143,12 @@ public:
     // the kit; `oDb_` then stays none.
     DSQLite& _Start();
 
+    // The objects of a register file's schema that these tables do not make, each as the user
+    // reads it (the trigger "copy_names"), in the schema's order: tables and indexes of other
+    // names, and every trigger and view (the program makes none). Names compare as SQLite's do,
+    // without regard to letter case.
+    std::vector<std::string> foreignObjects(const std::vector<SchemaObject>& objects) const;
+
     DbConnection oDb_;
     // The dialect of the statements `oDb_` runs (SQLite's while none is open).
     Dialect dialect() const { return oDb_ ? oDb_->dialect() : Dialect::Sqlite; }
@@ -157,7 +164,13 @@ private:
     // libpq's own places give none, and offering Retry when it cannot be reached or refuses the
     // login; false when the user gives up (after the message saying why).
     bool connectServer();
+    // Names the file's foreign objects (foreignObjects) in a warning; nothing on a server.
+    void warnOfForeignObjects() const;
 };
+
+// The message that names a register's foreign objects (as foreignObjects gives them, at least
+// one) for the user, at start and in the register's check.
+std::string foreignObjectsMessage(const std::vector<std::string>& named);
 
 // Connects to a database server (a readable target without a password), asking for the
 // password, typed unseen, when the server wants one that libpq's own places do not give. When the

@@ -21,8 +21,10 @@ ColumnKind columnKindOf(std::string_view declaredType);
 // "Database can not be connected!" and gives none. When another program holds the file locked,
 // asks to retry (askRetryInUse) instead: tries again on Retry; on Cancel gives none with no
 // further message and sets `*cancelled`. The connection runs no function a schema names unless
-// SQLite marks it safe (a view or trigger planted in a file calls nothing else), and a write past
-// the process's file-size limit fails like a full disk instead of ending the process.
+// SQLite marks it safe, and no trigger or view of the file at all (the program makes none); each
+// commit is synced with the register's folder, so that a save reported as done survives a power
+// cut; a write past the process's file-size limit fails like a full disk instead of ending the
+// process.
 DbConnection CONNECT2DB(const std::string& fileName, bool create = false, bool* cancelled = nullptr);
 
 // "The register is in use by another program" with Retry and Cancel; true for Retry.

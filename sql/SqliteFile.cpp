@@ -96,6 +96,26 @@ std::optional<std::string> firstText(sqlite3* db, const std::string& sql, int& r
     return std::nullopt;
 }
 
+std::optional<std::vector<SchemaObject>> schemaObjectsOf(sqlite3* db) {
+    assert(db && "a schema is read from a SQLite database");
+    Statement st;
+    if (prepareStatement(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\';",
+                         st) != SQLITE_OK)
+        return std::nullopt;
+    std::vector<SchemaObject> objects;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(st.get(), col);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        objects.push_back({text(0), text(1)});
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return objects;
+}
+
 int tickOf(void* tick) {
     (*static_cast<const std::function<void()>*>(tick))();
     return 0; // never interrupts
@@ -191,6 +211,15 @@ int openSqlite(const std::string& file, OpenMode mode, SqliteHandle& handle) {
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(raw, kBusyTimeoutMs);
         sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        // A trigger or a view the program never made (a file from elsewhere, one planted beside
+        // the register's own tables) would run on every save or read: none runs. The program makes
+        // neither, so nothing of its own is lost.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        // A commit deletes its journal; unless the folder is synced after that, a power cut can
+        // bring the journal back, and the next open rolls the saved commit back. EXTRA syncs the
+        // folder then (the rest of what a commit needs is synced under FULL already).
+        sqlite3_exec(raw, "PRAGMA synchronous=EXTRA;", nullptr, nullptr, nullptr);
     }
     return rc;
 }
@@ -242,6 +271,14 @@ std::optional<std::int64_t> rowCount(SqliteFile& file, const std::string& table)
     if (!n)
         return std::nullopt;
     return std::stoll(*n);
+}
+
+std::optional<std::vector<SchemaObject>> schemaObjects(SqliteFile& file) {
+    return schemaObjectsOf(file.db.get());
+}
+
+std::optional<std::vector<SchemaObject>> schemaObjects(const SqlConnection& db) {
+    return schemaObjectsOf(sqliteHandle(&db));
 }
 
 FileStatus readSchema(SqliteFile& file) {

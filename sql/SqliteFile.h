@@ -49,9 +49,10 @@ struct SqliteFileCloser {
 using SqliteFilePtr = std::unique_ptr<SqliteFile, SqliteFileCloser>;
 
 // Opens `file` in `mode` with the program's settings (those of the register's connection:
-// another program's lock waited for a while, no function a schema names run, a write past the
-// file-size limit failing like a full disk). None when SQLite cannot open it, with `status`
-// saying why. SQLite reads lazily: a file that is not a database opens, and its first read says so.
+// another program's lock waited for a while, no function a schema names run, no trigger or view
+// run, commits synced with their folder, a write past the file-size limit failing like a full
+// disk). None when SQLite cannot open it, with `status` saying why. SQLite reads lazily: a file
+// that is not a database opens, and its first read says so.
 SqliteFilePtr openSqliteFile(const std::filesystem::path& file, OpenMode mode, FileStatus& status);
 
 // SQLite's check of the whole file: its quick check, or the full integrity check when `thorough`.
@@ -68,6 +69,20 @@ std::optional<std::vector<std::string>> tableColumns(SqliteFile& file, const std
 
 // The number of rows in a table; none when it cannot be read.
 std::optional<std::int64_t> rowCount(SqliteFile& file, const std::string& table);
+
+// An object of a file's schema: its kind as SQLite names it ("table", "index", "trigger", "view")
+// and its name.
+struct SchemaObject {
+    std::string type;
+    std::string name;
+    bool operator==(const SchemaObject&) const = default;
+};
+
+// The objects of a file's schema in SQLite's order, without SQLite's own (its internal tables, the
+// indexes it makes for a table's keys, all named sqlite_...); none when the schema cannot be read.
+// The second overload assumes a SQLite connection (dialect Sqlite).
+std::optional<std::vector<SchemaObject>> schemaObjects(SqliteFile& file);
+std::optional<std::vector<SchemaObject>> schemaObjects(const SqlConnection& db);
 
 // Reads the file's schema table. On a file opened to be written, SQLite first rolls back what a
 // journal left beside it holds (a write that did not finish), so the file is then as its last

@@ -26,8 +26,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Opens `file` in `mode` with the program's settings: a write waits up to three seconds for
 // another process's lock before it fails as busy; no function a schema names runs unless SQLite
-// marks it safe (a view or trigger planted in a file calls nothing else); a write past the
-// process's file-size limit fails like a full disk instead of ending the process. A read-only
+// marks it safe, and no trigger or view of the file runs at all (the program makes none: one in the
+// file came from elsewhere); a commit is synced with its folder (synchronous=EXTRA), so that a power
+// cut after it cannot bring its journal back; a write past the process's file-size limit fails
+// like a full disk instead of ending the process. A read-only
 // mode opens the file for reading only. Gives SQLite's result code; `handle` holds the
 // connection, and on a failure whatever SQLite gave (closed with it), so the caller only reads
 // the code.

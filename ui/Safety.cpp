@@ -346,7 +346,9 @@ void checkRegisterNow() {
         check = checkRegisterFile(registerFile(), true, progress.callback());
     }
     if (check.ok()) {
-        msgInfo("The register is in good order: " + contents(check) + ".", kCheckTitle);
+        msgInfo("The register is in good order: " + contents(check) + "." +
+                    (check.foreign.empty() ? std::string() : "\n\n" + foreignObjectsMessage(check.foreign)),
+                kCheckTitle);
         return;
     }
     gKeepMark = true;

@@ -417,7 +417,7 @@ TEST_F(FormLogic, AFailedWriteKeepsTheFormOpenAndASecondSaveWritesTheSameRow) {
         ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
     }
     ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Name='BIA'"));
-    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Associate WHEN NEW.Name = 'ANA X' "
+    exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Associate WHEN NEW.Name = 'ANA X' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Layout l = open("Associate", "Update");
     typeAssociate("ANA X", "52998224725");
