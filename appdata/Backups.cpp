@@ -8,9 +8,11 @@
 #include "util/Rotinas.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 namespace reg {
@@ -356,14 +358,98 @@ bool sessionWrote() {
     return gWroteBefore || (d && d->oDb_ && d->oDb_->wroteAnything());
 }
 
-SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress) {
+namespace {
+
+// The dictionary's stored columns of a table, and its key.
+std::vector<std::string> storedColumns(const TableDesc& t) {
+    std::vector<std::string> out;
+    for (const FieldDesc& f : t.aFields)
+        if (!f.lVirtual)
+            out.push_back(f.cName);
+    return out;
+}
+
+std::vector<std::string> keyColumns(const TableDesc& t) {
+    std::vector<std::string> out;
+    for (const FieldDesc& f : t.aFields)
+        if (f.lPrimaryKey)
+            out.push_back(f.cName);
+    return out;
+}
+
+const TableDesc& programTable(const std::vector<TableDesc>& tables, const std::string& name) {
+    const auto t = std::find_if(tables.begin(), tables.end(), [&](const TableDesc& d) { return d.cTable == name; });
+    assert(t != tables.end() && "the schema registers the table");
+    return *t;
+}
+
+// The backup with today's users, made by a restore and removed by it on every way out: one left
+// by a program stopped in the middle is removed by the next restore.
+fs::path restoringCopy() {
+    return backupFolder() / (registerName() + ".restoring.part");
+}
+
+struct RemoveCopy {
+    fs::path file;
+    ~RemoveCopy() {
+        if (file.empty())
+            return;
+        std::error_code ec;
+        fs::remove(file, ec);
+        fs::remove(journalOf(file), ec);
+    }
+};
+
+// A copy of the backup at `copy`, with the users of the register as it is now in place of the
+// backup's own: "" when it is made, else why not.
+std::string copyWithTodaysUsers(SqliteFile& backup, const fs::path& copy, const Progress& progress) {
+    std::error_code ec;
+    fs::create_directories(copy.parent_path(), ec);
+    fs::remove(copy, ec);
+    fs::remove(journalOf(copy), ec);
+    FileStatus status = copyDatabase(backup, copy, progress);
+    if (!status.ok())
+        return sqliteWords(status);
+    const SqliteFilePtr into = openSqliteFile(copy, OpenMode::ReadWrite, status);
+    if (!into)
+        return sqliteWords(status);
+    const SqliteFilePtr today = openSqliteFile(registerFile(), OpenMode::ReadOnly, status);
+    if (!today)
+        return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
+    const std::optional<std::int64_t> copied =
+        replaceTableRows(*today, *into, "User", storedColumns(programTable(programTables(), "User")), status);
+    if (!copied)
+        return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
+    assert(rowCount(*into, "User") == copied && "the copy holds today's users and no other");
+    return "";
+}
+
+} // namespace
+
+SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress, UsersOnRestore users) {
     DSQLite* d = MYDATABASE();
     if (!d || !d->oDb_ || d->oDb_->dialect() != Dialect::Sqlite)
         return {backup, "the register is not open"};
     FileStatus status;
-    const SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
+    SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
     if (!source)
         return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+    const RemoveCopy removeCopy{users == UsersOnRestore::Today ? restoringCopy() : fs::path()};
+    if (users == UsersOnRestore::Today) {
+        if (const std::string why = copyWithTodaysUsers(*source, removeCopy.file, progress); !why.empty())
+            return {backup, why};
+        source = openSqliteFile(removeCopy.file, OpenMode::ReadOnly, status);
+        if (!source)
+            return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+    } else {
+        // Nobody could log in to a register without users, and the next start would offer
+        // whoever is at the desk to register the first one.
+        const std::optional<std::int64_t> backupUsers = rowCount(*source, "User");
+        if (!backupUsers)
+            return {backup, "the backup's users cannot be read"};
+        if (*backupUsers == 0)
+            return {backup, "the backup holds no users, so nobody could log in to the register"};
+    }
     // Another program's lock stops it, and the register keeps what it had: nothing is half restored.
     status = copyIntoConnection(*source, *d->oDb_, progress);
     if (!status.ok())
@@ -375,6 +461,34 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     return {backup, ""};
 }
 
+ChangesSinceBackup changesSinceBackup(const fs::path& backup) {
+    ChangesSinceBackup out;
+    const fs::path register_ = registerFile();
+    struct stat st {};
+    if (::stat(register_.c_str(), &st) == 0)
+        out.lastWritten = st.st_mtime;
+    FileStatus status;
+    const SqliteFilePtr today = openSqliteFile(register_, OpenMode::ReadOnly, status);
+    if (!today) {
+        out.problem = "the register cannot be read (" + sqliteWords(status) + ")";
+        return out;
+    }
+    const std::vector<TableDesc> tables = programTables();
+    const std::pair<const char*, TableChanges*> each[] = {
+        {"Associate", &out.associates}, {"Activity_Table", &out.activities}, {"User", &out.users}};
+    for (const auto& [name, changes] : each) {
+        const TableDesc& t = programTable(tables, name);
+        const std::optional<TableDifference> diff =
+            compareTable(*today, backup, t.cTable, keyColumns(t), storedColumns(t));
+        if (!diff) {
+            out.problem = "the register and the backup cannot be compared";
+            return out;
+        }
+        *changes = {diff->onlyHere, diff->different, diff->onlyThere};
+    }
+    return out;
+}
+
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) {
     const FileCheck check = checkRegisterFile(backup, false, progress);
     if (!check.ok())
@@ -382,7 +496,7 @@ SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) 
     SafetyOutcome first = backupRegister(progress);
     if (!first.ok())
         return {backup, "the register as it is now could not be backed up first (" + first.problem + ")"};
-    return restoreIntoRegister(backup, progress);
+    return restoreIntoRegister(backup, progress, UsersOnRestore::Today);
 }
 
 SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& progress) {

@@ -108,9 +108,39 @@ bool journalLeftBehind();
 // True when the open register was written to in this session (restores included).
 bool sessionWrote();
 
+// Whose users a restored register has. The users are the register's access list, not its data:
+// an employee removed since the backup does not come back with it, nor an old password.
+enum class UsersOnRestore {
+    Today,    // the register's as they are now, passwords and all
+    OfBackup, // the backup's, for a register too damaged to read its own (the caller tells the clerk)
+};
+
 // Replaces the content of the open register with the backup's, in one transaction (another
-// program's lock is waited for, as any write), then opens the dictionary afresh on it.
-SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress = {});
+// program's lock is waited for, as any write), then opens the dictionary afresh on it. With
+// today's users, the backup is first copied into the Backups folder (a copy that is removed
+// again on every way out) and today's users put into that copy; the restore fails, changing
+// nothing, when today's users cannot be read. A restore never leaves the register without users
+// when it had some: one that would take a backup's users when the backup holds none is refused.
+SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress = {},
+                                  UsersOnRestore users = UsersOnRestore::Today);
+
+// What a restore of a backup takes out of the register, table by table: the rows added, changed
+// (the same key, other stored values) and removed since the backup, matched by the dictionary's
+// keys; and when the register file was last written, the last change's time that the file
+// itself keeps (associates carry a registration date, but changes and removals carry none).
+struct TableChanges {
+    std::int64_t added = 0, changed = 0, removed = 0;
+    bool any() const { return added || changed || removed; }
+};
+struct ChangesSinceBackup {
+    std::string problem; // "" when the two could be compared
+    TableChanges associates, activities, users;
+    std::time_t lastWritten = 0;
+    bool ok() const { return problem.empty(); }
+};
+// Compares the register file as it is now with the backup; both are only read. Assumes the
+// backup has passed its check.
+ChangesSinceBackup changesSinceBackup(const fs::path& backup);
 
 // The restore command's work: the backup checked (quickly: the command has checked it
 // thoroughly before asking for the password), the register as it is backed up

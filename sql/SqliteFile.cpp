@@ -302,4 +302,127 @@ FileStatus copyIntoConnection(SqliteFile& from, const SqlConnection& into, const
     return rc == SQLITE_DONE ? FileStatus{} : statusOf(rc);
 }
 
+namespace {
+
+// A name as SQL writes an identifier: in double quotes, any quote in it doubled.
+std::string quotedName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+// "a.x = b.x AND a.y = b.y" (or with `op` in place of "="), for each name.
+std::string eachColumn(const std::vector<std::string>& names, const char* op) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty())
+            out += " AND ";
+        out += "m." + quotedName(n) + " " + op + " o." + quotedName(n);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<TableDifference> compareTable(SqliteFile& file, const std::filesystem::path& other,
+                                            const std::string& table, const std::vector<std::string>& key,
+                                            const std::vector<std::string>& columns) {
+    assert(!key.empty() && !columns.empty() && "rows are matched by a key and compared by their columns");
+    sqlite3* db = file.db.get();
+    {
+        Statement attach;
+        if (prepareStatement(db, "ATTACH DATABASE ?1 AS other;", attach) != SQLITE_OK)
+            return std::nullopt;
+        sqlite3_bind_text(attach.get(), 1, other.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(attach.get()) != SQLITE_DONE)
+            return std::nullopt;
+    }
+    // Detached on every way out; each count's statement is finalised by then.
+    struct Detach {
+        sqlite3* db;
+        ~Detach() { sqlite3_exec(db, "DETACH DATABASE other;", nullptr, nullptr, nullptr); }
+    } detach{db};
+    auto count = [&](const std::string& sql) -> std::optional<std::int64_t> {
+        int rc;
+        const std::optional<std::string> n = firstText(db, sql, rc);
+        if (!n || n->empty())
+            return std::nullopt;
+        return std::stoll(*n);
+    };
+    const std::string here = "main." + quotedName(table) + " AS m", there = "other." + quotedName(table) + " AS o";
+    const std::string sameKey = eachColumn(key, "=");
+    const std::optional<std::int64_t> onlyHere = count(
+        "SELECT count(*) FROM " + here + " WHERE NOT EXISTS (SELECT 1 FROM " + there + " WHERE " + sameKey + ");");
+    const std::optional<std::int64_t> onlyThere = count(
+        "SELECT count(*) FROM " + there + " WHERE NOT EXISTS (SELECT 1 FROM " + here + " WHERE " + sameKey + ");");
+    const std::optional<std::int64_t> different = count("SELECT count(*) FROM " + here + " JOIN " + there + " ON " +
+                                                        sameKey + " WHERE NOT (" + eachColumn(columns, "IS") + ");");
+    if (!onlyHere || !onlyThere || !different)
+        return std::nullopt;
+    return TableDifference{*onlyHere, *onlyThere, *different};
+}
+
+std::optional<std::int64_t> replaceTableRows(SqliteFile& from, SqliteFile& into, const std::string& table,
+                                             const std::vector<std::string>& columns, FileStatus& status) {
+    assert(!columns.empty() && "a row is copied by its columns");
+    sqlite3* source = from.db.get();
+    sqlite3* dest = into.db.get();
+    std::string names, marks;
+    for (const std::string& c : columns) {
+        names += (names.empty() ? "" : ", ") + quotedName(c);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    // Rolled back on every way out but the commit, after the statements below are finalised.
+    struct Rollback {
+        sqlite3* db;
+        bool armed = false;
+        ~Rollback() {
+            if (armed)
+                sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        }
+    } rollback{dest};
+    Statement read, write;
+    auto fail = [&](int rc) -> std::optional<std::int64_t> {
+        status = statusOf(rc);
+        return std::nullopt;
+    };
+    int rc = prepareStatement(source, "SELECT " + names + " FROM " + quotedName(table) + ";", read);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    rc = sqlite3_exec(dest, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    rollback.armed = true;
+    rc = sqlite3_exec(dest, ("DELETE FROM " + quotedName(table) + ";").c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    rc = prepareStatement(dest, "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ");", write);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    std::int64_t copied = 0;
+    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+            sqlite3_bind_value(write.get(), i + 1, sqlite3_column_value(read.get(), i));
+        rc = sqlite3_step(write.get());
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        sqlite3_reset(write.get());
+        ++copied;
+    }
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    read.reset();
+    write.reset();
+    rc = sqlite3_exec(dest, "COMMIT;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    rollback.armed = false;
+    status = {};
+    return copied;
+}
+
 } // namespace reg

@@ -107,4 +107,25 @@ FileStatus copyDatabase(SqliteFile& from, const std::filesystem::path& into, con
 // the copy stops, and `into` keeps what it had.
 FileStatus copyIntoConnection(SqliteFile& from, const SqlConnection& into, const CopyProgress& progress);
 
+// How the rows of a table in one file differ from those of the same table in another file,
+// matched by key: rows whose key only the first has, rows whose key only the other has, and rows
+// of the same key whose stored values differ in any of the columns compared.
+struct TableDifference {
+    std::int64_t onlyHere = 0, onlyThere = 0, different = 0;
+};
+
+// Compares `table` in `file` with the same table in the file `other` (attached for the comparison
+// with the same mode as `file`, then detached), by the columns `key` and the values of `columns`.
+// Assumes both tables have every column named. None when either table cannot be read.
+std::optional<TableDifference> compareTable(SqliteFile& file, const std::filesystem::path& other,
+                                            const std::string& table, const std::vector<std::string>& key,
+                                            const std::vector<std::string>& columns);
+
+// Replaces every row of `table` in `into` by the rows of the same table in `from`, `columns`
+// copied as they are stored, in one transaction of `into`: on any failure (a row of `from` that
+// cannot be read, a full disk) `into` keeps what it had. Gives the rows copied, or none with
+// `status` saying why.
+std::optional<std::int64_t> replaceTableRows(SqliteFile& from, SqliteFile& into, const std::string& table,
+                                             const std::vector<std::string>& columns, FileStatus& status);
+
 } // namespace reg

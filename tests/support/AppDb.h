@@ -25,6 +25,12 @@ inline void fillAssociate(const std::string& name) {
     MYDB_FIELDVALUE("Associate", "Res_District", Value{"CENTRO"});
 }
 
+// A complete associate of that name inserted through the record operations; true when saved.
+inline bool insertAssociate(const std::string& name) {
+    fillAssociate(name);
+    return MYDB_OPERATION("Insert", "Associate");
+}
+
 class AppDbTest : public ::testing::Test {
 protected:
     AppDbTest() {

@@ -1,0 +1,207 @@
+// A backup put back into a register that was written to since: what the restore takes out of the
+// register, counted table by table before it is confirmed, and the users, who are the register's
+// access list and stay as they are now (passwords and all), even with a backup that holds none.
+// Each file is read back with a connection of its own.
+#include "appdata/Backups.h"
+#include "support/AppDb.h"
+#include "support/Faults.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <map>
+
+namespace reg {
+namespace {
+
+using test::fileBytes;
+using test::insertAssociate;
+
+constexpr const char* kFile = "KAVET_Idosos.Sqlite";
+
+bool insertUser(const std::string& login, const std::string& password) {
+    MYDB_OPERATION("Start", "User");
+    MYDB_FIELDVALUE("User", "Login", Value{login});
+    MYDB_FIELDVALUE("User", "Password", Value{password});
+    return MYDB_OPERATION("Insert", "User");
+}
+
+bool insertActivity(const std::string& description) {
+    MYDB_OPERATION("Start", "Activity_Table");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{description});
+    return MYDB_OPERATION("Insert", "Activity_Table");
+}
+
+// Column 0 → column 1 of every row a query gives, read from the file with a connection of its own.
+std::map<std::string, std::string> pairsIn(const fs::path& file, const std::string& sql) {
+    DbConnection db = CONNECT2DB(file.string());
+    std::map<std::string, std::string> out;
+    if (std::optional<RowList> rows = SQL(db.get(), sql))
+        for (size_t r = 0; r < rows->size(); ++r)
+            out[std::string(rows->textView(r, 0))] = std::string(rows->textView(r, 1));
+    return out;
+}
+
+std::map<std::string, std::string> usersIn(const fs::path& file) {
+    return pairsIn(file, "SELECT Login, Password FROM User");
+}
+
+std::map<std::string, std::string> associatesIn(const fs::path& file) {
+    return pairsIn(file, "SELECT Name, Phone FROM Associate");
+}
+
+// The first column of a query's first row, as a number, read with a connection of its own.
+sqlite3_int64 firstNumber(const char* file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+class Restore : public test::AppDbTest {
+protected:
+    Restore() {
+        setBackupClock([this] { return now; });
+    }
+    ~Restore() override { setBackupClock(nullptr); }
+
+    fs::path folder() const { return dir.path() / "Backups"; }
+    fs::path registerPath() const { return dir.path() / kFile; }
+
+    // A backup of the register as it is, one minute after the last.
+    fs::path backUp() {
+        now += 60;
+        const SafetyOutcome out = backupRegister();
+        EXPECT_TRUE(out.ok()) << out.problem;
+        return out.file;
+    }
+
+    std::time_t now = 1'800'000'000;
+};
+
+// The users after a restore are today's, whatever the backup held: none (the first start's backup),
+// a user removed since, an old password.
+TEST_F(Restore, TodaysUsersAndTheirPasswordsStayWhateverTheBackupHolds) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> atBackup;
+    } cases[] = {
+        {"the first start's backup, with no users", {}},
+        {"a backup with a user removed since and an old password", {{"ADMIN", "old1"}, {"JOSE", "jose1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMyDatabaseForTests();
+        fs::remove_all(folder());
+        fs::remove(kFile);
+        ASSERT_NE(MYDATABASE(), nullptr);
+        for (const auto& [login, password] : c.atBackup)
+            ASSERT_TRUE(insertUser(login, password));
+        ASSERT_TRUE(insertAssociate("ANA"));
+        const fs::path backup = backUp();
+        // Since the backup: an associate, a new user, another password, a user removed.
+        ASSERT_TRUE(insertAssociate("BIA"));
+        exec("DELETE FROM User");
+        ASSERT_TRUE(insertUser("ADMIN", "new1"));
+        ASSERT_TRUE(insertUser("MARIA", "maria1"));
+        const auto todays = usersIn(registerPath());
+        ASSERT_EQ(todays.size(), 2u);
+
+        now += 60;
+        const SafetyOutcome out = restoreRegister(backup);
+        ASSERT_TRUE(out.ok()) << out.problem;
+        EXPECT_EQ(usersIn(registerPath()), todays);
+        EXPECT_EQ(associatesIn(registerPath()), associatesIn(backup));
+        EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+        // The backup made first holds the register as it was; the copy with today's users is gone.
+        EXPECT_EQ(associatesIn(listBackups(folder()).front().path).size(), 2u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 2);
+        EXPECT_TRUE(insertAssociate("AFTER"));
+    }
+}
+
+// Today's users cannot be read (their table's page overwritten): a restore that keeps them changes
+// nothing; one that takes the backup's, as after a damage, puts those in; one that would take the
+// users of a backup that holds none is refused.
+TEST_F(Restore, UsersThatCannotBeReadAreNeverReplacedByNobody) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    const fs::path noUsers = backUp();
+    ASSERT_TRUE(insertUser("ADMIN", "secret1"));
+    const fs::path withUsers = backUp();
+    ASSERT_TRUE(insertAssociate("BIA"));
+    const size_t page =
+        static_cast<size_t>(firstNumber(kFile, "SELECT rootpage FROM sqlite_master WHERE name='User'")) - 1;
+    const auto size = static_cast<size_t>(firstNumber(kFile, "PRAGMA page_size"));
+    resetMyDatabaseForTests();
+    std::string bytes = fileBytes(kFile);
+    ASSERT_GE(bytes.size(), (page + 1) * size);
+    bytes.replace(page * size, size, std::string(size, '\xA5'));
+    test::writeFile(kFile, bytes);
+    ASSERT_NE(MYDATABASE(), nullptr);
+
+    SafetyOutcome out = restoreIntoRegister(withUsers, {}, UsersOnRestore::Today);
+    EXPECT_FALSE(out.ok());
+    EXPECT_NE(out.problem.find("users of the register as it is now cannot be read"), std::string::npos) << out.problem;
+    out = restoreIntoRegister(noUsers, {}, UsersOnRestore::OfBackup);
+    EXPECT_FALSE(out.ok());
+    EXPECT_NE(out.problem.find("holds no users"), std::string::npos) << out.problem;
+    resetMyDatabaseForTests();
+    EXPECT_EQ(fileBytes(kFile), bytes) << "a refused restore wrote to the register";
+    ASSERT_NE(MYDATABASE(), nullptr);
+
+    out = restoreIntoRegister(withUsers, {}, UsersOnRestore::OfBackup);
+    ASSERT_TRUE(out.ok()) << out.problem;
+    EXPECT_EQ(usersIn(registerPath()), usersIn(withUsers));
+    EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+}
+
+// What a restore would take out, counted by key table by table; the register left as it was.
+TEST_F(Restore, ChangesSinceTheBackupAreCountedByKey) {
+    for (const char* name : {"ANA", "BIA", "CAIO"})
+        ASSERT_TRUE(insertAssociate(name));
+    ASSERT_TRUE(insertActivity("DANCE"));
+    ASSERT_TRUE(insertUser("ADMIN", "secret1"));
+    const fs::path backup = backUp();
+    ChangesSinceBackup none = changesSinceBackup(backup);
+    ASSERT_TRUE(none.ok()) << none.problem;
+    EXPECT_FALSE(none.associates.any() || none.activities.any() || none.users.any());
+
+    for (const char* name : {"DORA", "EVA"})
+        ASSERT_TRUE(insertAssociate(name));
+    exec("UPDATE Associate SET Phone='999' WHERE Name='ANA'");
+    exec("DELETE FROM Associate WHERE Name='BIA'");
+    ASSERT_TRUE(insertActivity("CHOIR"));
+    ASSERT_TRUE(insertActivity("CHESS"));
+    exec("DELETE FROM User");
+    ASSERT_TRUE(insertUser("ADMIN", "other1"));
+    const std::string before = fileBytes(kFile);
+
+    const ChangesSinceBackup c = changesSinceBackup(backup);
+    ASSERT_TRUE(c.ok()) << c.problem;
+    const struct {
+        const char* table;
+        TableChanges got, expected;
+    } tables[] = {
+        {"associates", c.associates, {2, 1, 1}},
+        {"activities", c.activities, {2, 0, 0}},
+        {"users", c.users, {0, 1, 0}},
+    };
+    for (const auto& t : tables) {
+        EXPECT_EQ(t.got.added, t.expected.added) << t.table;
+        EXPECT_EQ(t.got.changed, t.expected.changed) << t.table;
+        EXPECT_EQ(t.got.removed, t.expected.removed) << t.table;
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(kFile, &st), 0);
+    EXPECT_EQ(c.lastWritten, st.st_mtime);
+    EXPECT_EQ(fileBytes(kFile), before);
+}
+
+} // namespace
+} // namespace reg
