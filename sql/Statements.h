@@ -28,9 +28,6 @@ bool commitSql(SqlConnection* db);
 
 // Whether a transaction is open on the connection.
 bool inTransaction(SqlConnection* db);
-// Whether the connection to the server was lost (its failures already told in plain words, so a
-// caller adds no message of its own); false for none and for a file.
-bool connectionLost(SqlConnection* db);
 
 // The number of rows the last INSERT, UPDATE or DELETE on the connection changed.
 std::int64_t changedRows(SqlConnection* db);
@@ -101,9 +98,9 @@ private:
 bool isRowidAlias(SqlConnection* db, const std::string& table, const std::string& column);
 
 // The SQL literal of a value, as a statement of that dialect writes it: texts quoted with
-// apostrophes doubled and NUL bytes left out (blank texts as ''), numbers as plain decimals, dates as 'YYYY-MM-DD' (the
-// empty date as '' for SQLite, NULL for a server, whose date column holds a date or nothing),
-// logicals as 1 or 0 (TRUE or FALSE on a server), anything else as ''.
+// apostrophes doubled and NUL bytes left out (blank texts as ''), numbers as plain decimals, dates
+// as 'YYYY-MM-DD' (the empty date as '' for SQLite, NULL for a server, whose date column holds a
+// date or nothing), logicals as 1 or 0 (TRUE or FALSE on a server), anything else as ''.
 std::string C2SQL(const Value& v, Dialect dialect);
 
 // Every statement and query text handed to SQLite goes to the observer, if one is set; tests
