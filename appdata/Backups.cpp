@@ -263,6 +263,11 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
     check.associates = rowCount(*c, "Associate");
     check.activities = rowCount(*c, "Activity_Table");
     check.users = rowCount(*c, "User");
+    if (const std::optional<std::vector<SchemaObject>> objects = schemaObjects(*c)) {
+        DSQLite d;
+        registerSchema(d);
+        check.foreign = d.foreignObjects(*objects);
+    }
     return check;
 }
 
@@ -294,11 +299,6 @@ SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target
 SafetyOutcome backupRegister(const Progress& progress) {
     DSQLite* d = MYDATABASE();
     const fs::path folder = backupFolder();
-    if (const std::optional<std::vector<SchemaObject>> objects = schemaObjects(*c)) {
-        DSQLite d;
-        registerSchema(d);
-        check.foreign = d.foreignObjects(*objects);
-    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
