@@ -2,7 +2,8 @@
 // pattern builder and matcher never fail, never run past their match limit and time budget, a
 // row they find begins with the part of the search text before its first "%", a search given up
 // as too complex gives no row, and a plain search (no "%") gives the first row whose first
-// characters upper-case to the text, however early the search stopped.
+// characters fold (blind to case and accents, as `fold` does) to the folded text, however early
+// the search stopped.
 #include "logic/BrowseLogic.h"
 #include "util/Rotinas.h"
 #include "util/Utf8.h"
@@ -60,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::optional<size_t> row = searchRow(s, text, &tooComplex);
     check(std::chrono::steady_clock::now() - start < std::chrono::seconds(5), "the search ran past its budget");
     check(!(row && tooComplex), "a row given by a search given up");
-    const std::string key = ZUPPER(trimView(text));
+    const std::string key = fold(trimView(text));
     if (key.find('%') == std::string::npos) {
         check(!tooComplex, "a plain search given up");
         size_t first = 0;
-        while (first < values.size() && ZUPPER(utf8Left(trimView(values[first]), utf8Length(key))) != key)
+        // Compared character by character, not byte by byte: a text cut inside a character (a
+        // stray lead byte) does not begin a value whose character merely starts with that byte.
+        while (first < values.size() && fold(utf8Left(trimView(values[first]), utf8Length(key))) != key)
             ++first;
         check(row == (first < values.size() ? std::optional<size_t>(first + 1) : std::nullopt),
               "a plain search did not give the first row that begins with the text");
@@ -73,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return 0;
     check(*row >= 1 && *row <= values.size(), "a row outside the list");
     const std::string_view prefix = trimView(std::string_view(key).substr(0, key.find('%')));
-    const std::string value = ZUPPER(trimView(values[*row - 1]));
+    const std::string value = fold(trimView(values[*row - 1]));
     check(std::string_view(value).starts_with(prefix), "the row found does not begin with the search text");
     return 0;
 }
