@@ -164,6 +164,8 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
         q += ";";
     // Inside a transaction already open (a caller's own), the query simply joins it.
     const bool own = db && !inTransaction(db) && MISCSQL(db, "begin transaction");
+    if (!own && connectionLost(db))
+        return std::nullopt; // told once; the query would only say it again
     std::optional<RowList> rows = SQL(db, q, progress);
     if (own)
         commitSql(db);
@@ -180,7 +182,7 @@ std::optional<size_t> MYDB_COUNT(const std::string& table) {
 bool MYDB_WRITE(const std::string& table, const std::string& statement) {
     DSQLite* d = MYDATABASE();
     bool ok = MISCSQL(d ? d->oDb_.get() : nullptr, statement);
-    if (!ok)
+    if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr))
         msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
     return ok;
 }

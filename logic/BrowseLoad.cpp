@@ -8,13 +8,16 @@
 
 namespace reg {
 
-BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
+std::optional<BrowseRows> loadRows(const BrowseState& s, const RowProgress& progress) {
     const std::optional<std::size_t> key = keyColumn(s);
     const std::optional<std::size_t> order = orderColumn(s);
     const std::size_t loadedCount = 1 + (order && order != key ? 1 : 0);
-    if (!key || loadedCount >= s._AGRIDFIELDS.size())
-        return BrowseRows(
-            MYDB_SELECT(s._CTABLENAME, s._CFIELDS, listCondition(s), s._CORDERBY, progress).value_or(RowList{}));
+    if (!key || loadedCount >= s._AGRIDFIELDS.size()) {
+        std::optional<RowList> rows = MYDB_SELECT(s._CTABLENAME, s._CFIELDS, listCondition(s), s._CORDERBY, progress);
+        if (!rows)
+            return std::nullopt;
+        return BrowseRows(std::move(*rows));
+    }
 
     std::vector<int> loadedAs(s._AGRIDFIELDS.size(), -1);
     std::string loaded = s._AGRIDFIELDS[*key].cName, fetched = loaded;
@@ -39,11 +42,16 @@ BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
     std::optional<RowList> rows =
         shape ? MYDB_SELECT(s._CTABLENAME, loaded, listCondition(s), s._CORDERBY, progress) : std::nullopt;
     if (!rows)
-        return {};
+        return std::nullopt;
     std::vector<ColumnKind> kinds;
     for (std::size_t c = 0, next = 1; c < s._AGRIDFIELDS.size(); ++c)
         kinds.push_back(loadedAs[c] >= 0 ? rows->kind(static_cast<std::size_t>(loadedAs[c])) : shape->kind(next++));
     return BrowseRows(std::move(*rows), std::move(loadedAs), std::move(kinds), 0, std::move(fetch));
+}
+
+BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {
+    std::optional<BrowseRows> rows = loadRows(s, progress);
+    return rows ? std::move(*rows) : BrowseRows{};
 }
 
 } // namespace reg

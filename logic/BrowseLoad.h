@@ -5,12 +5,18 @@
 
 #include "logic/BrowseState.h"
 
+#include <optional>
+
 namespace reg {
 
 // The browse columns of every qualifying row, in the ordering column's order: what a load puts
 // into `_ARETURN_SQL`. A list that shows the table's one key column reads only the key and the
-// ordering column of each row, and the other columns of the rows asked for later, by key. After an
-// SQL error (already shown) the list is empty. `progress` is told the rows read as the query goes.
+// ordering column of each row, and the other columns of the rows asked for later, by key. None
+// after an SQL error (already shown): a load that failed is no empty list, and is never shown as
+// one. `progress` is told the rows read as the query goes.
+std::optional<BrowseRows> loadRows(const BrowseState& s, const RowProgress& progress = {});
+// loadRows, with a failed load as the empty list, for callers that have told the failure already
+// by other means or need no difference.
 BrowseRows queryRows(const BrowseState& s, const RowProgress& progress = {});
 
 } // namespace reg

@@ -27,6 +27,8 @@ struct SqlError {
     std::string message;
     bool inUse = false;
     bool fileRefuses = false;
+    // The connection to the server was lost: the message is a clerk's, with no statement to show.
+    bool connectionLost = false;
 };
 
 // Told the number of rows a query has read so far.
@@ -89,6 +91,9 @@ public:
     virtual bool isRowidAlias(const std::string& table, const std::string& column) = 0;
     // Whether anything was written through this connection since it was opened.
     virtual bool wroteAnything() const = 0;
+    // Whether the connection to a server is lost (or its transaction was lost with it) and its
+    // failures were told as such; never on a file.
+    virtual bool connectionLost() const { return false; }
     // The SQLite handle, for what only SQLite does (its backups); nullptr on a server.
     virtual sqlite3* sqliteHandle() const { return nullptr; }
 

@@ -38,6 +38,11 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4
               kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
 
 const char* const kClosed = "The connection to the database server is closed.";
+const char* const kLost = "The connection to the database server was lost; nothing was saved. Check that the server is "
+                          "running and the network is up, then try again: the program will connect again by itself.";
+const char* const kNotReopened =
+    "The connection to the database server was lost and could not be opened again; nothing was read or saved. Check "
+    "that the server is running and the network is up, then try again: the program will connect again by itself.";
 const char* const kLostTransaction =
     "The connection to the database server was lost in the middle of a transaction: what the transaction wrote "
     "was not saved. Nothing more is written until the transaction ends.";
@@ -315,7 +320,6 @@ public:
         PQreset(conn_);
         if (bad() || applySettings())
             return false;
-        lostReason_.clear();
         ++generation_;
         settle();
         return true;
@@ -375,7 +379,11 @@ public:
 
     // What the server (or libpq) said of a failure.
     SqlError errorOf(const PGresult* r) const {
-        if (bad())
+        // The server shutting down, or the link to it failing, says so in a last message before the
+        // socket closes: the connection is as good as lost, though libpq does not know it yet.
+        const std::string_view lostCode =
+            r && PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "";
+        if (bad() || lostCode == "57P01" || lostCode == "57P02" || lostCode == "57P03" || lostCode.starts_with("08"))
             return goneError();
         SqlError e;
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -395,13 +403,9 @@ public:
         return e;
     }
 
-    SqlError goneError() const {
-        return SqlError{"The connection to the database server was lost (" +
-                            (lostReason_.empty() ? oneLine(PQerrorMessage(conn_)) : lostReason_) +
-                            "). Check that the server is running and the network is up, then try again: the program "
-                            "connects again by itself.",
-                        false, true};
-    }
+    // The connection lost, in the words a clerk reads: libpq's reason and the statement say nothing
+    // to whoever is at the desk, and the next statement opens the connection again by itself.
+    static SqlError goneError() { return SqlError{kLost, false, true, true}; }
 
     // A keeper of the transaction open around something that may fail: a savepoint before it, rolled
     // back to on failure. Outside a transaction there is none, and a failure ends nothing.
@@ -426,9 +430,6 @@ public:
             if (wasInTransaction_)
                 lostTransaction = true;
             wasInTransaction_ = false;
-            // Why, as libpq first said it (what follows says only "no connection to the server").
-            if (lostReason_.empty())
-                lostReason_ = oneLine(PQerrorMessage(conn_));
         } else {
             wasInTransaction_ = s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
         }
@@ -450,7 +451,6 @@ private:
     std::uint64_t generation_ = 0;
     unsigned names_ = 0;
     bool wasInTransaction_ = false;
-    std::string lostReason_;
 };
 
 // A query read through a server-side cursor, a batch of rows at a time: inside the transaction
@@ -757,8 +757,7 @@ public:
     std::optional<std::string> refusal(std::string_view, bool checkMoved) override {
         if (!checkMoved || !s_->bad() || s_->reopen())
             return std::nullopt;
-        return "The connection to the database server was lost (" + oneLine(PQerrorMessage(s_->conn())) +
-               "). Nothing was read or written; check the network and start the program again.";
+        return std::string(kNotReopened);
     }
 
     std::optional<SqlError> execute(const std::string& statements) override {
@@ -776,7 +775,7 @@ public:
             }
             if (word == "COMMIT" || word == "END")
                 s.lostTransaction = false;
-            return SqlError{kLostTransaction, false, true};
+            return SqlError{kLostTransaction, false, true, true};
         }
         // The server ends a transaction that failed with a rollback, even when asked to commit, and
         // says nothing: that is no commit. (Each statement's savepoint keeps that from happening;
@@ -931,6 +930,7 @@ public:
 
     bool isRowidAlias(const std::string&, const std::string&) override { return false; }
     bool wroteAnything() const override { return s_->wrote; }
+    bool connectionLost() const override { return s_->bad() || s_->lostTransaction; }
 
 private:
     std::shared_ptr<Session> s_;

@@ -37,6 +37,11 @@ void convertStoredTexts(RowList& rows) {
 }
 
 void showSqlError(const SqlError& error, const std::string& text) {
+    // A connection lost is no fault of the statement: the clerk is told what happened, not what ran.
+    if (error.connectionLost) {
+        msgStop(error.message);
+        return;
+    }
     msgStop(error.message + " Query : " + text);
 }
 
@@ -162,6 +167,10 @@ bool commitSql(SqlConnection* db) {
     if (db && db->inTransaction())
         db->execute("ROLLBACK;");
     return false;
+}
+
+bool connectionLost(SqlConnection* db) {
+    return db && db->connectionLost();
 }
 
 bool inTransaction(SqlConnection* db) {

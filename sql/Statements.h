@@ -28,6 +28,9 @@ bool commitSql(SqlConnection* db);
 
 // Whether a transaction is open on the connection.
 bool inTransaction(SqlConnection* db);
+// Whether the connection to the server was lost (its failures already told in plain words, so a
+// caller adds no message of its own); false for none and for a file.
+bool connectionLost(SqlConnection* db);
 
 // The number of rows the last INSERT, UPDATE or DELETE on the connection changed.
 std::int64_t changedRows(SqlConnection* db);

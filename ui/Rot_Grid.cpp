@@ -146,6 +146,9 @@ BrowseWindow::FormOpener answerTyped(BrowseWindow::WordFormOpener opener) {
 
 const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
 const char* const kTooComplex = "The search text is too complex to look for. Make it simpler and search again.";
+const char* const kListNotLoaded = "The list could not be loaded from the register. Retry to load it again, or Cancel "
+                                   "to keep what the list showed before.";
+const char* const kNotLoaded = "Not loaded";
 
 // The grid: Enter on it changes the selected record, as a double click does, rather than
 // reaching the window's default button.
@@ -483,9 +486,21 @@ void BrowseWindow::activeOnlyChanged(bool on) {
 void BrowseWindow::MONTAGRID() {
     {
         LoadProgress progress(window_);
-        BrowseRows rows = queryRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); });
+        std::optional<BrowseRows> rows;
+        // A load that failed (already told) is no empty list: the clerk may try again, and on
+        // Cancel the rows of the last load stay as they were (none, with a count that says the
+        // list was not loaded, when there was none).
+        while (!(rows = loadRows(state_, [&progress](std::size_t n) { progress.rowsRead(n); })))
+            if (!msgRetryCancel(kListNotLoaded))
+                break;
+        if (!rows) {
+            if (state_._ARETURN_SQL.columnCount() == 0)
+                if (auto* count = window_ ? window_->findChild<QLabel*>(QStringLiteral("Lbl_Count")) : nullptr)
+                    count->setText(QString::fromUtf8(kNotLoaded));
+            return;
+        }
         const std::optional<std::size_t> sortedBy = std::exchange(state_.nSortColumn, std::nullopt);
-        model_->replaceRows(std::move(rows));
+        model_->replaceRows(std::move(*rows));
         // The user's sort and filter hold over a reload.
         if (sortedBy &&
             sortRows(state_, *sortedBy, state_.lSortDescending, [&progress](std::size_t n) { progress.rowsRead(n); }))

@@ -3,6 +3,8 @@
 #   server.sh start DIR   makes a new cluster in DIR/data and starts it, listening only on a Unix
 #                         socket in DIR (no TCP port); a server left running in DIR is stopped first.
 #   server.sh stop DIR    stops it and removes DIR; nothing running is no failure.
+#   server.sh halt DIR    stops it at once (as a server shut down mid-session is), keeping DIR.
+#   server.sh resume DIR  starts the cluster kept in DIR again, with what it held.
 # Connect with "host=DIR user=postgres dbname=postgres" (trust: no password; only a role named
 # regpw, when a test makes one, must give its password). Keep DIR short: a
 # socket's path is limited to about 100 characters. The server and initdb refuse to run as root, so
@@ -15,7 +17,7 @@ bin=${REG_PG_BIN:-/usr/lib/postgresql/15/bin}
 action=${1:-}
 dir=${2:-}
 if [ -z "$action" ] || [ -z "$dir" ]; then
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|halt|resume DIR" >&2
     exit 2
 fi
 case "$dir" in
@@ -53,20 +55,26 @@ start() {
     # Every user logs in without a password, but one: regpw, for the tests of a password asked for.
     server sh -c "{ echo 'local all regpw scram-sha-256'; cat '$dir/data/pg_hba.conf'; } >'$dir/data/pg_hba.new' &&
         mv '$dir/data/pg_hba.new' '$dir/data/pg_hba.conf'"
+    run
+    echo "PostgreSQL running: host=$dir user=postgres dbname=postgres"
+}
+
+run() {
     if ! server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
         start >/dev/null; then
         cat "$dir/server.log" >&2 || true
         exit 1
     fi
-    echo "PostgreSQL running: host=$dir user=postgres dbname=postgres"
 }
 
 case "$action" in
 start) start ;;
 stop) stop ;;
+halt) server "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null ;;
+resume) run ;;
 *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|halt|resume DIR" >&2
     exit 2
     ;;
 esac

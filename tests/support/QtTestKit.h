@@ -24,6 +24,7 @@ public:
     bool choose(const std::string& text, const std::string& title, const std::string&, const std::string&) override {
         return answer(text, title);
     }
+    bool retryOrCancel(const std::string& text, const std::string& title) override { return answer(text, title); }
     // Lists to choose from are recorded and answered from the script, unless a test shows the real one.
     ListChoice chooseFromList(const std::string& text, const std::string& title,
                               const std::vector<std::string>& headers,

@@ -401,6 +401,47 @@ private slots:
         QCOMPARE(kit->shown.size(), size_t(0));
     }
 
+    void aListThatFailsToLoadSaysSoAndOffersRetry() {
+        const std::string notLoaded = "The list could not be loaded from the register. Retry to load it again, or "
+                                      "Cancel to keep what the list showed before.";
+        addActivities({"CHESS", "DANCE"});
+        auto b = activities([](const std::string& op) { return op; });
+        QCOMPARE(grid(*b)->model()->rowCount(), 2);
+
+        // Cancelled: the rows of the last load stay, with their count, never an empty list.
+        QVERIFY(fixture.exec("ALTER TABLE Activity_Table RENAME TO Activity_Away"));
+        kit->answers = {false};
+        b->MONTAGRID();
+        QCOMPARE(kit->questions.size(), size_t(1));
+        QCOMPARE(kit->questions[0].text, notLoaded);
+        QCOMPARE(grid(*b)->model()->rowCount(), 2);
+        QCOMPARE(cell(*b, 2, 2), QString("DANCE"));
+        QCOMPARE(child<QLabel>(*b, "Lbl_Count")->text(), QString("2 of 2"));
+
+        // Retried once the table is back: the list as it is now.
+        kit->questions.clear();
+        kit->answers = {true};
+        kit->whileAsked = [this] {
+            QVERIFY(fixture.exec("ALTER TABLE Activity_Away RENAME TO Activity_Table"));
+            addActivities({"ART"});
+        };
+        b->MONTAGRID();
+        kit->whileAsked = nullptr;
+        QCOMPARE(kit->questions.size(), size_t(1));
+        QCOMPARE(grid(*b)->model()->rowCount(), 3);
+        QCOMPARE(child<QLabel>(*b, "Lbl_Count")->text(), QString("3 of 3"));
+
+        // A list that never loaded says so, not "0 of 0".
+        QVERIFY(fixture.exec("ALTER TABLE Activity_Table RENAME TO Activity_Away"));
+        kit->questions.clear();
+        kit->answers = {false};
+        auto never = activities([](const std::string& op) { return op; });
+        QCOMPARE(kit->questions.size(), size_t(1));
+        QCOMPARE(grid(*never)->model()->rowCount(), 0);
+        QCOMPARE(child<QLabel>(*never, "Lbl_Count")->text(), QString("Not loaded"));
+        QVERIFY(fixture.exec("ALTER TABLE Activity_Away RENAME TO Activity_Table"));
+    }
+
     void commandsWithoutARecordOpenNoForm() {
         auto b = activities([](const std::string& op) { return op; });
         b->OPER_TABLE("Update");
