@@ -1,7 +1,8 @@
 // The register's safety measured on a register of a given size: the backup against a plain copy
 // of the file, and the checks against a plain read of it, each figure and its floor timed in the
-// same rounds of one process (bench/Rounds.h), every round in a new random order of the two
-// groups, the copy's and the read's, so that neither always runs first. Usage: bench_safety
+// same rounds of one process (bench/Rounds.h), every round in a new random order of the three
+// groups, the copy's, the read's and the save's, so that none always runs first; and a save
+// with its commit's folder synced against the same save without. Usage: bench_safety
 // --rows=N [--data=FOLDER] [--rounds=N] [--seed=N] [--smoke].
 #include "Measure.h"
 #include "appdata/Backups.h"
@@ -10,6 +11,8 @@
 #include "bench/Options.h"
 #include "bench/Rounds.h"
 #include "core/Kit.h"
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -180,6 +183,50 @@ int main(int argc, char** argv) {
         "thorough check (integrity_check)", readFloor, [&] { thorough = reg::checkRegisterFile(file, true); },
         [&] { checked(thorough, "the thorough check"); });
     const std::size_t quickFigure = 3;
+    // A save as the record form makes it (the record read, one field changed, the update), as
+    // the program's connection commits it, with the folder synced after the journal is deleted
+    // (EXTRA), against the same save committed without that sync (FULL): what a save reported as
+    // done pays to survive a power cut. Several saves a sample, so that one fsync's jitter does
+    // not make the figure.
+    constexpr int kSaves = 25;
+    sqlite3* raw = d->oDb_->sqliteHandle();
+    int saved = 0;
+    std::string lastDistrict;
+    auto saveSome = [&] {
+        for (int i = 0; i < kSaves; ++i) {
+            lastDistrict = "DISTRICT " + std::to_string(++saved % 2);
+            reg::MYDB_OPERATION("Start", "Associate");
+            if (!reg::MYDB_OPERATION("Read", "Associate", "Matricula=1"))
+                fail("the associate to change could not be read");
+            reg::MYDB_FIELDVALUE("Associate", "Res_District", reg::Value{lastDistrict});
+            if (!reg::MYDB_OPERATION("Update", "Associate", "Matricula=1"))
+                fail("a save failed");
+        }
+    };
+    auto savesStored = [&] {
+        const std::optional<reg::RowList> r = reg::MYDB_SELECT("Associate", "Res_District", "Matricula=1");
+        if (!r || r->size() != 1 || r->value(0, 0) != reg::Value{lastDistrict})
+            fail("the last save is not in the register");
+    };
+    auto synchronous = [&](const char* level) {
+        if (sqlite3_exec(raw, (std::string("PRAGMA synchronous=") + level + ";").c_str(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            fail("the connection's synchronous setting could not be changed");
+    };
+    const int saveFloor = static_cast<int>(figures.size());
+    add(
+        "floor: save, folder not synced (FULL)", -1,
+        [&] {
+            synchronous("FULL");
+            saveSome();
+        },
+        [&] {
+            synchronous("EXTRA");
+            savesStored();
+        });
+    figures.back().units = [] { return double(kSaves); };
+    add("save with the folder synced (EXTRA)", saveFloor, saveSome, savesStored);
+    figures.back().units = [] { return double(kSaves); };
 
     // The file in the system's cache before the first round, so that figures and floors alike read
     // it from there: one reading from the disk and the other from the cache would measure the disk.
