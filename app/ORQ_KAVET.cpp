@@ -318,8 +318,11 @@ int MAIN() {
         return 0;
     }
 
-    if (!checkRegisterAtStartUp())
+    // A damaged register ends the program as a register that cannot be opened does.
+    if (!checkRegisterAtStartUp()) {
+        kit().endProgram();
         return 0;
+    }
 
     MainWindow window(screen.width(), screen.height(), programCommands());
     const QSize placed = screenSize();
@@ -333,6 +336,8 @@ int MAIN() {
 
     window.show();
     QTimer::singleShot(0, &window, [] {
+        // The full check runs while the login is on the screen and the clerk works.
+        checkRegisterInBackground();
         if (!GETUSER())
             kit().releaseWindow("Main_Win");
     });

@@ -75,6 +75,26 @@ std::string missingTable(SqliteFile& file) {
     return "";
 }
 
+// SQLite's check of an open file, in words for the user: "" for a file in good order.
+std::string integrityProblem(SqliteFile& c, bool thorough, const Progress& progress) {
+    FileStatus status;
+    const std::function<void()> tick = progress ? std::function<void()>([&] { progress(-1); }) : nullptr;
+    const std::optional<std::string> verdict = checkIntegrity(c, thorough, tick, status);
+    if (!verdict)
+        return status.fault == FileFault::NotADatabase ? "it is not a database file"
+                                                       : "it is damaged (" + sqliteWords(status) + ")";
+    if (*verdict == "ok")
+        return "";
+    // The first finding, without the name of the schema SQLite puts before it.
+    std::string finding = *verdict;
+    if (finding.starts_with("*** in database main ***\n"))
+        finding.erase(0, finding.find('\n') + 1);
+    finding = finding.substr(0, finding.find('\n'));
+    if (finding.size() > 60)
+        finding = finding.substr(0, 57) + "...";
+    return "it is damaged (SQLite finds: " + finding + ")";
+}
+
 std::string registerName() {
     return fs::path(registerFileName()).filename().string();
 }
@@ -86,6 +106,30 @@ fs::path markFile() {
 fs::path journalOf(const fs::path& file) {
     return fs::path(file.string() + "-journal");
 }
+
+// The good copy a replacement of a damaged register puts in its place; while it is there, the
+// replacement is not finished.
+fs::path replacementOf(const fs::path& register_) {
+    return fs::path(register_.string() + ".restoring");
+}
+
+// The note left when the full check found the register damaged: the next start checks it fully
+// again before it is used, since the quick check does not see every damage the full one does.
+fs::path damageNote() {
+    return registerFile().parent_path() / ("." + registerName() + ".damage-found");
+}
+
+// True when a register set aside as damaged is beside the register's place.
+bool damagedRegisterAside(const fs::path& register_) {
+    const std::string prefix = register_.filename().string() + ".damaged-";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(register_.parent_path(), ec))
+        if (e.path().filename().string().starts_with(prefix))
+            return true;
+    return false;
+}
+
+std::function<void(const char*)> gReplaceStep;
 
 // Writes a copy by `copy` (which gives "" when it is done, or why it is not) under a temporary
 // name beside `target`, checks it, then gives it its name: an interrupted copy is never taken for
@@ -239,24 +283,9 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
         check.problem = "it cannot be opened (" + sqliteWords(status) + ")";
         return check;
     }
-    const std::function<void()> tick = progress ? std::function<void()>([&] { progress(-1); }) : nullptr;
-    const std::optional<std::string> verdict = checkIntegrity(*c, thorough, tick, status);
-    if (!verdict) {
-        check.problem = status.fault == FileFault::NotADatabase ? "it is not a database file"
-                                                                : "it is damaged (" + sqliteWords(status) + ")";
+    check.problem = integrityProblem(*c, thorough, progress);
+    if (!check.ok())
         return check;
-    }
-    if (*verdict != "ok") {
-        // The first finding, without the name of the schema SQLite puts before it.
-        std::string finding = *verdict;
-        if (finding.starts_with("*** in database main ***\n"))
-            finding.erase(0, finding.find('\n') + 1);
-        finding = finding.substr(0, finding.find('\n'));
-        if (finding.size() > 60)
-            finding = finding.substr(0, 57) + "...";
-        check.problem = "it is damaged (SQLite finds: " + finding + ")";
-        return check;
-    }
     check.problem = missingTable(*c);
     if (!check.ok())
         return check;
@@ -514,7 +543,7 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     if (!source)
         return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
     // The copy is made first, so that a failure leaves the damaged register where it was.
-    const fs::path fresh = fs::path(register_.string() + ".restoring");
+    const fs::path fresh = replacementOf(register_);
     fs::remove(fresh, ec);
     SafetyOutcome copy = writeChecked(fresh, progress, [&](const fs::path& part) -> std::string {
         const FileStatus copied = copyDatabase(*source, part, progress);
@@ -522,10 +551,13 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     });
     if (!copy.ok())
         return copy;
-    fs::rename(register_, aside, ec);
-    if (ec) {
-        fs::remove(fresh, ec);
-        return {register_, "the damaged register could not be set aside (" + ec.message() + ")"};
+    // No register at all (removed since its damage was found) leaves nothing to set aside.
+    if (fs::exists(register_, ec)) {
+        fs::rename(register_, aside, ec);
+        if (ec) {
+            fs::remove(fresh, ec);
+            return {register_, "the damaged register could not be set aside (" + ec.message() + ")"};
+        }
     }
     // Its journal goes with it: left here, SQLite would apply it to the restored file.
     for (const char* j : {"-journal", "-wal", "-shm"}) {
@@ -533,18 +565,70 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
         if (fs::exists(from, ec))
             fs::rename(from, fs::path(aside.string() + j), ec);
     }
+    // A program stopped from here on leaves the good copy under its own name, and the next start
+    // finishes the replacement (finishInterruptedReplacement).
+    syncPath(register_.parent_path(), true);
+    if (gReplaceStep)
+        gReplaceStep("set aside");
     fs::rename(fresh, register_, ec);
     if (ec)
         return {register_, "the backup could not be put in place (" + ec.message() + ")"};
     syncPath(register_.parent_path(), true);
+    fs::remove(damageNote(), ec);
     return {register_, ""};
+}
+
+void setReplaceStepHookForTests(std::function<void(const char* step)> hook) {
+    gReplaceStep = std::move(hook);
+}
+
+bool finishInterruptedReplacement() {
+    const fs::path register_ = registerFile();
+    const fs::path fresh = replacementOf(register_);
+    std::error_code ec;
+    if (!fs::exists(fresh, ec))
+        return false;
+    // The copy gets its name only once it is complete and checked (writeChecked), so a copy under
+    // that name is whole. With the register still in place the set-aside never happened: the copy
+    // goes, and the register's check offers the backup again.
+    if (fs::exists(register_, ec)) {
+        fs::remove(fresh, ec);
+        return false;
+    }
+    fs::rename(fresh, register_, ec);
+    if (ec)
+        return false;
+    syncPath(register_.parent_path(), true);
+    fs::remove(damageNote(), ec);
+    return true;
+}
+
+void noteDamageFound() {
+    const int fd = ::open(damageNote().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+FileCheck checkRegisterIntegrity(const fs::path& file, const Progress& progress) {
+    FileCheck check;
+    FileStatus status;
+    const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
+    check.problem = c ? integrityProblem(*c, true, progress) : "it cannot be opened (" + sqliteWords(status) + ")";
+    return check;
 }
 
 FileCheck checkRegisterAtStart(const Progress& progress) {
     const fs::path register_ = registerFile();
     std::error_code ec;
-    if (!fs::exists(register_, ec))
-        return {};
+    finishInterruptedReplacement();
+    if (!fs::exists(register_, ec)) {
+        // A new empty register made here would be taken for the register, with the damaged one
+        // and its backups unused beside it.
+        FileCheck missing;
+        if (damagedRegisterAside(register_))
+            missing.problem = "it is not there, and a damaged register set aside is beside its place";
+        return missing;
+    }
     if (fs::exists(journalOf(register_), ec)) {
         // SQLite rolls a hot journal back on the first read of a connection that may write: the
         // register is then as its last finished write left it. A read-only check could not.
@@ -552,12 +636,16 @@ FileCheck checkRegisterAtStart(const Progress& progress) {
         if (const SqliteFilePtr c = openSqliteFile(register_, OpenMode::ReadWrite, status))
             readSchema(*c);
     }
-    return checkRegisterFile(register_, false, progress);
+    const bool thorough = fs::exists(damageNote(), ec);
+    FileCheck check = checkRegisterFile(register_, thorough, progress);
+    if (check.ok() && thorough)
+        fs::remove(damageNote(), ec);
+    return check;
 }
 
-std::optional<BackupFile> newestGoodBackup(const Progress& progress) {
+std::optional<BackupFile> newestGoodBackup(const Progress& progress, bool thorough) {
     for (const BackupFile& b : listBackups(backupFolder()))
-        if (checkRegisterFile(b.path, false, progress).ok())
+        if (checkRegisterFile(b.path, thorough, progress).ok())
             return b;
     return std::nullopt;
 }

@@ -148,15 +148,39 @@ ChangesSinceBackup changesSinceBackup(const fs::path& backup);
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress = {});
 
 // For a damaged register, before it is opened: moves it (and its journal) aside under a name
-// that says so, and puts a copy of the backup in its place. The damaged file stays unchanged.
+// that says so, and puts a copy of the backup in its place (a register no longer there has
+// nothing to set aside). The damaged file stays unchanged. A program stopped between the steps
+// leaves what finishInterruptedReplacement completes.
 SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& progress = {});
 
-// For start-up, before the register is opened: SQLite's own recovery of a write that did not
-// finish (its journal rolled back), then the quick check. `problem` is "" for a register in good
-// order, or when there is no register yet.
+// For start-up, before the register is opened: a replacement of a damaged register that was
+// stopped half-way finished (finishInterruptedReplacement), SQLite's own recovery of a write that
+// did not finish (its journal rolled back), then the quick check (the full one when the last full
+// check found damage: noteDamageFound). `problem` is "" for a register in good order, or when
+// there is no register yet and none was set aside as damaged; with no register but a damaged one
+// set aside beside its place, it says so, so that no empty register is made in its place.
 FileCheck checkRegisterAtStart(const Progress& progress = {});
 
-// The newest backup that passes the check; none when there is none.
-std::optional<BackupFile> newestGoodBackup(const Progress& progress = {});
+// The newest backup that passes the check (the full check when `thorough`: a backup made of a
+// register whose index alone is damaged passes the quick one); none when there is none.
+std::optional<BackupFile> newestGoodBackup(const Progress& progress = {}, bool thorough = false);
+
+// SQLite's full integrity check of a file alone, on a connection of its own, read-only: it reads
+// nothing of the dictionary, so it may run on a thread of its own. `problem` is "" when SQLite
+// finds the file in good order.
+FileCheck checkRegisterIntegrity(const fs::path& file, const Progress& progress = {});
+
+// Notes that the full check found the register damaged, for the next start (checkRegisterAtStart).
+void noteDamageFound();
+
+// Finishes a replacement of a damaged register that a stopped program left half-way: the damaged
+// register set aside and the checked copy of the backup still under its own name is put in the
+// register's place. A copy beside a register still in place (stopped before the set-aside) is
+// removed. True when the replacement was finished.
+bool finishInterruptedReplacement();
+
+// For tests: called between the steps of replaceDamagedRegister, with the step just done ("set
+// aside"), so that a test can stop the process there for real; nullptr for none.
+void setReplaceStepHookForTests(std::function<void(const char* step)> hook);
 
 } // namespace reg

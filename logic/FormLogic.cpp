@@ -1,6 +1,7 @@
 // The record form's layout pass and its validate, store and delete operations.
 #include "logic/FormLogic.h"
 
+#include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
@@ -322,6 +323,12 @@ DuplicateAnswer askAboutDuplicates(FieldList& fields, const std::string& table) 
 std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string& table, const std::string& operation) {
     const Operation op = operationOf(operation);
     const bool writes = op == Operation::Insert || op == Operation::Update;
+    // A register known to be damaged is not written to: one message in plain words instead of
+    // the SQL layer's refusal, and the form stays open with what was typed.
+    if (registerDamaged()) {
+        tellSaveRefusedForDamage();
+        return "";
+    }
     // The table's own rule comes before the check, which then sees what it made of the input.
     const RecordRules* rules = rulesOf(table);
     RecordRules::AfterStore afterStore;

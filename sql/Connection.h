@@ -6,6 +6,7 @@
 #include "core/Value.h"
 #include "sql/RowList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,11 @@ public:
     // Whether the connection to a server is lost (or its transaction was lost with it) and its
     // failures were told as such; never on a file.
     virtual bool connectionLost() const { return false; }
+    // The mark that, once set, makes refusal turn away every statement but transaction control:
+    // the file is known to be damaged. Shared, so that a check on another thread can set it while
+    // this connection is in use; it is never cleared. None on a server, whose damage its own
+    // engine reports.
+    virtual std::shared_ptr<std::atomic<bool>> damageMark() const { return nullptr; }
     // The SQLite handle, for what only SQLite does (its backups); nullptr on a server.
     virtual sqlite3* sqliteHandle() const { return nullptr; }
 

@@ -173,7 +173,8 @@ public:
 
     std::optional<std::string> refusal(std::string_view text, bool checkMoved) override {
         if (!checkMoved)
-            return damaged_ && !isTransactionControl(text) ? std::optional<std::string>(kDamaged) : std::nullopt;
+            return damaged_->load() && !isTransactionControl(text) ? std::optional<std::string>(kDamaged)
+                                                                   : std::nullopt;
         // SQLite goes on reading a file that was deleted or replaced as if nothing happened, and
         // refuses to write to it with a "readonly database" message that explains nothing; so a
         // statement on such a file is not run, and the user is told why. One stat of the file per
@@ -246,6 +247,7 @@ public:
     std::int64_t lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
     bool wroteAnything() const override { return sqlite3_total_changes64(db_) > 0; }
     sqlite3* sqliteHandle() const override { return db_; }
+    std::shared_ptr<std::atomic<bool>> damageMark() const override { return damaged_; }
 
     bool isRowidAlias(const std::string& table, const std::string& column) override {
         const char* type = nullptr;
@@ -269,7 +271,7 @@ private:
     SqlError lastError() {
         const int code = sqlite3_errcode(db_) & 0xFF;
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-            damaged_ = true;
+            damaged_->store(true);
         const bool refuses = code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_READONLY ||
                              code == SQLITE_CANTOPEN || code == SQLITE_CORRUPT || code == SQLITE_NOTADB ||
                              code == SQLITE_PERM || code == SQLITE_NOMEM;
@@ -278,7 +280,8 @@ private:
 
     SqliteHandle handle_;
     sqlite3* db_; // handle_'s, for as long as the connection lives
-    bool damaged_ = false;
+    // Set by SQLite's own report of damage, or by the full check on its thread (damageMark).
+    std::shared_ptr<std::atomic<bool>> damaged_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace

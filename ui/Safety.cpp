@@ -1,6 +1,7 @@
 // The register's safety on the screen.
 #include "ui/Safety.h"
 
+#include "appdata/BackgroundCheck.h"
 #include "appdata/Backups.h"
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
@@ -17,6 +18,8 @@
 #include "sql/ServerTarget.h"
 #include "ui/Login.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -26,8 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace reg {
 
@@ -195,12 +200,18 @@ bool keptOnServer(const char* title) {
 } // namespace
 
 bool checkRegisterAtStartUp() {
-    if (registerOnServer() || (lastSessionEndedCleanly() && !journalLeftBehind()))
+    if (registerOnServer())
         return true;
+    // Checked at every start, not only after a crash: a file damaged while the program was not
+    // running (a disk fault, a copy cut short) would otherwise be used and written to. The quick
+    // check takes about a third of a second at a million associates.
+    const bool crashed = !lastSessionEndedCleanly() || journalLeftBehind();
     FileCheck check;
     {
-        ProgressWindow progress(QString::fromUtf8(kCheckTitle),
-                                QStringLiteral("The program did not end properly last time: checking the register…"));
+        ProgressWindow progress(
+            QString::fromUtf8(kCheckTitle),
+            crashed ? QStringLiteral("The program did not end properly last time: checking the register…")
+                    : QStringLiteral("Checking the register…"));
         check = checkRegisterAtStart(progress.callback());
     }
     if (check.ok())
@@ -246,6 +257,140 @@ bool checkRegisterAtStartUp() {
     return true;
 }
 
+namespace {
+
+// The full check under way, the connection it checks, and what came of it.
+std::unique_ptr<BackgroundCheck> gCheck;
+std::uint64_t gCheckedConnection = 0;
+std::string gDamage;       // the full check's finding; "" while none
+bool gDamageTold = false;  // the clerk was told of it
+bool gOfferDue = false;    // the newest good backup is to be offered once the main window is free
+bool gInsideOffer = false; // a message of the offer is open: the timer does not start another
+QTimer* gCheckTimer = nullptr;
+
+// The newest backup that passes the full check offered in place of the damaged register, which is
+// closed, set aside and replaced (replaceDamagedRegister) when the clerk agrees.
+void offerBackupForDamage() {
+    const std::string damaged = "The register " + std::string(kRegisterFileName) + " is damaged:\n" + gDamage +
+                                ".\nNothing more is written to it in this session.";
+    std::optional<BackupFile> good;
+    FileCheck goodCounts;
+    {
+        ProgressWindow progress(QString::fromUtf8(kDamagedTitle),
+                                QStringLiteral("Looking for a backup in good order…"));
+        good = newestGoodBackup(progress.callback(), true);
+        if (good)
+            goodCounts = countRecords(good->path);
+    }
+    if (!good) {
+        msgStop(damaged + "\n\nThere is no backup in good order to put back.\n"
+                          "Do not delete the register: ask for help to rescue it.",
+                kDamagedTitle);
+        return;
+    }
+    const bool restore = msgChoose(damaged + "\n\nThe newest backup in good order is of " + stampText(good->stamp) +
+                                       ":\n" + contents(goodCounts) +
+                                       ". What was entered after it is not in it.\n"
+                                       "The damaged register is kept beside it, under a name that says so,\n"
+                                       "for whoever can rescue what it holds.\n\nPut that backup back now?",
+                                   kDamagedTitle, "Restore the backup", "Not now");
+    if (!restore)
+        return;
+    resetMyDatabaseForTests(); // the register closed, so that it can be set aside
+    SafetyOutcome out;
+    {
+        ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Putting the backup back…"));
+        out = replaceDamagedRegister(good->path, progress.callback());
+    }
+    if (!MYDATABASE() || !out.ok()) {
+        msgStop("The backup could not be put back: " + out.problem +
+                    ".\nThe damaged register has not been changed. End the program and ask for help.",
+                kDamagedTitle);
+        return;
+    }
+    gDamage.clear();
+    gKeepMark = false;
+    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it.",
+            kDamagedTitle);
+}
+
+// True when no window is open over the main one (a record form, a list, the login, a message):
+// the register can then be closed and replaced without pulling records from under a window.
+bool mainWindowFree() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w))
+            return false;
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+// The timer's look at the check: its finding told once, and the offer made once the main window
+// is free (no record window or list open over it, whose records would go with the register).
+void followBackgroundCheck() {
+    if (gInsideOffer)
+        return;
+    if (gCheck) {
+        const std::optional<FileCheck> result = gCheck->result();
+        if (!result)
+            return;
+        gCheck.reset();
+        DSQLite* d = MYDATABASE();
+        // A register restored meanwhile is another register: its check was of what is gone.
+        if (!result->ok() && d && d->oDb_ && d->oDb_->serial() == gCheckedConnection) {
+            gDamage = result->problem;
+            gKeepMark = true;
+            gOfferDue = true;
+            noteDamageFound();
+        }
+    }
+    if (gDamage.empty()) {
+        gCheckTimer->stop();
+        return;
+    }
+    const bool free = mainWindowFree();
+    gInsideOffer = true;
+    if (!gDamageTold && !free)
+        msgStop("The register " + std::string(kRegisterFileName) + " is damaged: " + gDamage +
+                    ".\nNothing more is written to it, so that nothing you enter is lost in it. What you "
+                    "typed stays on the screen.\nClose the open windows: the program then offers to put back "
+                    "the newest backup in good order.",
+                kDamagedTitle);
+    gDamageTold = true;
+    if (free && gOfferDue) {
+        gOfferDue = false;
+        offerBackupForDamage();
+    }
+    gInsideOffer = false;
+    if (gDamage.empty() || !gOfferDue)
+        gCheckTimer->stop();
+}
+
+} // namespace
+
+void checkRegisterInBackground() {
+    DSQLite* d = MYDATABASE();
+    if (registerOnServer() || gCheck || !d || !d->oDb_)
+        return;
+    gDamage.clear();
+    gDamageTold = false;
+    gOfferDue = false;
+    gCheckedConnection = d->oDb_->serial();
+    gCheck = std::make_unique<BackgroundCheck>(registerFile(), d->oDb_->damageMark());
+    if (!gCheckTimer) {
+        gCheckTimer = new QTimer(qApp);
+        gCheckTimer->setObjectName(QStringLiteral("Timer_RegisterCheck"));
+        QObject::connect(gCheckTimer, &QTimer::timeout, qApp, followBackgroundCheck);
+        // A save refused for damage asks for the offer; it comes once the form is closed.
+        setBackupOfferForDamage([] {
+            gOfferDue = true;
+            gDamageTold = true;
+            if (gDamage.empty())
+                gDamage = "it was found damaged while the program was using it";
+            gCheckTimer->start(100);
+        });
+    }
+    gCheckTimer->start(100);
+}
+
 void startSession() {
     if (registerOnServer())
         return;
@@ -258,7 +403,10 @@ void startSession() {
 void endSession() {
     if (!std::exchange(gStarted, false))
         return;
-    if (sessionWrote())
+    gCheck.reset(); // the full check ends before the register is closed
+    // A register found damaged is not backed up: its copy could pass the quick check of the
+    // backups and be offered later as a good one.
+    if (sessionWrote() && !gKeepMark)
         backUpWithProgress("");
     if (!gKeepMark)
         markSessionClosed();
@@ -352,6 +500,7 @@ void checkRegisterNow() {
         return;
     }
     gKeepMark = true;
+    noteDamageFound();
     msgStop("The register cannot be used safely: " + check.problem +
                 ".\nDo not enter anything more. End the program and start it again:\n"
                 "it will offer to put back the newest backup in good order.",

@@ -14,6 +14,11 @@ namespace reg {
 bool checkRegisterAtStartUp();
 // Once the register is open: marks the session and makes the day's first backup when due.
 void startSession();
+// Once the login is shown: the register's full check on a thread of its own (the clerk works
+// meanwhile). Damage found stops every write at once and is told at once; the newest good backup
+// is offered as soon as no other window than the main one is open, and put in place of the
+// register when the clerk agrees. Once per register opened.
+void checkRegisterInBackground();
 // When the program ends: backs the register up when the session wrote to it, and clears the
 // session's mark. A failed backup is told in one message and ends nothing. Once per session.
 void endSession();

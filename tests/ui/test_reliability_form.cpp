@@ -353,8 +353,11 @@ private slots:
         const int status = inNewProcess("start-up", shown);
         QVERIFY2(WIFEXITED(status), ("the program did not end by itself; it showed: " + shown).c_str());
         QCOMPARE(WEXITSTATUS(status), 0);
-        QCOMPARE(shown, std::string("1||Database can not be connected!\n"
-                                    "0|Unable to Proceed|Database could not Connected!\n"));
+        // The check at start finds it before it is opened, and says so in plain words.
+        QCOMPARE(shown, std::string("0|Damaged Register|The register KAVET_Idosos.Sqlite cannot be used:\n"
+                                    "it is not a database file.\nIt has not been changed.\n\n"
+                                    "There is no backup in good order to put back. The program will end.\n"
+                                    "Do not delete the register: ask for help to rescue it.\n"));
         QCOMPARE(test::fileBytes(kFile), text);
         QVERIFY(!std::filesystem::exists(std::string(kFile) + "-journal"));
     }
