@@ -789,7 +789,14 @@ public:
         // savepoint is set apart: a text that does not even parse runs none of its own statements.
         const bool guarded = !control && s.openSavepoint("reg_s");
         const std::int64_t changesBefore = s.changes;
+        const bool idle = s.status() == PQTRANS_IDLE;
         std::optional<SqlError> error = s.run(guarded ? statements + "\n;RELEASE SAVEPOINT reg_s" : statements);
+        // A connection found lost at a BEGIN outside any transaction ran nothing and held nothing:
+        // opened again, the BEGIN runs once more, so a server restarted since the last statement
+        // costs the clerk nothing. A write is never run twice: whether it reached the server before
+        // the connection went is not known.
+        if (error && error->connectionLost && idle && (word == "BEGIN" || word == "START") && s.reopen())
+            error = s.run(statements);
         if (error && guarded && s.failedState == "42601" && !s.bad()) {
             // A text that does not parse ran nothing; alone, it says what is wrong with it rather than
             // with the release after it ("at end of input", not "at or near ;").
@@ -813,6 +820,73 @@ public:
     // connection free between rows), 0.84 s for psql -A -t and 3.9 s for psql.
     std::optional<RowList> query(const std::string& query, const RowProgress& progress,
                                  std::optional<SqlError>& error) override {
+        // A SELECT outside any transaction that found the connection lost is run once more on it
+        // opened again: it wrote nothing, and nothing of a transaction went with the connection
+        // (a query that writes, INSERT ... RETURNING, is never run twice).
+        const bool idle = s_->status() == PQTRANS_IDLE && firstSqlWord(query) == "SELECT";
+        std::optional<RowList> rows = queryOnce(query, progress, error);
+        if (!rows && error && error->connectionLost && idle && s_->reopen()) {
+            error.reset();
+            rows = queryOnce(query, progress, error);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CursorSource> cursor(const std::string& query, std::optional<SqlError>& error) override {
+        if (s_->bad()) {
+            error = s_->goneError();
+            return nullptr;
+        }
+        auto cursor = std::make_unique<PgCursor>(s_);
+        if (!cursor->open(query, error))
+            return nullptr;
+        return cursor;
+    }
+
+    std::unique_ptr<KeyedSource> keyed(const std::string& query, std::optional<SqlError>& error) override {
+        // Preparing writes nothing: outside any transaction, a connection found lost is opened
+        // again and the statement prepared once more on it.
+        const bool idle = s_->status() == PQTRANS_IDLE;
+        std::unique_ptr<KeyedSource> source = keyedOnce(query, error);
+        if (!source && error && error->connectionLost && idle && s_->reopen()) {
+            error.reset();
+            source = keyedOnce(query, error);
+        }
+        return source;
+    }
+
+    bool inTransaction() const override {
+        const PGTransactionStatusType t = s_->status();
+        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || s_->lostTransaction;
+    }
+    std::int64_t changes() const override { return s_->changes; }
+
+    std::int64_t lastInsertId() override {
+        Session& s = *s_;
+        if (s.bad())
+            return 0;
+        // A session that used no sequence yet has no lastval(): 0, and the transaction open stays usable.
+        const bool guarded = s.status() == PQTRANS_INTRANS;
+        std::int64_t id = 0;
+        const std::optional<SqlError> error =
+            s.run(guarded ? "SAVEPOINT reg_l; SELECT lastval(); RELEASE SAVEPOINT reg_l" : "SELECT lastval()",
+                  [&](const PGresult* r) {
+                      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+                          id = parseInteger(PQgetvalue(r, 0, 0));
+                  });
+        if (error && guarded && !s.bad())
+            s.closeSavepoint("reg_l", true);
+        return error ? 0 : id;
+    }
+
+    bool isRowidAlias(const std::string&, const std::string&) override { return false; }
+    bool wroteAnything() const override { return s_->wrote; }
+    bool connectionLost() const override { return s_->bad() || s_->lostTransaction; }
+
+private:
+    // One run of the query, as query() gives it.
+    std::optional<RowList> queryOnce(const std::string& query, const RowProgress& progress,
+                                     std::optional<SqlError>& error) {
         Session& s = *s_;
         if (s.bad()) {
             error = s.goneError();
@@ -867,18 +941,8 @@ public:
         return rows;
     }
 
-    std::unique_ptr<CursorSource> cursor(const std::string& query, std::optional<SqlError>& error) override {
-        if (s_->bad()) {
-            error = s_->goneError();
-            return nullptr;
-        }
-        auto cursor = std::make_unique<PgCursor>(s_);
-        if (!cursor->open(query, error))
-            return nullptr;
-        return cursor;
-    }
-
-    std::unique_ptr<KeyedSource> keyed(const std::string& query, std::optional<SqlError>& error) override {
+    // One preparation of the keyed read, as keyed() gives it.
+    std::unique_ptr<KeyedSource> keyedOnce(const std::string& query, std::optional<SqlError>& error) {
         Session& s = *s_;
         if (s.bad()) {
             error = s.goneError();
@@ -904,35 +968,6 @@ public:
         return std::make_unique<PgKeyed>(s_, text, name, convsOf(described.get()));
     }
 
-    bool inTransaction() const override {
-        const PGTransactionStatusType t = s_->status();
-        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || s_->lostTransaction;
-    }
-    std::int64_t changes() const override { return s_->changes; }
-
-    std::int64_t lastInsertId() override {
-        Session& s = *s_;
-        if (s.bad())
-            return 0;
-        // A session that used no sequence yet has no lastval(): 0, and the transaction open stays usable.
-        const bool guarded = s.status() == PQTRANS_INTRANS;
-        std::int64_t id = 0;
-        const std::optional<SqlError> error =
-            s.run(guarded ? "SAVEPOINT reg_l; SELECT lastval(); RELEASE SAVEPOINT reg_l" : "SELECT lastval()",
-                  [&](const PGresult* r) {
-                      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-                          id = parseInteger(PQgetvalue(r, 0, 0));
-                  });
-        if (error && guarded && !s.bad())
-            s.closeSavepoint("reg_l", true);
-        return error ? 0 : id;
-    }
-
-    bool isRowidAlias(const std::string&, const std::string&) override { return false; }
-    bool wroteAnything() const override { return s_->wrote; }
-    bool connectionLost() const override { return s_->bad() || s_->lostTransaction; }
-
-private:
     std::shared_ptr<Session> s_;
 };
 

@@ -108,5 +108,19 @@ TEST_F(ServerOutage, ASaveAndALoadDuringTheOutageFailInPlainWordsAndWorkOnceTheS
     EXPECT_EQ(SQL2STRING(names->value(1, 0)), "BENTO");
 }
 
+TEST_F(ServerOutage, AListOpenedAfterTheServerWasRestartedMeanwhileLoadsWithoutAWord) {
+    test::fillAssociate("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate")) << shownTexts();
+    BrowseState list;
+    ASSERT_TRUE(openBrowse(list, "Associate", {}, "", "Name", {}, {}, 1, 1920, 1080));
+    // Restarted while the program did nothing: its connection is gone, and it does not know yet.
+    ASSERT_TRUE(server("halt"));
+    ASSERT_TRUE(server("resume"));
+    const std::optional<BrowseRows> rows = loadRows(list);
+    ASSERT_TRUE(rows) << shownTexts();
+    EXPECT_EQ(rows->size(), 1u);
+    EXPECT_TRUE(kit.shown.empty()) << shownTexts();
+}
+
 } // namespace
 } // namespace reg
