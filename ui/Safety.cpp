@@ -199,6 +199,20 @@ bool keptOnServer(const char* title) {
 
 } // namespace
 
+namespace {
+
+// The newest good backup (each checked in full when `thorough`) and what it holds, looked for
+// under a progress window.
+std::optional<BackupFile> lookForGoodBackup(bool thorough, FileCheck& counts) {
+    ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Looking for a backup in good order…"));
+    std::optional<BackupFile> good = newestGoodBackup(progress.callback(), thorough);
+    if (good)
+        counts = countRecords(good->path);
+    return good;
+}
+
+} // namespace
+
 bool checkRegisterAtStartUp() {
     if (registerOnServer())
         return true;
@@ -218,15 +232,8 @@ bool checkRegisterAtStartUp() {
         return true;
     const std::string damaged = "The register " + std::string(kRegisterFileName) + " cannot be used:\n" +
                                 check.problem + ".\nIt has not been changed.";
-    std::optional<BackupFile> good;
     FileCheck goodCounts;
-    {
-        ProgressWindow progress(QString::fromUtf8(kDamagedTitle),
-                                QStringLiteral("Looking for a backup in good order…"));
-        good = newestGoodBackup(progress.callback());
-        if (good)
-            goodCounts = countRecords(good->path);
-    }
+    const std::optional<BackupFile> good = lookForGoodBackup(false, goodCounts);
     if (!good) {
         msgStop(damaged + "\n\nThere is no backup in good order to put back. The program will end.\n"
                           "Do not delete the register: ask for help to rescue it.",
@@ -273,15 +280,8 @@ QTimer* gCheckTimer = nullptr;
 void offerBackupForDamage() {
     const std::string damaged = "The register " + std::string(kRegisterFileName) + " is damaged:\n" + gDamage +
                                 ".\nNothing more is written to it in this session.";
-    std::optional<BackupFile> good;
     FileCheck goodCounts;
-    {
-        ProgressWindow progress(QString::fromUtf8(kDamagedTitle),
-                                QStringLiteral("Looking for a backup in good order…"));
-        good = newestGoodBackup(progress.callback(), true);
-        if (good)
-            goodCounts = countRecords(good->path);
-    }
+    const std::optional<BackupFile> good = lookForGoodBackup(true, goodCounts);
     if (!good) {
         msgStop(damaged + "\n\nThere is no backup in good order to put back.\n"
                           "Do not delete the register: ask for help to rescue it.",

@@ -4,6 +4,7 @@
 #include "appdata/Backups.h"
 #include "support/AppDb.h"
 #include "support/Faults.h"
+#include "support/RegisterDamage.h"
 
 #include <sqlite3.h>
 
@@ -371,28 +372,7 @@ TEST_F(Backups, ADamagedRegisterIsCaughtAtTheNextStartAndRestoredFromItsLastGood
         } else {
             // A writer whose changes spill into the file before it commits, killed there; then its
             // journal is lost (as a copy of the folder without it, or a tool that tidies up).
-            int fds[2];
-            ASSERT_EQ(pipe(fds), 0);
-            const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                sqlite3* w = nullptr;
-                sqlite3_open_v2(kFile, &w, SQLITE_OPEN_READWRITE, nullptr);
-                sqlite3_exec(w,
-                             "PRAGMA cache_size=20; BEGIN; UPDATE Associate SET Res_Address=printf('%.900c', 'N') "
-                             "WHERE Matricula % 2 = 0;",
-                             nullptr, nullptr, nullptr);
-                char c = 'w';
-                (void)!write(fds[1], &c, 1);
-                pause();
-            }
-            char c = 0;
-            ASSERT_EQ(read(fds[0], &c, 1), 1);
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            close(fds[0]);
-            close(fds[1]);
-            ASSERT_TRUE(fs::exists(std::string(kFile) + "-journal"));
+            ASSERT_TRUE(test::crashAWriterMidWrite(kFile));
             fs::remove(std::string(kFile) + "-journal");
         }
         const std::string damagedBytes = fileBytes(kFile);
