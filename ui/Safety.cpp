@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeySequence>
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -66,6 +68,51 @@ std::string contents(const FileCheck& c) {
            of(c.users, "user", "users");
 }
 
+// "2 associates were added, 1 changed and 1 removed": the counts that are not 0, the noun with the
+// first.
+std::string changeCounts(const TableChanges& c, const char* one, const char* many) {
+    const std::pair<std::int64_t, const char*> each[] = {
+        {c.added, "added"}, {c.changed, "changed"}, {c.removed, "removed"}};
+    std::vector<std::string> parts;
+    for (const auto& [n, what] : each)
+        if (n > 0) {
+            const std::string noun = n == 1 ? std::string(" ") + one + " was" : std::string(" ") + many + " were";
+            parts.push_back(counted(n) + (parts.empty() ? noun : "") + " " + what);
+        }
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return out;
+}
+
+// What putting a backup back takes out of the register, for the confirmation: the associates and
+// activities entered, changed or removed since the backup, when the register was last changed
+// (the time its file keeps: changes and removals carry no date of their own), and the users,
+// who stay.
+std::string whatARestoreTakesOut(const ChangesSinceBackup& c) {
+    std::string out;
+    if (!c.ok()) {
+        out = "What was entered since that backup could not be counted: " + c.problem +
+              ". Whatever was entered, changed or removed since then will be as it was in the backup.";
+    } else if (!c.associates.any() && !c.activities.any()) {
+        out = "No associate and no activity was entered, changed or removed since that backup.";
+    } else {
+        std::string counts;
+        if (c.associates.any())
+            counts = changeCounts(c.associates, "associate", "associates");
+        if (c.activities.any())
+            counts += (counts.empty() ? "" : "; ") + changeCounts(c.activities, "activity", "activities");
+        out = "Since that backup, " + counts +
+              ": putting it back takes what was added or changed since then out of the register, and brings back "
+              "what was removed. The register was last changed on " +
+              stampText(stampOf(c.lastWritten)) + " (the time its file was last written).";
+    }
+    out += c.ok() && c.users.any() ? "\nThe users stay as they are now, with their passwords (" +
+                                         changeCounts(c.users, "user", "users") + " since that backup)."
+                                   : "\nThe users stay as they are now, with their passwords.";
+    return out;
+}
+
 std::string sizeText(std::uintmax_t bytes) {
     char text[32];
     if (bytes >= 1024 * 1024)
@@ -97,20 +144,25 @@ bool currentUsersPasswordGiven(const std::string& why) {
     ModalWindow window(QStringLiteral("Win_Password"));
     window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
-    window.setFixedClientSize(460, 150);
     auto* text = new QLabel(qs(why + "\nType your password, " + _CURRENTUSER_ + ":"), &window);
-    text->setGeometry(15, 10, 430, 50);
     text->setWordWrap(true);
+    // As tall as the whole text needs: what a restore takes out of the register is read before
+    // the password is typed, not cut short.
+    const int width = 530;
+    const int height =
+        std::max(50, text->fontMetrics().boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text->text()).height());
+    window.setFixedClientSize(width + 30, height + 100);
+    text->setGeometry(15, 10, width, height);
     auto* box = new QLineEdit(&window);
     box->setObjectName(QStringLiteral("Txt_Pswd"));
     box->setEchoMode(QLineEdit::Password);
-    box->setGeometry(15, 65, 250, 26);
+    box->setGeometry(15, height + 15, 250, 26);
     auto* ok = new QPushButton(QStringLiteral("Ok"), &window);
     ok->setObjectName(QStringLiteral("BTN_Ok"));
-    ok->setGeometry(260, 105, 90, 32);
+    ok->setGeometry(width - 170, height + 55, 90, 32);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
     cancel->setObjectName(QStringLiteral("BTN_Cancel"));
-    cancel->setGeometry(360, 105, 90, 32);
+    cancel->setGeometry(width - 70, height + 55, 90, 32);
     bool given = false;
     auto confirm = [&] {
         given = SEARCH_KEYWORD("", ss(box->text()));
@@ -124,15 +176,42 @@ bool currentUsersPasswordGiven(const std::string& why) {
     return given;
 }
 
-// The list of backups to choose from; the chosen one, or none.
+// A backup saved elsewhere ("Back up now" to a pen drive, another folder), chosen in a file dialog
+// of the program's own (found by its name, typed into as any window); none when the clerk cancels.
+// Its moment is the one its name carries, else its file's last write.
+std::optional<BackupFile> chooseBackupFile(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Restore a Backup From"), QDir::homePath(),
+                       QStringLiteral("Register backups (*.Sqlite);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("Dlg_BackupFile"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const fs::path file = ss(dialog.selectedFiles().front());
+    std::error_code ec;
+    BackupFile chosen{file, {}, fs::file_size(file, ec)};
+    if (const std::optional<Stamp> named = stampOfBackupName(file.filename().string()))
+        chosen.stamp = *named;
+    else
+        chosen.stamp = stampOf(QFileInfo(dialog.selectedFiles().front()).lastModified().toSecsSinceEpoch());
+    return chosen;
+}
+
+// The list of backups to choose from, with "Another file…" for one saved elsewhere; the chosen
+// one, or none.
 std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
     ModalWindow window(QStringLiteral("Win_Restore"));
     window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Restaura")));
     window.setFixedClientSize(640, 420);
-    auto* text = new QLabel(QStringLiteral("Choose the backup to put back. The register as it is now is backed up "
-                                           "first, so nothing is lost."),
-                            &window);
+    auto* text = new QLabel(
+        backups.empty()
+            ? qs("There is no backup in " + backupFolder().string() +
+                 " yet. Choose Another file… to put back a backup saved elsewhere.")
+            : QStringLiteral("Choose the backup to put back. The register as it is now is backed up first, so nothing "
+                             "is lost."),
+        &window);
     text->setGeometry(15, 10, 610, 40);
     text->setWordWrap(true);
     auto* grid = new QTableWidget(static_cast<int>(backups.size()), 5, &window);
@@ -166,18 +245,31 @@ std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
     cancel->setObjectName(QStringLiteral("BTN_Cancel"));
     cancel->setIcon(pictureIcon(QStringLiteral("Cancela")));
     cancel->setGeometry(525, 370, 100, 36);
+    auto* other = new QPushButton(QStringLiteral("&Another file…"), &window);
+    other->setObjectName(QStringLiteral("BTN_OtherFile"));
+    other->setGeometry(15, 370, 150, 36);
     std::optional<BackupFile> chosen;
     auto choose = [&] {
         const int row = grid->currentRow();
-        if (row >= 0)
+        if (row >= 0 && row < static_cast<int>(backups.size()))
             chosen = backups[static_cast<size_t>(row)];
         window.release();
     };
     setEnterAction(grid, choose);
     QObject::connect(grid, &QTableWidget::cellDoubleClicked, &window, choose);
     QObject::connect(restore, &QPushButton::clicked, &window, choose);
+    QObject::connect(other, &QPushButton::clicked, &window, [&] {
+        // The list stays open when the file dialog is cancelled.
+        if ((chosen = chooseBackupFile(&window)))
+            window.release();
+    });
     window.setCancelButton(cancel);
-    setTabChain({grid, restore, cancel});
+    if (backups.empty()) {
+        restore->setEnabled(false);
+        setTabChain({other, cancel, grid});
+    } else {
+        setTabChain({grid, restore, other, cancel});
+    }
     window.run();
     return chosen;
 }
@@ -441,12 +533,7 @@ void backUpNow() {
 void restoreBackup() {
     if (keptOnServer(kRestoreTitle))
         return;
-    const std::vector<BackupFile> backups = listBackups(backupFolder());
-    if (backups.empty()) {
-        msgInfo("There is no backup in " + backupFolder().string() + " yet.", kRestoreTitle);
-        return;
-    }
-    const std::optional<BackupFile> chosen = chooseBackup(backups);
+    const std::optional<BackupFile> chosen = chooseBackup(listBackups(backupFolder()));
     if (!chosen)
         return;
     FileCheck check;
@@ -460,8 +547,16 @@ void restoreBackup() {
                 kRestoreTitle);
         return;
     }
+    ChangesSinceBackup changes;
+    {
+        ProgressWindow progress(QString::fromUtf8(kRestoreTitle),
+                                QStringLiteral("Comparing the register with the backup…"));
+        changes = changesSinceBackup(chosen->path);
+    }
     if (!currentUsersPasswordGiven("The register will be replaced by the backup of " + stampText(chosen->stamp) + " (" +
-                                   contents(check) + ").")) {
+                                   contents(check) + ").\n" + whatARestoreTakesOut(changes) +
+                                   "\nThe register as it is now is first kept as a backup in " +
+                                   backupFolder().string() + ", where this list shows it.")) {
         msgStop("The password was not given right. Nothing was changed.", kRestoreTitle);
         return;
     }
@@ -478,11 +573,6 @@ void restoreBackup() {
     msgInfo("The backup of " + stampText(chosen->stamp) + " was put back.\nThe register as it was before is kept as " +
                 "the backup of " + (now.empty() ? std::string("now") : stampText(now.front().stamp)) + ".",
             kRestoreTitle);
-    // The users are those of the backup: one who is not among them logs in again.
-    const std::optional<RowList> user =
-        MYDB_SELECT("User", "Login", "Login=" + C2SQL(Value{_CURRENTUSER_}, registerDialect()));
-    if (user && user->size() == 0 && !GETUSER())
-        kit().releaseWindow("Main_Win");
 }
 
 void checkRegisterNow() {

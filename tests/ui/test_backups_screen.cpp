@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -128,6 +129,85 @@ private slots:
                 QCOMPARE(countRecords(all.front().path).associates, std::optional<std::int64_t>(3));
             }
         }
+        setBackupClock(nullptr);
+    }
+
+    // A backup saved elsewhere with "Back up now" when the register had no users yet (the first
+    // start's), put back with "Another file…" after two associates and the first user were entered:
+    // the confirmation says what goes and where the register as it is now is kept, and the user
+    // stays, password and all.
+    void restoreAnotherFileKeepsTodaysUsersAndSaysWhatGoes() {
+        test::QtTestKit kit;
+        failures.clear();
+        fixture.fresh();
+        std::time_t now = std::time(nullptr);
+        setBackupClock([&] { return now; });
+        for (const char* name : {"ANA", "BIA"}) {
+            test::fillAssociate(name);
+            QVERIFY(MYDB_OPERATION("Insert", "Associate"));
+        }
+        const fs::path elsewhere = fixture.dir().path() / "pen drive" / "register copy.Sqlite";
+        fs::create_directories(elsewhere.parent_path());
+        QVERIFY(backupDatabase(MYDATABASE()->oDb_.get(), elsewhere).ok());
+        now += 60;
+        MYDB_OPERATION("Start", "User");
+        MYDB_FIELDVALUE("User", "Login", Value{"ADMIN"});
+        MYDB_FIELDVALUE("User", "Password", Value{"secret1"});
+        QVERIFY(MYDB_OPERATION("Insert", "User"));
+        _CURRENTUSER_ = "ADMIN";
+        for (const char* name : {"CAIO", "DORA"}) {
+            test::fillAssociate(name);
+            QVERIFY(MYDB_OPERATION("Insert", "Associate"));
+        }
+        const auto users = [] {
+            std::set<std::string> out;
+            if (const std::optional<RowList> rows = MYDB_SELECT("User", "Login, Password"))
+                for (size_t r = 0; r < rows->size(); ++r)
+                    out.insert(rows->value(r, 0).text() + " " + rows->value(r, 1).text());
+            return out;
+        };
+        const std::set<std::string> todaysUsers = users();
+        QCOMPARE(todaysUsers.size(), size_t(1));
+
+        MainWindow w(1920, 1080, programCommands());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QString confirmation;
+        whenShown("Menu_Backups", [&] {
+            whenShown("Win_Restore", [&] {
+                auto* grid = QApplication::activeModalWidget()->findChild<QTableWidget*>("Grid_Backups");
+                if (!grid || grid->rowCount() != 0)
+                    failures << "the list is not empty with no backup in the Backups folder";
+                whenShown("Dlg_BackupFile", [&] {
+                    whenShown("Win_Password", [&] {
+                        for (const QLabel* label : QApplication::activeModalWidget()->findChildren<QLabel*>())
+                            confirmation += label->text();
+                        test::typeText(QStringLiteral("secret1"));
+                        test::press(Qt::Key_Return);
+                    });
+                    test::typeText(QString::fromStdString(elsewhere.string()));
+                    test::press(Qt::Key_Return);
+                });
+                test::press(Qt::Key_A, Qt::AltModifier); // Another file…
+            });
+            test::press(Qt::Key_Down);
+            test::press(Qt::Key_Down);
+            test::press(Qt::Key_Return);
+        });
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btn_Backups")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!kit.shown.empty(), 10000);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QVERIFY2(kit.shown.back().text.find("was put back") != std::string::npos, kit.shown.back().text.c_str());
+        for (const std::string& said : {std::string("2 associates were added"),
+                                        std::string("The users stay as they are now, with their passwords"),
+                                        "kept as a backup in " + backupFolder().string()})
+            QVERIFY2(confirmation.contains(QString::fromStdString(said)), qPrintable(confirmation));
+        QCOMPARE(names(), (std::set<std::string>{"ANA", "BIA"}));
+        QCOMPARE(users(), todaysUsers);
+        const std::vector<BackupFile> kept = listBackups(backupFolder());
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(countRecords(kept.front().path).associates, std::optional<std::int64_t>(4));
         setBackupClock(nullptr);
     }
 };
