@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace reg {
@@ -31,6 +33,9 @@ constexpr int kFetchRows = 16384;
 // few enough that the messages fit the socket's buffers (libpq writes them while the server may
 // already be answering, and neither waits on the other).
 constexpr size_t kKeysPerSync = 256;
+
+// The least time between two tries at opening a lost connection again.
+constexpr std::chrono::milliseconds kReopenPause{1000};
 
 // The types whose values are read as numbers, dates or logicals (pg_type's OIDs, fixed since
 // PostgreSQL 7); every other type is read as its text.
@@ -755,8 +760,18 @@ public:
     }
 
     std::optional<std::string> refusal(std::string_view, bool checkMoved) override {
-        if (!checkMoved || !s_->bad() || s_->reopen())
+        if (!checkMoved || !s_->bad())
             return std::nullopt;
+        // Tried at most once a second: the statements of one save or load that follow a failed
+        // try are turned away at once, not each after a wait as long as the connect timeout.
+        const auto now = std::chrono::steady_clock::now();
+        if (!(triedAt_ && now - *triedAt_ < kReopenPause)) {
+            if (s_->reopen()) {
+                triedAt_.reset();
+                return std::nullopt;
+            }
+            triedAt_ = std::chrono::steady_clock::now();
+        }
         return std::string(kNotReopened);
     }
 
@@ -969,6 +984,8 @@ private:
     }
 
     std::shared_ptr<Session> s_;
+    // When opening the connection again last failed; none since it last succeeded.
+    std::optional<std::chrono::steady_clock::time_point> triedAt_;
 };
 
 } // namespace

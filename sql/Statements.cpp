@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -36,10 +37,32 @@ void convertStoredTexts(RowList& rows) {
             rows.convertTexts(col, textFromStored);
 }
 
+// A connection lost is told once for all the statements of one request of the clerk's: those that
+// fail alike within a moment of the last such box closing (the rest of the same save or load) say
+// nothing more. A request made after that, the clerk having read the box, is told again.
+constexpr std::chrono::milliseconds kLostToldFor{1000};
+std::chrono::steady_clock::time_point gLostToldAt;
+bool gLostTold = false;
+
+void showLost(const std::string& message) {
+    if (!gLostTold || std::chrono::steady_clock::now() - gLostToldAt >= kLostToldFor)
+        msgStop(message);
+    gLostTold = true;
+    gLostToldAt = std::chrono::steady_clock::now();
+}
+
+// A statement turned away before it ran: a connection lost, as above; anything else, as it says.
+void showRefusal(SqlConnection* db, const std::string& refused) {
+    if (db->connectionLost())
+        showLost(refused);
+    else
+        msgStop(refused);
+}
+
 void showSqlError(const SqlError& error, const std::string& text) {
     // A connection lost is no fault of the statement: the clerk is told what happened, not what ran.
     if (error.connectionLost) {
-        msgStop(error.message);
+        showLost(error.message);
         return;
     }
     msgStop(error.message + " Query : " + text);
@@ -141,7 +164,7 @@ bool MISCSQL(SqlConnection* db, const std::string& statement) {
     }
     for (const bool moved : {false, true})
         if (const std::optional<std::string> refused = db->refusal(statement, moved)) {
-            msgStop(*refused);
+            showRefusal(db, *refused);
             return false;
         }
     observe(statement);
@@ -187,7 +210,7 @@ std::optional<RowList> SQL(SqlConnection* db, const std::string& query, const Ro
         return RowList{};
     }
     if (const std::optional<std::string> refused = db->refusal(query, true)) {
-        msgStop(*refused);
+        showRefusal(db, *refused);
         return std::nullopt;
     }
     observe(query);
@@ -213,7 +236,7 @@ std::optional<RowList> KeyedReader::read(SqlConnection* db, const std::vector<Va
         return rows;
     }
     if (const std::optional<std::string> refused = db->refusal(query_, true)) {
-        msgStop(*refused);
+        showRefusal(db, *refused);
         return std::nullopt;
     }
     observe(query_);
@@ -242,7 +265,7 @@ RowCursor::RowCursor(SqlConnection* db, const std::string& query) : query_(query
         return;
     }
     if (const std::optional<std::string> refused = db->refusal(query, true)) {
-        msgStop(*refused);
+        showRefusal(db, *refused);
         failed_ = true;
         return;
     }

@@ -302,10 +302,10 @@ TEST_F(PgTest, ALostConnectionIsOpenedAgainButItsTransactionIsNotCommitted) {
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->value(0, 0), Value{4});
+    // Told once: the commit that follows at once is the same request's.
     const std::vector<std::string> shown = shownMessages();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("lost in the middle of a transaction"), std::string::npos) << shown[0];
-    EXPECT_NE(shown[1].find("lost in the middle of a transaction"), std::string::npos) << shown[1];
 }
 
 TEST_F(PgTest, InsertedKeysWritesAndWhereTheRegisterIs) {

@@ -15,9 +15,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace reg {
 namespace {
@@ -67,6 +69,9 @@ protected:
             EXPECT_EQ(text.find(engineWord), std::string::npos) << engineWord << " in: " << text;
     }
 
+    // The pause of a clerk reading a message box before the next request.
+    static void readTheBox() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+
     const std::string dir_ = "/tmp/regout-" + std::to_string(getpid());
 };
 
@@ -85,13 +90,17 @@ TEST_F(ServerOutage, ASaveAndALoadDuringTheOutageFailInPlainWordsAndWorkOnceTheS
     // The record's buffer keeps what was typed, for the same save later.
     EXPECT_EQ(MYDB_FIELDVALUE("Associate", "Name"), Value{"BENTO"});
 
-    // A load while the server is still down fails, once told, and is no empty list.
+    // A load while the server is still down, once the clerk has read that box: it fails, is told,
+    // and is no empty list. (The statements that follow a box within a second are those of the
+    // same request, and say nothing more; a try at opening the connection again waits as long.)
     kit.shown.clear();
+    readTheBox();
     EXPECT_FALSE(loadRows(list).has_value());
     expectOnePlainLostMessage();
 
     ASSERT_TRUE(server("resume"));
     kit.shown.clear();
+    readTheBox();
     EXPECT_TRUE(MYDB_OPERATION("Insert", "Associate")) << shownTexts();
     const std::optional<BrowseRows> rows = loadRows(list);
     ASSERT_TRUE(rows) << shownTexts();
