@@ -30,6 +30,7 @@ struct Save {
 struct Cut {
     test::PowerCutVfs::Disk disk;
     size_t savesDone = 0;
+    bool justAfterSave = false; // taken as the save returned, not inside one
 };
 
 // What a fresh connection finds in a rebuilt register: SQLite's check, then each associate's
@@ -117,7 +118,7 @@ TEST_F(PowerLoss, EverySaveReportedDoneSurvivesACut) {
     size_t done = 0;
     vfs.onEvent = [&] {
         if (random() % 6 == 0)
-            cuts.push_back({vfs.durable(), done});
+            cuts.push_back({vfs.durable(), done, false});
     };
     keyOf.resize(kSaves);
     for (size_t i = 0; i < kSaves; ++i) {
@@ -136,14 +137,14 @@ TEST_F(PowerLoss, EverySaveReportedDoneSurvivesACut) {
         }
         ASSERT_TRUE(saved) << "save " << i;
         done = i + 1;
-        cuts.push_back({vfs.durable(), done}); // the power goes just after the save was reported
+        cuts.push_back({vfs.durable(), done, true}); // the power goes just after the save was reported
     }
     vfs.onEvent = nullptr;
     ASSERT_TRUE(kit.shown.empty()) << kit.shown.front().text;
     resetMyDatabaseForTests(); // closes the program's connection before its VFS goes
 
     ASSERT_GE(cuts.size(), 200u);
-    size_t lost = 0;
+    size_t lost = 0, lostJustAfter = 0;
     std::string first;
     for (size_t c = 0; c < cuts.size(); ++c) {
         const std::filesystem::path folder = dir.path() / ("cut" + std::to_string(c));
@@ -157,11 +158,14 @@ TEST_F(PowerLoss, EverySaveReportedDoneSurvivesACut) {
         }
         ASSERT_FALSE(registerFile.empty()) << "cut " << c << " left no register";
         const std::string why = lostSave(readBack(registerFile), saves, cuts[c].savesDone);
+        if (!why.empty() && cuts[c].justAfterSave)
+            ++lostJustAfter;
         if (!why.empty() && lost++ == 0)
             first = "cut " + std::to_string(c) + " after " + std::to_string(cuts[c].savesDone) + " saves: " + why;
         std::filesystem::remove_all(folder);
     }
-    EXPECT_EQ(lost, 0u) << lost << " of " << cuts.size() << " cuts lost a save reported done; the first, " << first;
+    EXPECT_EQ(lost, 0u) << lost << " of " << cuts.size() << " cuts lost a save reported done (" << lostJustAfter
+                        << " of the " << kSaves << " just after a save); the first, " << first;
 }
 
 } // namespace
