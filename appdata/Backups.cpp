@@ -558,6 +558,8 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
             fs::remove(fresh, ec);
             return {register_, "the damaged register could not be set aside (" + ec.message() + ")"};
         }
+        if (gReplaceStep)
+            gReplaceStep("register set aside");
     }
     // Its journal goes with it: left here, SQLite would apply it to the restored file.
     for (const char* j : {"-journal", "-wal", "-shm"}) {
@@ -594,6 +596,23 @@ bool finishInterruptedReplacement() {
     if (fs::exists(register_, ec)) {
         fs::remove(fresh, ec);
         return false;
+    }
+    // A journal of the damaged register still here (stopped before it went aside) would be
+    // applied by SQLite to the good copy: it joins the newest register set aside.
+    // (The names carry their moment, so the greatest is the newest.)
+    const std::string prefix = register_.filename().string() + ".damaged-";
+    std::string newest;
+    for (const fs::directory_entry& e : fs::directory_iterator(register_.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        const bool journal = name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with(prefix) && !journal && name > newest)
+            newest = name;
+    }
+    const fs::path aside = register_.parent_path() / (newest.empty() ? prefix + "journal-left" : newest);
+    for (const char* j : {"-journal", "-wal", "-shm"}) {
+        const fs::path from = fs::path(register_.string() + j);
+        if (fs::exists(from, ec))
+            fs::rename(from, fs::path(aside.string() + j), ec);
     }
     fs::rename(fresh, register_, ec);
     if (ec)

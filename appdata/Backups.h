@@ -175,12 +175,14 @@ void noteDamageFound();
 
 // Finishes a replacement of a damaged register that a stopped program left half-way: the damaged
 // register set aside and the checked copy of the backup still under its own name is put in the
-// register's place. A copy beside a register still in place (stopped before the set-aside) is
-// removed. True when the replacement was finished.
+// register's place, after a journal of the damaged register still beside it is moved to the
+// newest register set aside. A copy beside a register still in place (stopped before the
+// set-aside) is removed. True when the replacement was finished.
 bool finishInterruptedReplacement();
 
-// For tests: called between the steps of replaceDamagedRegister, with the step just done ("set
-// aside"), so that a test can stop the process there for real; nullptr for none.
+// For tests: called between the steps of replaceDamagedRegister, with the step just done
+// ("register set aside": the file renamed, its journal not yet; "set aside": both, the folder
+// synced), so that a test can stop the process there for real; nullptr for none.
 void setReplaceStepHookForTests(std::function<void(const char* step)> hook);
 
 } // namespace reg

@@ -149,6 +149,45 @@ TEST_F(RegisterRepair, AReplacementKilledHalfWayIsFinishedAtTheNextStart) {
     EXPECT_EQ(*MYDB_COUNT("Associate"), size_t(600));
 }
 
+// Killed (for real) just after the damaged register was renamed aside, before its hot journal
+// followed it: the next start moves the journal beside it too, so that SQLite never applies it
+// to the good copy put in the register's place.
+TEST_F(RegisterRepair, AJournalLeftByAReplacementKilledHalfWayNeverReachesTheGoodCopy) {
+    const fs::path backup = registerWithBackup(3000, 200);
+    ASSERT_TRUE(test::crashAWriterMidWrite(file().string()));
+    const fs::path journal = file().string() + "-journal";
+    const std::string journalBytes = fileBytes(journal.string());
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setReplaceStepHookForTests([](const char* step) {
+            if (std::string(step) == "register set aside")
+                _exit(7);
+        });
+        replaceDamagedRegister(backup);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 7);
+    ASSERT_TRUE(fs::exists(journal)) << "the journal was to be left behind";
+
+    const FileCheck check = checkRegisterAtStart();
+    EXPECT_TRUE(check.ok()) << check.problem;
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(test::integrityOf(file().string()), "ok");
+    EXPECT_EQ(associatesIn(file()), 3000);
+    EXPECT_TRUE(fileBytes(file().string()) == fileBytes(backup.string())) << "the journal reached the good copy";
+    bool kept = false;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        kept = kept ||
+               (e.path().filename().string().starts_with(std::string(kFile) + ".damaged-") &&
+                e.path().filename().string().ends_with("-journal") && fileBytes(e.path().string()) == journalBytes);
+    EXPECT_TRUE(kept) << "the journal was not kept beside the damaged register";
+}
+
 // The register removed while a damaged one set aside is beside its place: the start says so
 // instead of letting an empty register be made, and the offer of a backup puts one in its place.
 TEST_F(RegisterRepair, NoEmptyRegisterIsMadeBesideADamagedOneSetAside) {
