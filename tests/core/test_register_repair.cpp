@@ -37,6 +37,25 @@ FileCheck waitFor(const BackgroundCheck& check) {
     return {};
 }
 
+// Runs replaceDamagedRegister in a child process that ends itself (_exit) right after `step`;
+// true when it ended there.
+bool replacementStoppedAt(const fs::path& backup, const std::string& step) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        setReplaceStepHookForTests([step](const char* done) {
+            if (step == done)
+                _exit(7);
+        });
+        replaceDamagedRegister(backup);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 7;
+}
+
 class RegisterRepair : public test::AppDbTest {
 protected:
     fs::path file() const { return dir.path() / kFile; }
@@ -122,20 +141,7 @@ TEST_F(RegisterRepair, AReplacementKilledHalfWayIsFinishedAtTheNextStart) {
     test::zeroMiddlePage(file().string());
     ASSERT_FALSE(checkRegisterAtStart().ok());
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setReplaceStepHookForTests([](const char* step) {
-            if (std::string(step) == "set aside")
-                _exit(7);
-        });
-        replaceDamagedRegister(backup);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 7) << "the replacement did not stop between its steps";
+    ASSERT_TRUE(replacementStoppedAt(backup, "set aside")) << "the replacement did not stop between its steps";
     ASSERT_FALSE(fs::exists(file())) << "the register was not set aside";
     ASSERT_TRUE(fs::exists(file().string() + ".restoring"));
 
@@ -158,20 +164,7 @@ TEST_F(RegisterRepair, AJournalLeftByAReplacementKilledHalfWayNeverReachesTheGoo
     const fs::path journal = file().string() + "-journal";
     const std::string journalBytes = fileBytes(journal.string());
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setReplaceStepHookForTests([](const char* step) {
-            if (std::string(step) == "register set aside")
-                _exit(7);
-        });
-        replaceDamagedRegister(backup);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 7);
+    ASSERT_TRUE(replacementStoppedAt(backup, "register set aside"));
     ASSERT_TRUE(fs::exists(journal)) << "the journal was to be left behind";
 
     const FileCheck check = checkRegisterAtStart();
