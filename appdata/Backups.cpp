@@ -436,24 +436,29 @@ std::string copyWithTodaysUsers(SqliteFile& backup, const fs::path& copy, const 
     fs::create_directories(copy.parent_path(), ec);
     fs::remove(copy, ec);
     fs::remove(journalOf(copy), ec);
-    FileStatus status = copyDatabase(backup, copy, progress);
+    const FileStatus status = copyDatabase(backup, copy, progress);
     if (!status.ok())
         return sqliteWords(status);
+    return putUsersInto(copy, registerFile());
+}
+
+} // namespace
+
+std::string putUsersInto(const fs::path& copy, const fs::path& today) {
+    FileStatus status;
     const SqliteFilePtr into = openSqliteFile(copy, OpenMode::ReadWrite, status);
     if (!into)
         return sqliteWords(status);
-    const SqliteFilePtr today = openSqliteFile(registerFile(), OpenMode::ReadOnly, status);
-    if (!today)
+    const SqliteFilePtr from = openSqliteFile(today, OpenMode::ReadOnly, status);
+    if (!from)
         return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
     const std::optional<std::int64_t> copied =
-        replaceTableRows(*today, *into, "User", storedColumns(programTable(programTables(), "User")), status);
+        replaceTableRows(*from, *into, "User", storedColumns(programTable(programTables(), "User")), status);
     if (!copied)
         return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
     assert(rowCount(*into, "User") == copied && "the copy holds today's users and no other");
     return "";
 }
-
-} // namespace
 
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress, UsersOnRestore users) {
     DSQLite* d = MYDATABASE();

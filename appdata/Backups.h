@@ -124,6 +124,13 @@ enum class UsersOnRestore {
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress = {},
                                   UsersOnRestore users = UsersOnRestore::Today);
 
+// Puts the users of the register file `today` into `copy` (a copy of a backup not yet in use, as
+// a restore makes it), in place of the copy's own, in one transaction of the copy; `today` is only
+// read. "" when done; else why not (today's users cannot be read: a register too damaged), and the
+// copy keeps the backup's users. The replacement of a damaged register may call it on its copy
+// before the copy is checked and put in place, and tell the clerk when the backup's users stay.
+std::string putUsersInto(const fs::path& copy, const fs::path& today);
+
 // What a restore of a backup takes out of the register, table by table: the rows added, changed
 // (the same key, other stored values) and removed since the backup, matched by the dictionary's
 // keys; and when the register file was last written, the last change's time that the file
