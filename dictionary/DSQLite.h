@@ -138,7 +138,9 @@ public:
     // Gives the table rules of its own for the record form's save and delete.
     void _RecordRules(const std::string& cTable, RecordRules rules);
 
-    // Prepares every descriptor, opens or creates the file and creates what is missing in it.
+    // Prepares every descriptor, opens or creates the file and creates what is missing in it;
+    // then names in one warning what the file holds that the dictionary does not make
+    // (foreignObjects), none of which runs.
     // When the file can be neither opened nor created it says so and ends the program through
     // the kit; `oDb_` then stays none.
     DSQLite& _Start();

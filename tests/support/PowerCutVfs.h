@@ -12,10 +12,11 @@
 #include <sqlite3.h>
 
 #include <cassert>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 
 namespace reg::test {
