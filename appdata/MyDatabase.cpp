@@ -163,8 +163,9 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
     if (!q.ends_with(";"))
         q += ";";
     // Inside a transaction already open (a caller's own), the query simply joins it.
-    const bool own = db && !inTransaction(db) && MISCSQL(db, "begin transaction");
-    if (!own && connectionLost(db))
+    const bool joins = !db || inTransaction(db);
+    const bool own = !joins && MISCSQL(db, "begin transaction");
+    if (!joins && !own && connectionLost(db))
         return std::nullopt; // told once; the query would only say it again
     std::optional<RowList> rows = SQL(db, q, progress);
     if (own)
