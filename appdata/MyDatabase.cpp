@@ -1,7 +1,6 @@
 // The application's dictionary and the record operations on it.
 #include "appdata/MyDatabase.h"
 
-#include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
 #include "appdata/Schema.h"
 #include "core/Kit.h"
@@ -184,8 +183,7 @@ std::optional<size_t> MYDB_COUNT(const std::string& table) {
 bool MYDB_WRITE(const std::string& table, const std::string& statement) {
     DSQLite* d = MYDATABASE();
     bool ok = MISCSQL(d ? d->oDb_.get() : nullptr, statement);
-    // A damaged register is told by the save itself, in words of what to do (FormLogic).
-    if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr) && !registerDamaged())
+    if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr))
         msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "appdata/SchemaActions.h"
 #include "appdata/UserRules.h"
 #include "core/Expr.h"
+#include "util/Cep.h"
 #include "util/Cpf.h"
 #include "util/Rotinas.h"
 
@@ -66,17 +67,21 @@ void registerSchema(DSQLite& d) {
         return !args.empty() && CHECK_PASSWORD(args[0]) ? Value{true} : Value{"The two passwords differ."};
     };
 
-    // A CPF typed must check; one stored before the check existed is kept as it is, so that no
-    // record becomes unsavable because of it.
-    const Callable cpfRule = [](const List& args) {
-        if (args.empty() || isEmpty(args[0]))
-            return Value{false};
-        const std::string cpf(trimView(SQL2STRING(args[0])));
-        if (args.size() > 1 && !isEmpty(args[1]) && cpf == trimView(SQL2STRING(args[1])))
-            return Value{true};
-        const std::string why = cpfProblem(cpf);
-        return why.empty() ? Value{true} : Value{why};
+    // A CPF (or a CEP) typed must check; one stored before the check existed is kept as it is, so
+    // that no record becomes unsavable because of it.
+    const auto checkedUnlessStored = [](std::string (*problem)(std::string_view)) {
+        return Callable{[problem](const List& args) {
+            if (args.empty() || isEmpty(args[0]))
+                return Value{false};
+            const std::string typed(trimView(SQL2STRING(args[0])));
+            if (args.size() > 1 && !isEmpty(args[1]) && typed == trimView(SQL2STRING(args[1])))
+                return Value{true};
+            const std::string why = problem(typed);
+            return why.empty() ? Value{true} : Value{why};
+        }};
     };
+    const Callable cpfRule = checkedUnlessStored(cpfProblem);
+    const Callable cepRule = checkedUnlessStored(cepProblem);
 
     d._Table("Associate", "Register of Members", {"Registration", "Address", "Phone", "Activities"});
     const char* a = "Associate";
@@ -122,6 +127,7 @@ void registerSchema(DSQLite& d) {
                  .nLen = 11,
                  .lNotNull = true,
                  .cLabel = "CPF",
+                 .cPicture = "@R 999.999.999-99",
                  .bValid = cpfRule,
                  .lInGrid = false});
     d._Field(a, {.cName = "Active",
@@ -175,7 +181,8 @@ void registerSchema(DSQLite& d) {
                  .lNotNull = true,
                  .xDefault = "55550000",
                  .cLabel = "Cep",
-                 .cPicture = "99999999",
+                 .cPicture = "@R 99999-999",
+                 .bValid = cepRule,
                  .lInGrid = false});
     d._Field(a,
              {.cName = "Tel_DDD", .cType = "C", .nLen = 2, .cLabel = "DDD Phone", .lNewPage = true, .lInGrid = false});

@@ -53,7 +53,7 @@ Value readValue(QWidget* control) {
     if (auto* n = qobject_cast<NumericEdit*>(control))
         return n->number();
     if (auto* e = qobject_cast<QLineEdit*>(control))
-        return ss(e->text());
+        return ss(pictureValue(e));
     if (auto* d = qobject_cast<DateBox*>(control))
         return d->date();
     if (auto* c = qobject_cast<QCheckBox*>(control))

@@ -19,9 +19,10 @@ QWidget* findWindow(const std::string& window);
 QWidget* findControl(const std::string& window, const std::string& control);
 
 // The "Value" of a control, by its kind: a text box its text (a masked one with the mask's
-// fixed characters), a numeric box a number, a date box a date (the empty date when cleared),
-// a check box a logical, a combo box the 1-based position of its item (0 for none), a label its
-// text, a tab control the 1-based number of its current page. None for any other widget.
+// fixed characters, unless its picture keeps what was typed only: see setTextPicture), a numeric
+// box a number, a date box a date (the empty date when cleared), a check box a logical, a combo box
+// the 1-based position of its item (0 for none), a label its text, a tab control the 1-based number
+// of its current page. None for any other widget.
 Value readValue(QWidget* control);
 // Sets the "Value" of a control, with the same meaning per kind.
 void writeValue(QWidget* control, const Value& value);

@@ -3,6 +3,7 @@
 
 #include "core/Value.h"
 #include "kit/Text.h"
+#include "util/Picture.h"
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
@@ -56,11 +57,17 @@ void warnOfCapsLock(QLineEdit* box, QWidget* warning) {
     box->installEventFilter(new CapsLockWatch(box, warning));
 }
 
+namespace {
+// The template of a picture that keeps what was typed only, kept on its box for readValue.
+const char* const kTypedOnlyTemplate = "regTypedOnlyTemplate";
+} // namespace
+
 QString inputMaskOf(const QString& picture) {
     // Characters that mean something to Qt's masks must be escaped to stay fixed.
     static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");
     QString mask;
-    for (QChar c : picture) {
+    const QString places = qs(std::string(pictureTemplate(ss(picture))));
+    for (QChar c : places) {
         if (c == u'9')
             mask += u'0'; // one digit, which may be left out
         else if (special.contains(c))
@@ -69,6 +76,25 @@ QString inputMaskOf(const QString& picture) {
             mask += c;
     }
     return mask;
+}
+
+void setTextPicture(QLineEdit* box, const QString& picture) {
+    box->setInputMask(inputMaskOf(picture));
+    const std::string p = ss(picture);
+    box->setProperty(kTypedOnlyTemplate, pictureKeepsTypedOnly(p) ? qs(std::string(pictureTemplate(p))) : QVariant());
+}
+
+QString pictureValue(const QLineEdit* box) {
+    const QString place = box->property(kTypedOnlyTemplate).toString();
+    if (place.isEmpty())
+        return box->text();
+    // The box shows every place of its mask, a blank where nothing was typed.
+    const QString shown = box->displayText();
+    QString typed;
+    for (qsizetype i = 0; i < place.size() && i < shown.size(); ++i)
+        if (place[i] == u'9' && shown[i] != u' ')
+            typed += shown[i];
+    return typed;
 }
 
 namespace {

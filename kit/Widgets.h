@@ -20,8 +20,16 @@ class Date;
 // instead of taking the box's colours.
 void setOwnStyle(QWidget* widget, const QString& declarations);
 
-// The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed.
+// The Qt input mask of a text picture: each "9" accepts one digit; other characters are fixed
+// (a digit typed or pasted at a fixed character's place goes on to the next "9", and the fixed
+// character itself, typed there, is taken as it).
 QString inputMaskOf(const QString& picture);
+
+// Gives a text box the picture's mask; the box's "Value" (readValue) is then what it shows, or, for
+// a picture that keeps what was typed only ("@R "), the characters typed at its places alone.
+void setTextPicture(QLineEdit* box, const QString& picture);
+// The text a box with a picture gives as its value (see setTextPicture); its text for any other box.
+QString pictureValue(const QLineEdit* box);
 
 // Shows `warning` while the letters typed into `box` come in the case Caps Lock gives them
 // (capitals without Shift, small letters with it), hides it when they do not. The system tells no

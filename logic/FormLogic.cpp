@@ -7,6 +7,7 @@
 #include "dictionary/FieldTypes.h"
 #include "logic/Duplicates.h"
 #include "logic/Widths.h"
+#include "util/Picture.h"
 #include "util/Rotinas.h"
 
 #include <algorithm>
@@ -55,7 +56,10 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
             continue;
         const ControlKind kind = controlKindOf(f);
         const int nameLength = charCount(trimView(f.cName));
-        const int charLength = !f.cPicture.empty() ? charCount(f.cPicture) : (f.nLen != 0 ? f.nLen : 10);
+        // A picture that keeps only what is typed adds narrow fixed characters (dots, a dash) to
+        // the field's length: the box is as wide as the field's text would make it.
+        const bool pictureWidth = !f.cPicture.empty() && !(pictureKeepsTypedOnly(f.cPicture) && f.nLen != 0);
+        const int charLength = pictureWidth ? charCount(pictureTemplate(f.cPicture)) : (f.nLen != 0 ? f.nLen : 10);
 
         if (!f.cType.empty() && f.cType[0] == 'M')
             width = usableWidth;
@@ -231,6 +235,49 @@ bool untouched(const LayoutEntry& e, Operation operation, const Value& value) {
 
 } // namespace
 
+namespace {
+
+// Why what the control holds is refused before anything is asked of the file: text that is no value
+// of its kind (a date that does not exist), then the field's rule; "" when neither refuses it.
+std::string entryRefusal(const LayoutEntry& e, FieldDesc& f, const Value& value) {
+    // What was typed comes first: text that is no value of its kind is never handed to the rule
+    // as some other value.
+    std::string why = kit().entryError(kWindow, e.cControlName);
+    if (why.empty()) {
+        assert(f.isPrepared() && "a form validates the fields of a prepared dictionary only");
+        // The rule sees what was typed and, after it, the value as stored (read, or the default).
+        const Value verdict = f.bValid.call({value, f.xValue});
+        if (!verdict.isTrue())
+            why = reasonOf(verdict, f, value);
+    }
+    return why;
+}
+
+// Tells why the field is refused, on its page, and gives its control the focus.
+void refuseEntry(const LayoutEntry& e, const std::string& why) {
+    msgBox("The field  '" + e.cLabel + "' is invalid!\n" + why, "Validation");
+    kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});
+    kit().setFocus(kWindow, e.cControlName);
+}
+
+} // namespace
+
+bool checkOnLeaving(const Layout& layout, FieldList& fields, const std::string& control) {
+    const auto e = std::find_if(layout.begin(), layout.end(),
+                                [&](const LayoutEntry& x) { return isExaminedEntry(x) && x.cControlName == control; });
+    if (e == layout.end() || e->cPicture.empty() || e->lReadOnly)
+        return true;
+    FieldDesc* f = MYDB_TABFIELD(fields, e->cName);
+    const Value value = kit().controlValue(kWindow, e->cControlName);
+    if (!f || isEmpty(value))
+        return true;
+    const std::string why = entryRefusal(*e, *f, value);
+    if (why.empty())
+        return true;
+    refuseEntry(*e, why);
+    return false;
+}
+
 bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, const std::string& table) {
     std::optional<std::vector<std::string>> uniqueColumns; // asked of the file once, when needed
     for (const LayoutEntry& e : layout) {
@@ -240,17 +287,12 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
         FieldDesc* f = MYDB_TABFIELD(fields, e.cName);
         if (!f || keepsStoredPassword(e, fields, operation, value))
             continue;
-        // What was typed comes first: text that is no value of its kind (a date that does not
-        // exist) is never handed to the rule as some other value.
-        std::string reason = "is invalid!";
-        std::string why = kit().entryError(kWindow, e.cControlName);
-        if (why.empty()) {
-            assert(f->isPrepared() && "a form validates the fields of a prepared dictionary only");
-            // The rule sees what was typed and, after it, the value as stored (read, or the default).
-            const Value verdict = f->bValid.call({value, f->xValue});
-            if (!verdict.isTrue())
-                why = reasonOf(verdict, *f, value);
-        }
+        // A control left as it showed the record keeps the value read (SAVEDATA stores that), even
+        // one the control cannot show (a stored CPF that its picture cannot hold): that is checked.
+        // A password's box never shows what is stored, and a virtual field stores nothing.
+        if (untouched(e, operation, value) && !e.lPassword && !e.lVirtual)
+            value = f->xValue;
+        std::string why = entryRefusal(e, *f, value);
         if (why.empty() && f->lPrimaryKey && !(value == f->xValue)) {
             std::optional<RowList> rows =
                 MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value, registerDialect()));
@@ -264,9 +306,7 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
             why = takenBy(table, operation, *f, value, *uniqueColumns);
         }
         if (!why.empty()) {
-            msgBox("The field  '" + e.cLabel + "' " + reason + "\n" + why, "Validation");
-            kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});
-            kit().setFocus(kWindow, e.cControlName);
+            refuseEntry(e, why);
             return false;
         }
     }
@@ -367,10 +407,6 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
     }
 
     const bool ok = MYDB_OPERATION(operation, table, op == Operation::Insert ? std::string() : condition);
-    // SQLite itself may find the damage in this very write: the clerk is told what it means and
-    // offered the backup then and there, after the SQL layer's own word.
-    if (!ok && registerDamaged())
-        tellSaveRefusedForDamage();
     if (!ok && writes) {
         for (size_t i = 0; i < fields.size() && i < before.size(); ++i)
             fields[i].xValue = before[i];

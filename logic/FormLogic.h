@@ -99,6 +99,13 @@ bool keepsStoredPassword(const LayoutEntry& entry, const FieldList& fields, Oper
 // passed.
 bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, const std::string& table);
 
+// Checks the box of a field with a picture (a CPF, a CEP) as the user leaves it: a value that is
+// no value of its kind, or that the field's rule refuses, is told at once as FORM_CHECK tells it
+// ("The field  '<caption>' is invalid!" and why, titled "Validation"), and the box gets the focus
+// back. An empty box, a read-only one and any other control pass (Save checks them). True when it
+// passed.
+bool checkOnLeaving(const Layout& layout, FieldList& fields, const std::string& control);
+
 // What SAVEDATA gives when, asked about the people already registered that the new record may
 // be, the user chose to open one of them instead: its key is then in the buffer.
 inline constexpr const char* kOpenExisting = "Open";

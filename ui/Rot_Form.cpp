@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -61,6 +63,33 @@ protected:
 private:
     Callable gained_;
     Callable lost_;
+};
+
+// Runs a check when the clerk moves on from a box, by Tab, Enter or the mouse, after the focus has
+// gone where it goes: a message over a box still taking the focus would take it again. A focus
+// moved by the program (to a field refused at Save) or to another window is no leaving.
+class LeaveCheck : public QObject {
+public:
+    LeaveCheck(QWidget* box, std::function<void()> check) : QObject(box), check_(std::move(check)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
+            QPointer<QWidget> box(static_cast<QWidget*>(parent()));
+            QTimer::singleShot(0, this, [box, check = check_] {
+                if (box && box->window()->isVisible())
+                    check();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> check_;
 };
 
 // One of the field's actions as the dictionary compiled it when it was prepared (a text that did
@@ -133,7 +162,7 @@ QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
     auto* box = new QLineEdit(page);
     const QString text = e.xValue.isNone() ? QString() : qs(SQL2STRING(e.xValue));
     if (e.cControl == ControlKind::Text && !e.cPicture.empty()) {
-        box->setInputMask(inputMaskOf(qs(e.cPicture)));
+        setTextPicture(box, qs(e.cPicture));
     } else if (e.cControl == ControlKind::Text) {
         // The length limit counts characters (an emoji is one), and keeps a longer stored text
         // whole rather than cut it on the next save.
@@ -371,6 +400,12 @@ void RecordForm::buildPages(QTabWidget* tab) {
                 QWidget::setTabOrder(previous, focusable);
             previous = focusable;
             bindActions(control, focusable, MYDB_TABFIELD(t->aFields, e.cName));
+            // A box with a picture (a CPF, a CEP) is checked as it is left, not only at Save.
+            if (e.cControl == ControlKind::Text && !e.cPicture.empty() && !e.lReadOnly) {
+                const std::string name = e.cControlName;
+                focusable->installEventFilter(new LeaveCheck(
+                    focusable, [this, name] { checkOnLeaving(layout_, registeredFields(cTable_), name); }));
+            }
         }
     }
 }

@@ -519,9 +519,9 @@ TEST_F(Damaged, AfterAMalformedErrorWritesAreRefusedWithAMessage) {
     const std::string before = test::fileBytes(kFile);
     kit.shown.clear();
     EXPECT_FALSE(insertAssociate("NEW ONE"));
-    // One message: the refusal says what happened; no "Failed Recording Registry" box after it.
-    ASSERT_EQ(kit.shown.size(), 1u);
+    ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_TRUE(kit.shown[0].text.starts_with("The register file is damaged")) << kit.shown[0].text;
+    EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate"));
     EXPECT_EQ(test::fileBytes(kFile), before);
 }
 

@@ -183,6 +183,94 @@ private slots:
         }
     }
 
+    // A CPF and a CEP typed (or pasted) as on paper, with or without the dots and the dash: the box
+    // shows them in their form, gives their digits alone, and when it is left with digits that are
+    // no CPF or CEP says why at once and keeps the focus; Save stores the digits.
+    void aCpfAndACepAreTypedAsOnPaperAndCheckedWhenTheBoxIsLeft() {
+        const struct {
+            const char* name;
+            const char* control;
+            const char* keys;
+            bool pasted;
+            QString shown;
+            Value value;
+            const char* why; // "" when the box is left without a word
+        } cases[] = {
+            {"CPF with dots and dash", "Cpf", "123.456.789-09", false, QStringLiteral("123.456.789-09"),
+             Value{"12345678909"}, ""},
+            {"CPF digits only", "Cpf", "12345678909", false, QStringLiteral("123.456.789-09"), Value{"12345678909"},
+             ""},
+            {"CPF pasted as on paper", "Cpf", "529.982.247-25", true, QStringLiteral("529.982.247-25"),
+             Value{"52998224725"}, ""},
+            {"CPF whose check digits are wrong", "Cpf", "123.456.789-00", false, QStringLiteral("123.456.789-00"),
+             Value{"12345678900"},
+             "The field  'CPF' is invalid!\nThe last two digits of this CPF do not check with the others: the "
+             "number was typed wrong."},
+            {"CPF cut short", "Cpf", "1234", false, QStringLiteral("123.4  .   -  "), Value{"1234"},
+             "The field  'CPF' is invalid!\nA CPF has 11 digits, typed without dots or dashes."},
+            {"CEP with its dash", "Res_Cep", "31270-901", false, QStringLiteral("31270-901"), Value{"31270901"}, ""},
+            {"CEP digits only", "Res_Cep", "31270901", false, QStringLiteral("31270-901"), Value{"31270901"}, ""},
+            {"CEP cut short", "Res_Cep", "31", false, QStringLiteral("31   -   "), Value{"31"},
+             "The field  'Cep' is invalid!\nA CEP has 8 digits, as in 55550-000."},
+        };
+        for (const auto& c : cases) {
+            kit->shown.clear();
+            MYDB_OPERATION("Start", "Associate");
+            RecordForm f("Associate", "Insert", 960, 540);
+            showForm(f);
+            QVERIFY2(enterUntil(c.control), c.name);
+            press(Qt::Key_A, Qt::ControlModifier);
+            press(Qt::Key_Delete);
+            if (c.pasted)
+                paste(QString::fromLatin1(c.keys));
+            else
+                typeText(QString::fromLatin1(c.keys));
+            auto* box = child<QLineEdit>(f, c.control);
+            QVERIFY2(box->displayText() == c.shown,
+                     qPrintable(QStringLiteral("%1: %2").arg(c.name, box->displayText())));
+            QVERIFY2(kit->controlValue("Win_Edit", c.control) == c.value, c.name);
+            press(Qt::Key_Return); // moves on, as on paper
+            QCoreApplication::processEvents();
+            if (*c.why) {
+                QVERIFY2(kit->shown.size() == 1 && kit->shown[0].text == c.why,
+                         kit->shown.empty() ? c.name : kit->shown[0].text.c_str());
+                QCOMPARE(focusName(), QString::fromLatin1(c.control));
+            } else {
+                QVERIFY2(kit->shown.empty(), c.name);
+                QVERIFY2(focusName() != QLatin1String(c.control), c.name);
+            }
+            f.window()->release();
+        }
+    }
+
+    // What Save stores from the boxes: the digits alone.
+    void aCpfAndACepTypedAsOnPaperAreStoredAsTheirDigits() {
+        MYDB_OPERATION("Start", "Associate");
+        RecordForm f("Associate", "Insert", 960, 540);
+        showForm(f);
+        const struct {
+            const char* control;
+            const char* keys;
+        } typed[] = {{"Birth", "02081953"},      {"RG", "12345"},
+                     {"Cpf", "529.982.247-25"},  {"Res_Address", "RUA DA PAZ"},
+                     {"Res_District", "CENTRO"}, {"Res_Cep", "31270-901"}};
+        typeText(QStringLiteral("ANA"));
+        QVERIFY(enterUntil("Gender"));
+        press(Qt::Key_Down);
+        for (const auto& t : typed) {
+            QVERIFY2(enterUntil(t.control), t.control);
+            press(Qt::Key_A, Qt::ControlModifier);
+            typeText(QString::fromLatin1(t.keys));
+        }
+        click(child<QToolButton>(f, "Btn_Save"));
+        QVERIFY2(kit->shown.empty(), kit->shown.empty() ? "" : kit->shown[0].text.c_str());
+        QCOMPARE(f.result(), std::string("Insert"));
+        auto rows = fixture.query("SELECT Cpf, Res_Cep FROM Associate");
+        QVERIFY(rows && rows->size() == 1);
+        QCOMPARE(rows->value(0, 0), Value{"52998224725"});
+        QCOMPARE(rows->value(0, 1), Value{"31270901"});
+    }
+
     // The real box: No is the default, so Enter keeps the form; Yes is the other button.
     void theDiscardBoxHasNoAsItsDefault() {
         QtKit real;

@@ -80,8 +80,9 @@ private slots:
         QCOMPARE(child<QCheckBox>(f, "Active")->text(), QString());
         QCOMPARE(child<QLabel>(f, "Active_LBL")->text(), QStringLiteral("Active"));
         QCOMPARE(child<QCheckBox>(f, "Active")->toolTip(), QStringLiteral("Active - Check or Uncheck"));
-        // A text picture becomes the box's mask.
-        QCOMPARE(child<QLineEdit>(f, "Res_Cep")->text(), QStringLiteral("55550000"));
+        // A text picture becomes the box's mask; the CEP's dash is shown, not stored.
+        QCOMPARE(child<QLineEdit>(f, "Res_Cep")->text(), QStringLiteral("55550-000"));
+        QCOMPARE(kit->controlValue("Win_Edit", "Res_Cep"), Value{"55550000"});
 
         // The age appears once the opening actions ran, and follows the birth date.
         test::showForm(f);
