@@ -1,6 +1,7 @@
 // The application's dictionary and the record operations on it.
 #include "appdata/MyDatabase.h"
 
+#include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
 #include "appdata/Schema.h"
 #include "core/Kit.h"
@@ -183,8 +184,9 @@ std::optional<size_t> MYDB_COUNT(const std::string& table) {
 bool MYDB_WRITE(const std::string& table, const std::string& statement) {
     DSQLite* d = MYDATABASE();
     bool ok = MISCSQL(d ? d->oDb_.get() : nullptr, statement);
-    if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr))
-        msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
+    // A damaged register is told by the save itself, in words of what to do (FormLogic).
+    if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr) && !registerDamaged())
+        msgStop("Failed Recording Registry:\nTable " + table, "", statement);
     return ok;
 }
 
@@ -246,9 +248,13 @@ std::string recordHolding(const std::string& table, const std::string& column, c
     const std::optional<RowList> rows = MYDB_SELECT(table, select, where);
     if (!rows || rows->empty())
         return "";
+    // The key by the caption the clerk knows it by on the screens, never by its column's name.
     std::string holder;
-    for (size_t k = 0; k < keys.size(); ++k)
-        holder += (k ? ", " : "") + keys[k] + " " + SQL2STRING(rows->value(0, k));
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const FieldDesc* f = MYDB_TABFIELD(t->aFields, keys[k]);
+        const std::string& caption = f && !f->cLabel.empty() ? f->cLabel : keys[k];
+        holder += (k ? ", " : "") + caption + " " + SQL2STRING(rows->value(0, k));
+    }
     return holder;
 }
 
@@ -267,7 +273,7 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
         }
     }
     if (!ok)
-        msgStop("Failed Deleting Registration:\nTable " + table + "\n" + where);
+        msgStop("Failed Deleting Registration:\nTable " + table, "", where);
     return ok;
 }
 
@@ -331,7 +337,7 @@ namespace {
 bool writeHashed(const std::string& table, const std::string& statement, bool hashed) {
     if (hashed)
         return MYDB_WRITE(table, statement);
-    msgStop("Failed Recording Registry:\nTable " + table + "\n" + statement);
+    msgStop("Failed Recording Registry:\nTable " + table, "", statement);
     return false;
 }
 

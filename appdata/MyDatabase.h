@@ -79,7 +79,7 @@ std::string MYDB_MOUNTWHERE(const std::string& table);
 // own (the table's own key excluded); empty after an SQL error.
 std::vector<std::string> uniqueColumnsOf(const std::string& table);
 // The record that already holds `value` in `column`, other than the rows of `excluding` (a
-// condition; "" excludes nothing), named by its key: "Matricula 12". "" when there is none, or
+// condition; "" excludes nothing), named by its key's caption: "Matriculation 12". "" when there is none, or
 // when the query failed (after its message).
 std::string recordHolding(const std::string& table, const std::string& column, const Value& value,
                           const std::string& excluding);

@@ -38,6 +38,12 @@ Kit* setKit(Kit* k) {
 void msgStop(const std::string& text, const std::string& title) {
     kit().message(MessageKind::Stop, text, title);
 }
+void msgStop(const std::string& text, const std::string& title, const std::string& details) {
+    if (details.empty())
+        kit().message(MessageKind::Stop, text, title);
+    else
+        kit().messageWithDetails(MessageKind::Stop, text, title, details);
+}
 void msgInfo(const std::string& text, const std::string& title) {
     kit().message(MessageKind::Information, text, title);
 }

@@ -25,6 +25,13 @@ public:
 
     // A modal message box with one OK button, over the active window.
     virtual void message(MessageKind kind, const std::string& text, const std::string& title) = 0;
+    // A message box as `message`, with technical words (what the database said, the statement it
+    // was given) behind a "Show Details…" button, for whoever supports the office: the clerk reads
+    // the text, never the details first. A kit without such a button shows the text alone.
+    virtual void messageWithDetails(MessageKind kind, const std::string& text, const std::string& title,
+                                    const std::string& /*details*/) {
+        message(kind, text, title);
+    }
     // A yes/no question with the question icon and Yes as the default; true for Yes.
     virtual bool question(const std::string& text, const std::string& title) = 0;
     // A yes/no question with the question icon and No as the default, for a step that throws away
@@ -82,6 +89,8 @@ Kit& kit();
 Kit* setKit(Kit* k);
 
 void msgStop(const std::string& text, const std::string& title = "");
+// A stop message whose technical words are behind "Show Details…" (none shown when `details` is "").
+void msgStop(const std::string& text, const std::string& title, const std::string& details);
 void msgInfo(const std::string& text, const std::string& title = "");
 void msgWarning(const std::string& text, const std::string& title = "");
 void msgBox(const std::string& text, const std::string& title = "");

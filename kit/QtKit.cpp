@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -17,11 +18,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,10 +114,12 @@ void writeValue(QWidget* control, const Value& value) {
 
 namespace {
 
-// A box never wider than the screen: a line longer than kLongLine characters (an SQL statement)
-// is shown cut short, and the whole text is behind the box's "Show Details" button.
-constexpr qsizetype kLongLine = 100;
+// A box never wider than the screen, whose text is wrapped, never cut: the whole sentence the
+// clerk needs is on it. Only a text of more than kMostLines lines is shown in part, the whole of it
+// then behind the box's "Show Details…" button with the technical details.
 constexpr qsizetype kMostLines = 20;
+// The width the text is wrapped to, in average characters, when the screen has room for it.
+constexpr int kWrapCharacters = 80;
 
 // A window asked for while another stays on top (the splash during start-up) must not hide behind it.
 void keepAboveWindowsOnTop(QWidget& window) {
@@ -123,30 +128,51 @@ void keepAboveWindowsOnTop(QWidget& window) {
             window.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
-void fillMessageBox(QMessageBox& box, const std::string& text, const std::string& title) {
+// The text of a message box wraps at about kWrapCharacters characters, and within the screen:
+// QMessageBox itself would wrap at 500 pixels, which makes a box of a few sentences a tall strip.
+// Assumes the box's text is set.
+void widenMessageText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // QMessageBox wraps anywhere, even inside words, once its layout is wider than the screen less
+    // 480 pixels; the icon and the margins take some 150 more.
+    const int room = std::max(200, std::min(screenWidth - 480, 1000) - 150);
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min({longest, metrics.averageCharWidth() * kWrapCharacters, room}));
+}
+
+void fillMessageBox(QMessageBox& box, const std::string& text, const std::string& title,
+                    const std::string& details = "") {
     // A box without a title of its own shows the program's name, not the program file's.
     box.setWindowTitle(qs(title.empty() ? _NAMESYSTEM_ : title));
     const QString whole = qs(text);
     QStringList lines = whole.split(u'\n');
-    bool shortened = lines.size() > kMostLines;
+    const bool shortened = lines.size() > kMostLines;
     if (shortened)
         lines = lines.mid(0, kMostLines);
-    for (QString& line : lines) {
-        if (line.size() > kLongLine) {
-            line = line.left(kLongLine - 1) + QChar(0x2026);
-            shortened = true;
-        }
-    }
     box.setText(lines.join(u'\n'));
-    if (shortened)
-        box.setDetailedText(whole);
+    QString behind = shortened ? whole : QString();
+    if (!details.empty())
+        behind += (behind.isEmpty() ? QString() : QStringLiteral("\n\n")) + qs(details);
+    if (!behind.isEmpty())
+        box.setDetailedText(behind);
+    widenMessageText(box);
     box.setWindowModality(Qt::ApplicationModal);
     keepAboveWindowsOnTop(box);
 }
 
 } // namespace
 
-void QtKit::message(MessageKind kind, const std::string& text, const std::string& title) {
+namespace {
+
+void showMessage(MessageKind kind, const std::string& text, const std::string& title, const std::string& details) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
     case MessageKind::Stop:
@@ -163,8 +189,19 @@ void QtKit::message(MessageKind kind, const std::string& text, const std::string
         break;
     }
     QMessageBox box(icon, QString(), QString(), QMessageBox::Ok, activeWindowForMessages());
-    fillMessageBox(box, text, title);
+    fillMessageBox(box, text, title, details);
     box.exec();
+}
+
+} // namespace
+
+void QtKit::message(MessageKind kind, const std::string& text, const std::string& title) {
+    showMessage(kind, text, title, "");
+}
+
+void QtKit::messageWithDetails(MessageKind kind, const std::string& text, const std::string& title,
+                               const std::string& details) {
+    showMessage(kind, text, title, details);
 }
 
 namespace {

@@ -34,6 +34,8 @@ void setBeforeEnding(std::function<void()> action);
 class QtKit : public Kit {
 public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override;
+    void messageWithDetails(MessageKind kind, const std::string& text, const std::string& title,
+                            const std::string& details) override;
     bool question(const std::string& text, const std::string& title) override;
     bool questionNoDefault(const std::string& text, const std::string& title) override;
     bool retryOrCancel(const std::string& text, const std::string& title) override;

@@ -35,8 +35,9 @@ bool connectionLost(SqlConnection* db);
 // The number of rows the last INSERT, UPDATE or DELETE on the connection changed.
 std::int64_t changedRows(SqlConnection* db);
 
-// Runs one or more statements that return no rows. False, after a stop message holding
-// SQLite's message, " Query : " and the statement, when SQLite reports an error; false after
+// Runs one or more statements that return no rows. False, after a stop message in plain words
+// (another program using the register, a file that cannot be written, or any other failure) whose
+// details hold SQLite's message, " Query : " and the statement, when SQLite reports an error; false after
 // "Error in Connection Database!" without a connection. Once SQLite has found the file damaged
 // (malformed), every later statement but transaction control is refused with a message that
 // says so: nothing more is written to a damaged file in that session.

@@ -113,12 +113,13 @@ TEST_P(Backends, AUniqueNameIsRefusedWithTheDatabasesWords) {
     const std::vector<std::string> unique = uniqueColumnsOf("Associate");
     ASSERT_EQ(unique.size(), 1u);
     EXPECT_TRUE(equalsIgnoreCase(unique[0], "Name"));
-    EXPECT_EQ(recordHolding("Associate", "Name", Value{"ANA"}, ""), "Matricula 1");
+    EXPECT_EQ(recordHolding("Associate", "Name", Value{"ANA"}, ""), "Matriculation 1");
 
     EXPECT_FALSE(insert("ANA", Date::fromYmd(1951, 1, 2)));
     ASSERT_FALSE(kit.shown.empty());
-    EXPECT_NE(kit.shown[0].text.find(GetParam() == Dialect::Sqlite ? "UNIQUE constraint failed" : "duplicate key"),
-              std::string::npos)
+    EXPECT_NE(
+        kit.detailsOf(kit.shown[0]).find(GetParam() == Dialect::Sqlite ? "UNIQUE constraint failed" : "duplicate key"),
+        std::string::npos)
         << kit.shown[0].text;
     EXPECT_EQ(MYDB_COUNT("Associate"), std::optional<size_t>(1));
 }

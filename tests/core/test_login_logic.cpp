@@ -186,7 +186,7 @@ TEST_F(Login, AFailingQueryShowsItsErrorThenNoMatch) {
     typeLogin("JOHN", "abc");
     CONFIRM_LOGIN();
     ASSERT_EQ(kit.shown.size(), 2u);
-    EXPECT_NE(kit.shown[0].text.find("no such table: User"), std::string::npos) << kit.shown[0].text;
+    EXPECT_NE(kit.detailsOf(kit.shown[0]).find("no such table: User"), std::string::npos) << kit.shown[0].text;
     EXPECT_EQ(kit.shown[1], stop("Login name and password do not match"));
     EXPECT_TRUE(kit.released.empty());
 }
@@ -437,7 +437,7 @@ TEST_F(Gate, UsersThatCannotBeCountedEndTheProgramWithoutAnOffer) {
     EXPECT_TRUE(kit.questions.empty());
     EXPECT_TRUE(steps.empty());
     ASSERT_EQ(kit.shown.size(), 1u); // the SQL layer's own message
-    EXPECT_NE(kit.shown[0].text.find("no such table: User"), std::string::npos);
+    EXPECT_NE(kit.detailsOf(kit.shown[0]).find("no such table: User"), std::string::npos);
 }
 
 } // namespace

@@ -219,11 +219,18 @@ TEST_F(Records, FailuresAreShownAndChangeNothing) {
     ASSERT_TRUE(MYDB_OPERATION("Insert", "Activity_Table"));
     EXPECT_FALSE(MYDB_OPERATION("Insert", "Activity_Table"));
     const std::string insert = "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');";
-    EXPECT_EQ(kit.shown, (std::vector<Shown>{
-                             {MessageKind::Stop,
-                              "UNIQUE constraint failed: Activity_Table.Actv_Description Query : " + insert, ""},
-                             {MessageKind::Stop, "Failed Recording Registry:\nTable Activity_Table\n" + insert, ""},
-                         }));
+    EXPECT_EQ(kit.shown,
+              (std::vector<Shown>{
+                  {MessageKind::Stop,
+                   "The register could not do what was asked. Try again; if it happens again, ask whoever looks after "
+                   "the office's computers, and show them the details of this message.",
+                   ""},
+                  {MessageKind::Stop, "Failed Recording Registry:\nTable Activity_Table", ""},
+              }));
+    ASSERT_EQ(kit.shown.size(), 2u);
+    EXPECT_EQ(kit.detailsOf(kit.shown[0]),
+              "UNIQUE constraint failed: Activity_Table.Actv_Description Query : " + insert);
+    EXPECT_EQ(kit.detailsOf(kit.shown[1]), insert);
     // The buffer keeps what was to be written.
     EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"DANCE"});
 
@@ -234,8 +241,8 @@ TEST_F(Records, FailuresAreShownAndChangeNothing) {
     MYDB_GETTABLE("Activity_Table")->aPrimaryKey = {"NoSuchKey"};
     EXPECT_FALSE(MYDB_WHEREDELETE("Activity_Table"));
     EXPECT_EQ(kit.shown,
-              (std::vector<Shown>{
-                  {MessageKind::Stop, "Failed Deleting Registration:\nTable Activity_Table\nLack WHERE clause", ""}}));
+              (std::vector<Shown>{{MessageKind::Stop, "Failed Deleting Registration:\nTable Activity_Table", ""}}));
+    EXPECT_EQ(kit.detailsOf(kit.shown.back()), "Lack WHERE clause");
     EXPECT_EQ(MYDB_COUNT("Activity_Table"), 1u);
 
     kit.shown.clear();
@@ -289,7 +296,8 @@ TEST_F(Records, AColumnTheFileLacksLoadsNothing) {
     EXPECT_FALSE(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=5"));
     EXPECT_EQ(MYDB_FIELDVALUE("Activity_Table", "Actv_Description"), Value{"UNTOUCHED"});
     ASSERT_EQ(kit.shown.size(), 1u);
-    EXPECT_TRUE(kit.shown[0].text.starts_with("no such column: Actv_Description Query : ")) << kit.shown[0].text;
+    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).starts_with("no such column: Actv_Description Query : "))
+        << kit.shown[0].text;
 }
 
 TEST_F(Records, FieldLookupsIgnoreCaseAndValuesSwap) {
@@ -313,9 +321,10 @@ TEST_F(Records, ASecondAssociateOfTheSameNameIsRefused) {
         MYDB_OPERATION("Insert", "Associate");
     }
     ASSERT_EQ(kit.shown.size(), 2u);
-    EXPECT_TRUE(
-        kit.shown[0].text.starts_with("UNIQUE constraint failed: Associate.Name Query : INSERT INTO Associate("));
-    EXPECT_TRUE(kit.shown[1].text.starts_with("Failed Recording Registry:\nTable Associate\nINSERT INTO Associate("));
+    EXPECT_TRUE(kit.detailsOf(kit.shown[0])
+                    .starts_with("UNIQUE constraint failed: Associate.Name Query : INSERT INTO Associate("));
+    EXPECT_EQ(kit.shown[1].text, "Failed Recording Registry:\nTable Associate");
+    EXPECT_TRUE(kit.detailsOf(kit.shown[1]).starts_with("INSERT INTO Associate("));
     EXPECT_EQ(MYDB_COUNT("Associate"), 1u);
 }
 

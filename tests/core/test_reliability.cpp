@@ -74,7 +74,7 @@ Layout formWithInput(test::FakeKit& kit, const std::string& table, const std::ma
 }
 
 bool isWriteFailure(const Shown& s, const std::string& table) {
-    return s.kind == MessageKind::Stop && s.text.starts_with("Failed Recording Registry:\nTable " + table + "\n");
+    return s.kind == MessageKind::Stop && s.text == "Failed Recording Registry:\nTable " + table;
 }
 
 // --- The file deleted or replaced while the program runs ------------------------------------------
@@ -195,7 +195,8 @@ TEST_F(ReadOnly, StartUpAndReadingWorkAndASaveFailsWithBothMessagesLeavingTheFil
             EXPECT_EQ(SAVEDATA(form, fields, "Associate", "Insert"), "");
             ASSERT_EQ(kit.shown.size(), 2u);
             EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
-            EXPECT_TRUE(kit.shown[0].text.starts_with(std::string(c.sqliteSays) + " Query : INSERT INTO Associate"))
+            EXPECT_TRUE(
+                kit.detailsOf(kit.shown[0]).starts_with(std::string(c.sqliteSays) + " Query : INSERT INTO Associate"))
                 << kit.shown[0].text;
             EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
             // The form stays open, and its buffer is as before, ready for another Save.
@@ -254,7 +255,8 @@ TEST_F(Locked, AWriteWaitsABoundedTimeThenFailsClearlyAndTheProgramGoesOn) {
     EXPECT_LE(waited, std::chrono::seconds(30));
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
-    EXPECT_TRUE(kit.shown[0].text.starts_with("database is locked Query : INSERT INTO Associate")) << kit.shown[0].text;
+    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).starts_with("database is locked Query : INSERT INTO Associate"))
+        << kit.shown[0].text;
     EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
 
     (void)!write(release[1], "R", 1);
@@ -410,7 +412,8 @@ void expectFullDiskOutcome(test::FakeKit& kit, const std::string& path, const st
     ASSERT_LT(stored.size(), 5000u) << "the space never ran out";
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
-    EXPECT_TRUE(kit.shown[0].text.find(" Query : INSERT INTO Associate") != std::string::npos) << kit.shown[0].text;
+    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).find(" Query : INSERT INTO Associate") != std::string::npos)
+        << kit.shown[0].text;
     EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
     EXPECT_EQ(test::integrityOf(path), "ok");
     EXPECT_EQ(namesInFile(path), stored);
@@ -443,7 +446,7 @@ TEST_F(DiskFull, OnASmallFileSystemTheWriteFailsAndTheFileKeepsEveryEarlierRecor
     test::writeFile("ballast", std::string(64 * 1024, 'B'));
 
     const std::multiset<std::string> stored = fillUntilAWriteFails(5000);
-    EXPECT_TRUE(kit.shown.empty() || kit.shown[0].text.starts_with("database or disk is full Query : "))
+    EXPECT_TRUE(kit.shown.empty() || kit.detailsOf(kit.shown[0]).starts_with("database or disk is full Query : "))
         << kit.shown[0].text;
     expectFullDiskOutcome(kit, disk + "/" + kFile, stored, [] { std::filesystem::remove("ballast"); });
     resetMyDatabaseForTests();
@@ -515,13 +518,13 @@ TEST_F(Damaged, AfterAMalformedErrorWritesAreRefusedWithAMessage) {
     kit.shown.clear();
     EXPECT_FALSE(MYDB_SELECT("Associate", "Name,Phone", "", "Phone"));
     ASSERT_FALSE(kit.shown.empty());
-    EXPECT_NE(kit.shown[0].text.find("malformed"), std::string::npos) << kit.shown[0].text;
+    EXPECT_NE(kit.detailsOf(kit.shown[0]).find("malformed"), std::string::npos) << kit.shown[0].text;
     const std::string before = test::fileBytes(kFile);
     kit.shown.clear();
     EXPECT_FALSE(insertAssociate("NEW ONE"));
-    ASSERT_EQ(kit.shown.size(), 2u);
+    // One message: the refusal says what happened; no "Failed Recording Registry" box after it.
+    ASSERT_EQ(kit.shown.size(), 1u);
     EXPECT_TRUE(kit.shown[0].text.starts_with("The register file is damaged")) << kit.shown[0].text;
-    EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate"));
     EXPECT_EQ(test::fileBytes(kFile), before);
 }
 

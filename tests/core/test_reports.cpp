@@ -320,7 +320,7 @@ TEST_F(Reports, NoneAfterAnSqlError) {
     EXPECT_FALSE(registrationsPerMonth(2026));
     ASSERT_EQ(kit.shown.size(), 3u);
     for (const test::Shown& s : kit.shown)
-        EXPECT_NE(s.text.find("no such table: Associate"), std::string::npos) << s.text;
+        EXPECT_NE(kit.detailsOf(s).find("no such table: Associate"), std::string::npos) << s.text;
 }
 
 } // namespace

@@ -38,11 +38,14 @@ protected:
         ASSERT_TRUE(MISCSQL(db.get(), statement)) << (kit.shown.empty() ? "" : kit.shown.back().text);
     }
 
-    // The texts of the messages shown, each cut at its " Query : ".
+    // The database's words of each message shown: its details cut at their " Query : " (its text
+    // when it has none).
     std::vector<std::string> shownMessages() const {
         std::vector<std::string> texts;
-        for (const Shown& s : kit.shown)
-            texts.push_back(s.text.substr(0, s.text.find(" Query : ")));
+        for (const Shown& s : kit.shown) {
+            const std::string details = kit.detailsOf(s);
+            texts.push_back(details.empty() ? s.text : details.substr(0, details.find(" Query : ")));
+        }
         return texts;
     }
 
@@ -151,7 +154,7 @@ TEST_F(PgTest, AFailedStatementInsideATransactionLeavesTheTransactionUsable) {
     };
     for (const auto& f : failures) {
         EXPECT_FALSE(MISCSQL(db.get(), f.statement)) << f.statement;
-        EXPECT_EQ(kit.shown.back().text, std::string(f.message) + " Query : " + f.statement);
+        EXPECT_EQ(kit.detailsOf(kit.shown.back()), std::string(f.message) + " Query : " + f.statement);
         EXPECT_TRUE(inTransaction(db.get())) << f.statement;
     }
     EXPECT_FALSE(SQL(db.get(), "SELECT k / 0 FROM t"));
@@ -232,8 +235,8 @@ TEST_F(PgTest, RowsReadByKeyComeInTheOrderOfTheKeys) {
 
     KeyedReader wrong("SELECT x FROM t WHERE k=?");
     EXPECT_FALSE(wrong.read(db.get(), {Value{1}}));
-    EXPECT_EQ(kit.shown.back(),
-              (Shown{MessageKind::Stop, "column \"x\" does not exist Query : SELECT x FROM t WHERE k=?", ""}));
+    EXPECT_EQ(kit.shown.back().kind, MessageKind::Stop);
+    EXPECT_EQ(kit.detailsOf(kit.shown.back()), "column \"x\" does not exist Query : SELECT x FROM t WHERE k=?");
     EXPECT_EQ(kit.shown.size(), 2u);
 }
 

@@ -110,7 +110,8 @@ TEST_F(SqlTest, AQueryWithNoRowsGivesAnEmptyListAndAFailingOneNone) {
 
     EXPECT_FALSE(SQL(db.get(), "SELECT * FROM X"));
     ASSERT_EQ(kit.shown.size(), 1u);
-    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : SELECT * FROM X", ""}));
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_EQ(kit.detailsOf(kit.shown[0]), "no such table: X Query : SELECT * FROM X");
 }
 
 // Rows read by key come as SQL gives them, in the order of the keys asked, none for a key not
@@ -145,13 +146,15 @@ TEST_F(SqlTest, RowsReadByKeyAreTheRowsSqlGives) {
     KeyedReader wrong("SELECT x FROM t WHERE k=?");
     EXPECT_FALSE(wrong.read(other.get(), {Value{1}}));
     ASSERT_EQ(kit.shown.size(), 1u);
-    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such column: x Query : SELECT x FROM t WHERE k=?", ""}));
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_EQ(kit.detailsOf(kit.shown[0]), "no such column: x Query : SELECT x FROM t WHERE k=?");
 }
 
 TEST_F(SqlTest, AFailingStatementShowsSqliteMessageAndTheStatement) {
     EXPECT_FALSE(MISCSQL(db.get(), "DELETE FROM X"));
     ASSERT_EQ(kit.shown.size(), 1u);
-    EXPECT_EQ(kit.shown[0], (Shown{MessageKind::Stop, "no such table: X Query : DELETE FROM X", ""}));
+    EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
+    EXPECT_EQ(kit.detailsOf(kit.shown[0]), "no such table: X Query : DELETE FROM X");
     // The connection stays usable.
     EXPECT_TRUE(MISCSQL(db.get(), "create table t (i integer)"));
 }

@@ -60,7 +60,20 @@ struct Recorder {
         return a;
     }
 
+    // Of each message shown with technical details: its text and those details (the message is in
+    // `shown` as any other).
+    void recordDetails(const std::string& text, const std::string& details) { detailed.push_back({text, details}); }
+
+    // The details a message was shown with ("" for none): those of the last message of its text.
+    std::string detailsOf(const Shown& message) const {
+        for (auto it = detailed.rbegin(); it != detailed.rend(); ++it)
+            if (it->first == message.text)
+                return it->second;
+        return "";
+    }
+
     std::vector<Shown> shown;
+    std::vector<std::pair<std::string, std::string>> detailed;
     std::vector<Shown> questions;
     std::vector<std::string> noByDefault; // the texts of the questions asked with No as the default
     std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> lists;
@@ -80,6 +93,11 @@ public:
 
     void message(MessageKind kind, const std::string& text, const std::string& title) override {
         record(kind, text, title);
+    }
+    void messageWithDetails(MessageKind kind, const std::string& text, const std::string& title,
+                            const std::string& details) override {
+        message(kind, text, title);
+        recordDetails(text, details);
     }
     bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
     bool questionNoDefault(const std::string& text, const std::string& title) override {

@@ -17,6 +17,12 @@ public:
     void message(MessageKind kind, const std::string& text, const std::string& title) override {
         record(kind, text, title);
     }
+    // Through `message`, so that a kit built on this one sees these messages as it sees any other.
+    void messageWithDetails(MessageKind kind, const std::string& text, const std::string& title,
+                            const std::string& details) override {
+        message(kind, text, title);
+        recordDetails(text, details);
+    }
     bool question(const std::string& text, const std::string& title) override { return answer(text, title); }
     bool questionNoDefault(const std::string& text, const std::string& title) override {
         return answerNoByDefault(text, title);

@@ -306,7 +306,7 @@ private slots:
             QCOMPARE(kit->shown.size(), size_t(1));
             QCOMPARE(kit->shown[0].text,
                      std::string("The field  'Full Name' is invalid!\n\"ANA\" is already registered, in "
-                                 "the record with Matricula 1."));
+                                 "the record with Matriculation 1."));
             QCOMPARE(child<QTabWidget>(f, "Win_Tab")->currentIndex(), 0);
             QCOMPARE(focusName(), QStringLiteral("Name"));
             QCOMPARE(child<QLineEdit>(f, "Res_District")->text(), QStringLiteral("CENTRO"));
@@ -331,7 +331,7 @@ private slots:
             click(child<QToolButton>(clash, "Btn_Save"));
             QCOMPARE(kit->shown.size(), size_t(2));
             QCOMPARE(kit->shown[1].text, std::string("The field  'Full Name' is invalid!\n\"ANA MARIA\" is already "
-                                                     "registered, in the record with Matricula 3."));
+                                                     "registered, in the record with Matriculation 3."));
             QCOMPARE(stored("Name", 2), Value{"BIA"});
         }
 
@@ -345,7 +345,7 @@ private slots:
         typeText(QStringLiteral("DANCE"));
         click(child<QToolButton>(a, "Btn_Save"));
         QCOMPARE(kit->shown.back().text, std::string("The field  'Description of Activity' is invalid!\n\"DANCE\" is "
-                                                     "already registered, in the record with Actv_Cod 1."));
+                                                     "already registered, in the record with Activity Code 1."));
         QVERIFY(a.window()->isVisible());
     }
 

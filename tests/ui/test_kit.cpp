@@ -143,8 +143,9 @@ private slots:
         } cases[] = {
             {"no title", "Select a record", "", QString::fromStdString(_NAMESYSTEM_), false},
             {"own title", "Select a record", "Attention", QStringLiteral("Attention"), false},
+            // A long line is wrapped on the box, not cut: nothing of it is put behind the details.
             {"an SQL statement", "Failed Recording Registry:\nTable Associate\n" + statement, "",
-             QString::fromStdString(_NAMESYSTEM_), true},
+             QString::fromStdString(_NAMESYSTEM_), false},
         };
         QtKit k;
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();

@@ -186,9 +186,9 @@ private slots:
             type(child<QLineEdit>(f, "Actv_Description"), QStringLiteral("SWIMMING"));
             save(f);
             QCOMPARE(kit->shown.size(), size_t(2));
-            QVERIFY2(kit->shown[0].text.starts_with("attempt to write a readonly database Query : INSERT"),
+            QVERIFY2(kit->detailsOf(kit->shown[0]).starts_with("attempt to write a readonly database Query : INSERT"),
                      kit->shown[0].text.c_str());
-            QVERIFY(kit->shown[1].text.starts_with("Failed Recording Registry:\nTable Activity_Table\n"));
+            QCOMPARE(kit->shown[1].text, std::string("Failed Recording Registry:\nTable Activity_Table"));
             QVERIFY(f.window()->isVisible());
             QCOMPARE(child<QLineEdit>(f, "Actv_Description")->text(), QStringLiteral("SWIMMING"));
             QCOMPARE(f.result(), std::string(""));
