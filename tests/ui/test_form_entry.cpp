@@ -271,22 +271,37 @@ private slots:
         QCOMPARE(rows->value(0, 1), Value{"31270901"});
     }
 
-    // The real box: No is the default, so Enter keeps the form; Yes is the other button.
+    // The real box, answered from the keyboard: No is the default, so Enter (or Esc) keeps the form;
+    // Yes must be chosen on purpose.
     void theDiscardBoxHasNoAsItsDefault() {
+        const struct {
+            const char* name;
+            std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+            bool yes;
+        } cases[] = {
+            {"Enter", {{Qt::Key_Return, Qt::NoModifier}}, false},
+            {"Esc", {{Qt::Key_Escape, Qt::NoModifier}}, false},
+            {"Shift+Tab, Space", {{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
+            {"Tab, Space", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
+        };
         QtKit real;
-        for (bool yes : {false, true}) {
+        for (const auto& c : cases) {
             QString defaultButton;
             QTimer::singleShot(0, [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!box)
                     return;
                 defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
-                if (yes)
-                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-                else
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+                box->activateWindow();
+                (void)QTest::qWaitForWindowActive(box);
+                for (const auto& [key, modifiers] : c.keys)
+                    if (QApplication::activeModalWidget() == box)
+                        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key,
+                                        modifiers);
+                if (QApplication::activeModalWidget() == box)
+                    box->reject();
             });
-            QCOMPARE(real.questionNoDefault(kDiscard, "Activity Table - Insert"), yes);
+            QVERIFY2(real.questionNoDefault(kDiscard, "Activity Table - Insert") == c.yes, c.name);
             QCOMPARE(defaultButton, QStringLiteral("No"));
         }
     }
