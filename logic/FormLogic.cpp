@@ -407,6 +407,10 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
     }
 
     const bool ok = MYDB_OPERATION(operation, table, op == Operation::Insert ? std::string() : condition);
+    // SQLite itself may find the damage in this very write: the clerk is told what it means and
+    // offered the backup then and there, after the SQL layer's own word.
+    if (!ok && registerDamaged())
+        tellSaveRefusedForDamage();
     if (!ok && writes) {
         for (size_t i = 0; i < fields.size() && i < before.size(); ++i)
             fields[i].xValue = before[i];

@@ -8,9 +8,10 @@
 
 namespace reg {
 
-// Before the register is opened: checks it when the last session did not end cleanly or left a
-// journal; a damaged register gets one message offering to restore the newest good backup, or to
-// end. False when the program is to end.
+// Before the register is opened, at every start: checks it (quickly; in full when the last full
+// check found it damaged), after a replacement stopped half-way is finished; a damaged register,
+// or none where a damaged one was set aside, gets one message offering to restore the newest good
+// backup, or to end. False when the program is to end.
 bool checkRegisterAtStartUp();
 // Once the register is open: marks the session and makes the day's first backup when due.
 void startSession();

@@ -163,6 +163,49 @@ private slots:
         MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"SWIMMING"});
         QVERIFY(MYDB_OPERATION("Insert", "Activity_Table"));
     }
+
+    // The damage comes while the program runs (the activities table's page zeroed under it), so
+    // that SQLite itself finds it in the save: the form keeps what was typed, nothing is written,
+    // and the plain message with the offer of the backup comes then and there.
+    void aSaveThatFindsTheDamageItselfKeepsTheFormAndOffersTheBackup() {
+        registerWithBackup(40, 10);
+        QVERIFY(MYDATABASE());
+        MYDB_OPERATION("Start", "Activity_Table");
+        MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
+        QVERIFY(MYDB_OPERATION("Insert", "Activity_Table"));
+        const std::optional<RowList> root =
+            fixture.query("SELECT rootpage FROM sqlite_master WHERE name='Activity_Table'");
+        QVERIFY(root && root->size() == 1);
+        const size_t page = static_cast<size_t>(root->value(0, 0).number().value);
+        std::string bytes = test::fileBytes(kFile);
+        bytes.replace((page - 1) * 4096, 4096, std::string(4096, '\0'));
+        resetMyDatabaseForTests(); // no page of it in memory: the next read comes from the disk
+        test::writeFile(kFile, bytes);
+        QVERIFY(MYDATABASE());
+        QVERIFY(!registerDamaged());
+
+        kit->answers = {false}; // not now
+        MYDB_OPERATION("Start", "Activity_Table");
+        RecordForm f("Activity_Table", "Insert", 960, 540);
+        test::showForm(f);
+        QLineEdit* box = child<QLineEdit>(f, "Actv_Description");
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SWIMMING"));
+        QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
+        QVERIFY(registerDamaged());
+        QVERIFY(f.window()->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("SWIMMING"));
+        QCOMPARE(f.result(), std::string(""));
+        QVERIFY(test::fileBytes(kFile) == bytes);
+        QVERIFY(!kit->questions.empty());
+        QCOMPARE(kit->questions.back().title, std::string("Damaged Register"));
+        QVERIFY2(kit->questions.back().text.starts_with("The register is damaged, so this record was not saved"),
+                 kit->questions.back().text.c_str());
+        // Before it, only the SQL layer's own word on the failed statement: no "Failed Recording
+        // Registry" box.
+        QCOMPARE(kit->shown.size(), size_t(1));
+        f.window()->release();
+    }
 };
 
 QTEST_MAIN(TestRegisterDamage)
