@@ -431,6 +431,16 @@ struct RemoveCopy {
 
 // A copy of the backup at `copy`, with the users of the register as it is now in place of the
 // backup's own: "" when it is made, else why not.
+bool gBackupsUsers = false; // the last replacement of a damaged register kept the backup's users
+
+// The users a replacement of a damaged register gives the copy of the backup: the damaged
+// register's when it still gives some, else the backup's (noted for the clerk). The damaged
+// register is only read.
+void usersOfReplacement(const fs::path& copy, const fs::path& damaged) {
+    const std::optional<std::int64_t> todays = countRecords(damaged).users;
+    gBackupsUsers = !todays || *todays == 0 || !putUsersInto(copy, damaged).empty();
+}
+
 std::string copyWithTodaysUsers(SqliteFile& backup, const fs::path& copy, const Progress& progress) {
     std::error_code ec;
     fs::create_directories(copy.parent_path(), ec);
@@ -550,9 +560,14 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     // The copy is made first, so that a failure leaves the damaged register where it was.
     const fs::path fresh = replacementOf(register_);
     fs::remove(fresh, ec);
+    gBackupsUsers = false;
     SafetyOutcome copy = writeChecked(fresh, progress, [&](const fs::path& part) -> std::string {
         const FileStatus copied = copyDatabase(*source, part, progress);
-        return copied.ok() ? "" : sqliteWords(copied);
+        if (!copied.ok())
+            return sqliteWords(copied);
+        // Before the copy is checked and named: the users are the register's access list.
+        usersOfReplacement(part, register_);
+        return "";
     });
     if (!copy.ok())
         return copy;
@@ -583,6 +598,10 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     syncPath(register_.parent_path(), true);
     fs::remove(damageNote(), ec);
     return {register_, ""};
+}
+
+bool replacementHasBackupsUsers() {
+    return gBackupsUsers;
 }
 
 void setReplaceStepHookForTests(std::function<void(const char* step)> hook) {

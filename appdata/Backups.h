@@ -159,6 +159,11 @@ SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress =
 // nothing to set aside). The damaged file stays unchanged. A program stopped between the steps
 // leaves what finishInterruptedReplacement completes.
 SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& progress = {});
+// After replaceDamagedRegister: false when the register put in place kept the damaged register's
+// users (its access list, read from it when it still gives any, put into the copy before the copy
+// is checked); true when they could not be read, or it had none, and the backup's stay: the
+// clerk is to be told.
+bool replacementHasBackupsUsers();
 
 // For start-up, before the register is opened: a replacement of a damaged register that was
 // stopped half-way finished (finishInterruptedReplacement), SQLite's own recovery of a write that

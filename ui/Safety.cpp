@@ -113,6 +113,13 @@ std::string whatARestoreTakesOut(const ChangesSinceBackup& c) {
     return out;
 }
 
+// After a damaged register was replaced: whose users the register has now, when they are the backup's.
+std::string backupsUsersNote() {
+    return replacementHasBackupsUsers() ? "\nThe users of the damaged register could not be read: the users and "
+                                          "their passwords are those of the backup."
+                                        : "";
+}
+
 std::string sizeText(std::uintmax_t bytes) {
     char text[32];
     if (bytes >= 1024 * 1024)
@@ -351,7 +358,8 @@ bool checkRegisterAtStartUp() {
                 kDamagedTitle);
         return false;
     }
-    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it.",
+    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it." +
+                backupsUsersNote(),
             kDamagedTitle);
     return true;
 }
@@ -402,7 +410,8 @@ void offerBackupForDamage() {
     }
     gDamage.clear();
     gKeepMark = false;
-    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it.",
+    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it." +
+                backupsUsersNote(),
             kDamagedTitle);
 }
 

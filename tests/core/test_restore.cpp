@@ -64,6 +64,17 @@ sqlite3_int64 firstNumber(const char* file, const char* sql) {
     return n;
 }
 
+// Overwrites the page of a table's root in a file closed by the program, with bytes.
+void overwriteRootPage(const char* table) {
+    const std::string sql = std::string("SELECT rootpage FROM sqlite_master WHERE name='") + table + "'";
+    const auto page = static_cast<size_t>(firstNumber(kFile, sql.c_str())) - 1;
+    const auto size = static_cast<size_t>(firstNumber(kFile, "PRAGMA page_size"));
+    std::string bytes = fileBytes(kFile);
+    ASSERT_GE(bytes.size(), (page + 1) * size);
+    bytes.replace(page * size, size, std::string(size, '\xA5'));
+    test::writeFile(kFile, bytes);
+}
+
 class Restore : public test::AppDbTest {
 protected:
     Restore() {
@@ -135,14 +146,9 @@ TEST_F(Restore, UsersThatCannotBeReadAreNeverReplacedByNobody) {
     ASSERT_TRUE(insertUser("ADMIN", "secret1"));
     const fs::path withUsers = backUp();
     ASSERT_TRUE(insertAssociate("BIA"));
-    const size_t page =
-        static_cast<size_t>(firstNumber(kFile, "SELECT rootpage FROM sqlite_master WHERE name='User'")) - 1;
-    const auto size = static_cast<size_t>(firstNumber(kFile, "PRAGMA page_size"));
     resetMyDatabaseForTests();
-    std::string bytes = fileBytes(kFile);
-    ASSERT_GE(bytes.size(), (page + 1) * size);
-    bytes.replace(page * size, size, std::string(size, '\xA5'));
-    test::writeFile(kFile, bytes);
+    overwriteRootPage("User");
+    const std::string bytes = fileBytes(kFile);
     ASSERT_NE(MYDATABASE(), nullptr);
 
     SafetyOutcome out = restoreIntoRegister(withUsers, {}, UsersOnRestore::Today);
@@ -159,6 +165,41 @@ TEST_F(Restore, UsersThatCannotBeReadAreNeverReplacedByNobody) {
     ASSERT_TRUE(out.ok()) << out.problem;
     EXPECT_EQ(usersIn(registerPath()), usersIn(withUsers));
     EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+}
+
+// A damaged register replaced at start-up by a backup with a user removed since: the damaged
+// register's users are kept when they can still be read; when their own page is damaged, the
+// backup's stay, and that is noted for the clerk.
+TEST_F(Restore, AReplacedDamagedRegisterKeepsItsUsersWhenTheyCanBeRead) {
+    const struct {
+        const char* damaged;
+        bool backupsUsers;
+    } cases[] = {{"Associate", false}, {"User", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        resetMyDatabaseForTests();
+        fs::remove_all(folder());
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with(kFile))
+                fs::remove(e.path());
+        ASSERT_NE(MYDATABASE(), nullptr);
+        ASSERT_TRUE(insertUser("JOSE", "jose1"));
+        ASSERT_TRUE(insertAssociate("ANA"));
+        const fs::path backup = backUp();
+        exec("DELETE FROM User");
+        ASSERT_TRUE(insertUser("ADMIN", "new1"));
+        const auto todays = usersIn(registerPath());
+        resetMyDatabaseForTests();
+        overwriteRootPage(c.damaged);
+
+        now += 60;
+        const SafetyOutcome out = replaceDamagedRegister(backup);
+        ASSERT_TRUE(out.ok()) << out.problem;
+        EXPECT_EQ(replacementHasBackupsUsers(), c.backupsUsers);
+        EXPECT_EQ(usersIn(registerPath()), c.backupsUsers ? usersIn(backup) : todays);
+        EXPECT_EQ(associatesIn(registerPath()), associatesIn(backup));
+        EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+    }
 }
 
 // What a restore would take out, counted by key table by table; the register left as it was.
