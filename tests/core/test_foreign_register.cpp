@@ -5,7 +5,10 @@
 #include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
 
+#include "sql/Rot_Postgres.h"
+#include "sql/ServerTarget.h"
 #include "support/AppDb.h"
+#include "support/PgServer.h"
 
 #include <sqlite3.h>
 
@@ -105,6 +108,33 @@ TEST_F(ForeignRegister, ATableOfTheRightNameWithOtherColumnsIsToldOnceAndNothing
     EXPECT_EQ(kit.endings, 1);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(fileText("SELECT count(*) FROM sqlite_master WHERE name = 'User'"), "0");
+}
+
+// The same on a database server: its tables are read from information_schema, the one message
+// names what is missing, and no table is made there.
+TEST_F(ForeignRegister, OnAServerATableWithOtherColumnsIsToldOnceAndNothingIsMade) {
+    REG_NEED_TEST_SERVER();
+    test::TestDatabase server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    {
+        ServerConnect c = connectPostgres(parseServerTarget(server.target()));
+        ASSERT_TRUE(c.db) << c.message;
+        ASSERT_TRUE(MISCSQL(c.db.get(), "CREATE TABLE activity_table (actv_cod serial primary key, label text)"));
+    }
+    setRegisterTarget(parseRegisterTarget(server.target()));
+    EXPECT_EQ(MYDATABASE(), nullptr);
+    setRegisterTarget({});
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_NE(kit.shown[0].text.find("The register on the database server is not a register of this program, or is "
+                                     "from another version of it:\nthe table Activity_Table has no column "
+                                     "Actv_Description.\nNothing was changed in it."),
+              std::string::npos)
+        << kit.shown[0].text;
+    ServerConnect c = connectPostgres(parseServerTarget(server.target()));
+    ASSERT_TRUE(c.db) << c.message;
+    auto rows = SQL(c.db.get(), "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(countAt(*rows, 0, 0), 1); // the associates' and users' tables were not made
 }
 
 } // namespace
