@@ -379,25 +379,53 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
     return true;
 }
 
-// Whether the file's table numbers its records itself, as the dictionary's key says it does. A
-// table rebuilt without its key (by a newer program, or another one) still takes an insert, but
-// the record gets no key: it could never be found or changed again, so it must not be stored. A
-// server's table is made by this program (or moved by it), so only the SQLite file is asked.
-bool fileNumbersKey(const TableDesc& t) {
+// Whether the register's table numbers its records itself, as the dictionary's key says it does.
+// A table rebuilt without its key (by a newer program, or another one) still takes an insert, but
+// the record gets no key: it could never be found or changed again, so it must not be stored. On
+// the SQLite file the key must be the table's row id; on a server its column must take its value
+// from a sequence (a default or an identity). When the server cannot be asked, the insert itself
+// tells what is wrong.
+bool numbersKey(const TableDesc& t) {
     DSQLite* d = MYDATABASE();
-    if (!d || !d->oDb_ || d->dialect() != Dialect::Sqlite)
+    if (!d || !d->oDb_)
         return true;
-    for (const FieldDesc& f : t.aFields)
-        if (f.lPrimaryKey && f.lAutoInc && !isRowidAlias(d->oDb_.get(), t.cTable, f.cName))
+    SqlConnection* db = d->oDb_.get();
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return s;
+    };
+    for (const FieldDesc& f : t.aFields) {
+        if (!f.lPrimaryKey || !f.lAutoInc)
+            continue;
+        if (db->dialect() == Dialect::Sqlite) {
+            if (!isRowidAlias(db, t.cTable, f.cName))
+                return false;
+            continue;
+        }
+        std::optional<SqlError> error;
+        const std::optional<RowList> rows = db->query(
+            "SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = " +
+                C2SQL(Value{lower(t.cTable)}, Dialect::Postgres) +
+                " AND column_name = " + C2SQL(Value{lower(f.cName)}, Dialect::Postgres) +
+                " AND (column_default LIKE 'nextval(%' OR is_identity = 'YES')",
+            {}, error);
+        if (rows && !error && rows->size() == 1 && countAt(*rows, 0, 0) == 0)
             return false;
+    }
     return true;
 }
 
 bool insertRecord(const std::string& table, const TableDesc& t) {
-    if (!fileNumbersKey(t)) {
-        msgStop("The record was not saved: the table " + table +
-                    " in the register file has no key to number its records with, so the record could not be "
-                    "found again. The file is not a register of this program, or is from another version of it.",
+    if (!numbersKey(t)) {
+        msgStop(registerDialect() == Dialect::Sqlite
+                    ? "The record was not saved: the table " + table +
+                          " in the register file has no key to number its records with, so the record could not be "
+                          "found again. The file is not a register of this program, or is from another version of it."
+                    : "The record was not saved: the table " + table +
+                          " in the register's database has no key to number its records with, so the record could "
+                          "not be found again. The database is not a register of this program, or is from another "
+                          "version of it.",
                 "Attention");
         return false;
     }

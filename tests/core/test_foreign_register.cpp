@@ -110,6 +110,37 @@ TEST_F(ForeignRegister, ATableOfTheRightNameWithOtherColumnsIsToldOnceAndNothing
     EXPECT_EQ(fileText("SELECT count(*) FROM sqlite_master WHERE name = 'User'"), "0");
 }
 
+// A server's table whose key takes no number from a sequence: the insert is refused before
+// anything is written, and the message says the table has no key.
+TEST_F(ForeignRegister, OnAServerAnInsertIntoATableWithoutItsKeyIsNotReportedSaved) {
+    REG_NEED_TEST_SERVER();
+    test::TestDatabase server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    setRegisterTarget(parseRegisterTarget(server.target()));
+    ASSERT_NE(MYDATABASE(), nullptr);
+    resetMyDatabaseForTests();
+    ServerConnect c = connectPostgres(parseServerTarget(server.target()));
+    ASSERT_TRUE(c.db) << c.message;
+    ASSERT_TRUE(MISCSQL(c.db.get(), "DROP TABLE activity_table; CREATE TABLE activity_table (actv_cod integer, "
+                                    "actv_description varchar(40) not null); INSERT INTO activity_table VALUES (7, "
+                                    "'DANCE')"));
+    ASSERT_NE(MYDATABASE(), nullptr);
+    kit.shown.clear();
+    MYDB_OPERATION("Start", "Activity_Table");
+    MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"CHOIR"});
+    EXPECT_FALSE(MYDB_OPERATION("Insert", "Activity_Table"));
+    resetMyDatabaseForTests();
+    setRegisterTarget({});
+    ASSERT_EQ(kit.shown.size(), 1u);
+    EXPECT_TRUE(kit.shown[0].text.starts_with("The record was not saved: the table Activity_Table in the register's "
+                                              "database has no key"))
+        << kit.shown[0].text;
+    auto rows = SQL(c.db.get(), "SELECT actv_description FROM activity_table");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(SQL2STRING(rows->value(0, 0)), "DANCE");
+}
+
 // The same on a database server: its tables are read from information_schema, the one message
 // names what is missing, and no table is made there.
 TEST_F(ForeignRegister, OnAServerATableWithOtherColumnsIsToldOnceAndNothingIsMade) {
