@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole program driven from the keyboard alone on a real X server, as a person at the
-# desk would: first user, login, the associates browse (two inserts over every page, a search,
-# a change, a delete), lock and unlock, and the exit; then the register moved to a PostgreSQL
-# server of the scenario's own, and a second session on it. Keys go to whatever window and control
-# hold the focus; windows are waited for by their titles, and the database file is read back
-# with sqlite3 (the server with psql) after each write.
+# desk would: first user, login, the associates browse (a typed form left and its changes
+# discarded, two inserts over every page, a search, a change, a delete), lock and unlock, and
+# the exit; then the register moved to a PostgreSQL server of the scenario's own, and a second
+# session on it. Keys go to whatever window and control hold the focus; windows are waited for
+# by their titles, and the database file is read back with sqlite3 (the server with psql) after
+# each write.
 #
 # Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
@@ -307,6 +308,48 @@ open_from_menu() {
     # shellcheck disable=SC2046
     key $(printf 'Down %.0s' $(seq "$downs")) Return
 }
+
+# 3b. A record form left after typing asks before the typing is thrown away: No, the default
+# (Enter), keeps the form with what was typed, so that Esc asks again; Yes (Tab onto it, Space)
+# closes it and nothing is stored. A form nobody typed into closes at once.
+DISCARD='^Register of Members - Insert$'
+discard_changes() {
+    open_from_menu 1
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Menu key, Down, Enter on the grid did not open the insert form ($(screen_state))"
+        return
+    fi
+    type_text "ANA"
+    key Escape
+    if ! wait_for "$DISCARD" 1 4; then
+        fail "Esc after typing did not ask whether to discard the changes ($(screen_state))"
+        return
+    fi
+    shot discard-question
+    key Return
+    if ! wait_for "$MEMBERS" 2 4; then
+        fail "No did not leave the form open ($(screen_state))"
+        return
+    fi
+    key Escape
+    if ! wait_for "$DISCARD" 1 4; then
+        fail "after No the form no longer held what was typed: Esc asked nothing ($(screen_state))"
+        return
+    fi
+    key Tab
+    key space
+    wait_for "$MEMBERS" 1 4 || fail "Yes did not close the form ($(screen_state))"
+    [[ $(sql "SELECT count(*) FROM Associate") == 0 ]] || fail "the discarded record was stored"
+    open_from_menu 1
+    if wait_for "$MEMBERS" 2 5; then
+        key Escape
+        wait_for "$MEMBERS" 1 3 || fail "an untouched form did not close at once on Esc ($(screen_state))"
+    else
+        fail "the insert form did not open a second time ($(screen_state))"
+    fi
+}
+discard_changes
+report discard-changes
 
 # 4. The first associate: every field of every page typed.
 insert_first() {
