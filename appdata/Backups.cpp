@@ -76,23 +76,20 @@ std::string missingTable(SqliteFile& file) {
 }
 
 // SQLite's check of an open file, in words for the user: "" for a file in good order.
-std::string integrityProblem(SqliteFile& c, bool thorough, const Progress& progress) {
+// The check's verdict in a clerk's words; what SQLite found goes to `details`, whole, for whoever
+// supports the office (its findings name pages and b-tree routines, which tell a clerk nothing).
+std::string integrityProblem(SqliteFile& c, bool thorough, const Progress& progress, std::string& details) {
     FileStatus status;
     const std::function<void()> tick = progress ? std::function<void()>([&] { progress(-1); }) : nullptr;
     const std::optional<std::string> verdict = checkIntegrity(c, thorough, tick, status);
-    if (!verdict)
-        return status.fault == FileFault::NotADatabase ? "it is not a database file"
-                                                       : "it is damaged (" + sqliteWords(status) + ")";
+    if (!verdict) {
+        details = status.sqliteText;
+        return status.fault == FileFault::NotADatabase ? "it is not a database file" : "it is damaged";
+    }
     if (*verdict == "ok")
         return "";
-    // The first finding, without the name of the schema SQLite puts before it.
-    std::string finding = *verdict;
-    if (finding.starts_with("*** in database main ***\n"))
-        finding.erase(0, finding.find('\n') + 1);
-    finding = finding.substr(0, finding.find('\n'));
-    if (finding.size() > 60)
-        finding = finding.substr(0, 57) + "...";
-    return "it is damaged (SQLite finds: " + finding + ")";
+    details = "SQLite finds:\n" + *verdict;
+    return "it is damaged";
 }
 
 std::string registerName() {
@@ -283,7 +280,7 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
         check.problem = "it cannot be opened (" + sqliteWords(status) + ")";
         return check;
     }
-    check.problem = integrityProblem(*c, thorough, progress);
+    check.problem = integrityProblem(*c, thorough, progress, check.details);
     if (!check.ok())
         return check;
     check.problem = missingTable(*c);
@@ -656,7 +653,8 @@ FileCheck checkRegisterIntegrity(const fs::path& file, const Progress& progress)
     FileCheck check;
     FileStatus status;
     const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
-    check.problem = c ? integrityProblem(*c, true, progress) : "it cannot be opened (" + sqliteWords(status) + ")";
+    check.problem =
+        c ? integrityProblem(*c, true, progress, check.details) : "it cannot be opened (" + sqliteWords(status) + ")";
     return check;
 }
 

@@ -63,7 +63,8 @@ using Progress = std::function<void(double done)>;
 // names the objects of its schema this program does not make (triggers, views, other tables and
 // indexes: none of them is run), as the dictionary words them; they are no damage.
 struct FileCheck {
-    std::string problem;
+    std::string problem; // in a clerk's words ("it is damaged"); "" when the file is in good order
+    std::string details; // what SQLite itself found, for whoever supports the office; "" for none
     std::optional<std::int64_t> associates, activities, users;
     std::vector<std::string> foreign;
     bool ok() const { return problem.empty(); }

@@ -336,7 +336,7 @@ bool checkRegisterAtStartUp() {
     if (!good) {
         msgStop(damaged + "\n\nThere is no backup in good order to put back. The program will end.\n"
                           "Do not delete the register: ask for help to rescue it.",
-                kDamagedTitle);
+                kDamagedTitle, check.details);
         return false;
     }
     const bool restore = msgChoose(
@@ -369,10 +369,11 @@ namespace {
 // The full check under way, the connection it checks, and what came of it.
 std::unique_ptr<BackgroundCheck> gCheck;
 std::uint64_t gCheckedConnection = 0;
-std::string gDamage;       // the full check's finding; "" while none
-bool gDamageTold = false;  // the clerk was told of it
-bool gOfferDue = false;    // the newest good backup is to be offered once the main window is free
-bool gInsideOffer = false; // a message of the offer is open: the timer does not start another
+std::string gDamage;        // the full check's finding, in a clerk's words; "" while none
+std::string gDamageDetails; // what SQLite found, shown behind the message's details
+bool gDamageTold = false;   // the clerk was told of it
+bool gOfferDue = false;     // the newest good backup is to be offered once the main window is free
+bool gInsideOffer = false;  // a message of the offer is open: the timer does not start another
 QTimer* gCheckTimer = nullptr;
 
 // The newest backup that passes the full check offered in place of the damaged register, which is
@@ -385,7 +386,7 @@ void offerBackupForDamage() {
     if (!good) {
         msgStop(damaged + "\n\nThere is no backup in good order to put back.\n"
                           "Do not delete the register: ask for help to rescue it.",
-                kDamagedTitle);
+                kDamagedTitle, gDamageDetails);
         return;
     }
     const bool restore = msgChoose(damaged + "\n\nThe newest backup in good order is of " + stampText(good->stamp) +
@@ -409,6 +410,7 @@ void offerBackupForDamage() {
         return;
     }
     gDamage.clear();
+    gDamageDetails.clear();
     gKeepMark = false;
     msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it." +
                 backupsUsersNote(),
@@ -437,7 +439,10 @@ void followBackgroundCheck() {
         DSQLite* d = MYDATABASE();
         // A register restored meanwhile is another register: its check was of what is gone.
         if (!result->ok() && d && d->oDb_ && d->oDb_->serial() == gCheckedConnection) {
-            gDamage = result->problem;
+            // The check's own words ("it is damaged") would only repeat the sentence they go into.
+            gDamage = result->problem == "it is damaged" ? "the check made at every start found damage in it"
+                                                         : result->problem;
+            gDamageDetails = result->details;
             gKeepMark = true;
             gOfferDue = true;
             noteDamageFound();
@@ -454,7 +459,7 @@ void followBackgroundCheck() {
                     ".\nNothing more is written to it, so that nothing you enter is lost in it. What you "
                     "typed stays on the screen.\nClose the open windows: the program then offers to put back "
                     "the newest backup in good order.",
-                kDamagedTitle);
+                kDamagedTitle, gDamageDetails);
     gDamageTold = true;
     if (free && gOfferDue) {
         gOfferDue = false;
@@ -472,6 +477,7 @@ void checkRegisterInBackground() {
     if (registerOnServer() || gCheck || !d || !d->oDb_)
         return;
     gDamage.clear();
+    gDamageDetails.clear();
     gDamageTold = false;
     gOfferDue = false;
     gCheckedConnection = d->oDb_->serial();
@@ -603,7 +609,7 @@ void checkRegisterNow() {
     msgStop("The register cannot be used safely: " + check.problem +
                 ".\nDo not enter anything more. End the program and start it again:\n"
                 "it will offer to put back the newest backup in good order.",
-            kCheckTitle);
+            kCheckTitle, check.details);
 }
 
 void moveToServer() {

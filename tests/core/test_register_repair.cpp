@@ -83,6 +83,10 @@ TEST_F(RegisterRepair, TheBackgroundCheckFindsADamagedIndexAndStopsEveryWrite) {
     const FileCheck found = waitFor(check);
     EXPECT_FALSE(found.ok());
     EXPECT_NE(found.problem.find("damaged"), std::string::npos) << found.problem;
+    // The clerk's words hold none of SQLite's; those go behind the message's details, whole.
+    EXPECT_EQ(found.problem.find("SQLite"), std::string::npos) << found.problem;
+    EXPECT_EQ(found.problem.find("index"), std::string::npos) << found.problem;
+    EXPECT_NE(found.details.find("index"), std::string::npos) << found.details;
     EXPECT_TRUE(registerDamaged());
 
     const std::string bytes = fileBytes(file().string());
