@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole program driven from the keyboard alone on a real X server, as a person at the
 # desk would: first user, login, the associates browse (a typed form left and its changes
-# discarded, two inserts over every page, a search, a change, a delete), lock and unlock, and
-# the exit; then the register moved to a PostgreSQL server of the scenario's own, and a second
+# discarded, two inserts over every page, a search, a change, a delete), the register checked and
+# put back from a copy kept elsewhere, lock and unlock, and the exit; then the register moved to a PostgreSQL server of the scenario's own, and a second
 # session on it. Keys go to whatever window and control hold the focus; windows are waited for
 # by their titles, and the database file is read back with sqlite3 (the server with psql) after
 # each write.
@@ -730,6 +730,56 @@ else
     fail "the main window is not the active one ($(screen_state))"
 fi
 report backups-check
+
+# 10b. A backup saved elsewhere (a copy of the register on a pen drive, say) put back from the
+# restore list's "Another file…" (Alt+A): the file's path typed into the file dialog, the file
+# checked, the password typed under what the restore takes out; the register as it was is kept
+# as a backup first, and the users stay.
+restore_other_file() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    mkdir -p "$work/pendrive"
+    sqlite3 "$db" ".backup '$work/pendrive/copy.Sqlite'"
+    local before
+    before=$(compgen -G "$work/run/Backups/KAVET_Idosos_*.Sqlite" | wc -l)
+    key Return
+    sleep 0.5
+    key Down Down Return
+    if ! wait_for '^Restore a Backup$' 1 10; then
+        fail "Enter, Down, Down, Enter on Backups did not open the restore list ($(screen_state))"
+        return
+    fi
+    key alt+a
+    if ! wait_for '^Restore a Backup From$' 1 10; then
+        fail "Alt+A on the restore list did not open the file dialog ($(screen_state))"
+        return
+    fi
+    type_text "$work/pendrive/copy.Sqlite"
+    shot restore-other-file
+    key Return
+    if ! wait_for '^Restore a Backup$' 1 15; then
+        fail "the chosen file did not reach the restore's confirmation ($(screen_state))"
+        return
+    fi
+    shot restore-confirmation
+    type_text "$PASSWORD"
+    key Return
+    sleep 1.5
+    if ! wait_for '^Restore a Backup$' 1 15; then
+        fail "the restore did not end with its message ($(screen_state))"
+        return
+    fi
+    key Return
+    wait_for "$MAIN" 1 5 || fail "the restore's message did not close ($(screen_state))"
+    [[ $(sql "SELECT Name FROM Associate") == "Maria Aparecida da Silva" && $(sql "SELECT Login FROM User") == ADMIN ]] ||
+        fail "the register after the restore holds: $(sql "SELECT Name FROM Associate") / $(sql "SELECT Login FROM User")"
+    (($(compgen -G "$work/run/Backups/KAVET_Idosos_*.Sqlite" | wc -l) == before + 1)) ||
+        fail "the register as it was was not kept as a backup before the restore"
+}
+restore_other_file
+report restore-other-file
 
 # 10c. The Backups menu's fourth item moves the register to a database server: the address typed
 # over the one offered, Enter onto OK and Enter; once copied, Yes keeps the register there from the
