@@ -2,10 +2,10 @@
 # The whole program driven from the keyboard alone on a real X server, as a person at the
 # desk would: first user, login, the associates browse (a typed form left and its changes
 # discarded, two inserts over every page, a search, a change, a delete), the register checked and
-# put back from a copy kept elsewhere, lock and unlock, and the exit; then the register moved to a PostgreSQL server of the scenario's own, and a second
-# session on it. Keys go to whatever window and control hold the focus; windows are waited for
-# by their titles, and the database file is read back with sqlite3 (the server with psql) after
-# each write.
+# put back from a copy kept elsewhere, lock and unlock, and the exit; then the register moved to a
+# PostgreSQL server of the scenario's own, and a second session on it. Keys go to whatever window
+# and control hold the focus; windows are waited for by their titles, and the database file is
+# read back with sqlite3 (the server with psql) after each write.
 #
 # Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
