@@ -236,9 +236,12 @@ void MY_WIN_EXEC(const std::function<void()>& action) {
         window->setWindowOpacity(1.0);
 }
 
+// The default question as msgYesNo translates it: whole, its mark included.
+[[maybe_unused]] constexpr const char* kEndQuestion = REG_TR_NOOP("Messages", "Want to End the Program?");
+
 bool ENDPROGAM(const std::string& question) {
     MY_WIN_EXEC([&] {
-        if (msgYesNo(question + "?", "Attention"))
+        if (msgYesNo(question + "?", REG_TR_NOOP("Messages", "Attention")))
             kit().releaseWindow("Main_Win");
     });
     return false;

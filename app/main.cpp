@@ -2,6 +2,7 @@
 // and runs the start-up.
 #include "app/EndingSignals.h"
 #include "app/ErrorLog.h"
+#include "app/Language.h"
 #include "app/MoveCommand.h"
 #include "app/ORQ_KAVET.h"
 #include "appdata/CommandLine.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         reg::setInterfaceScale(size / 100.0);
     }
     reg::GuardedApplication app(argc, argv);
+    // The language from the first window on: the command line's, else the settings', else the system's.
+    reg::installLanguage(
+        reg::chooseLanguage(line.language, reg::readSettings(reg::settingsFile()).language, reg::systemLocaleName()));
     reg::QtKit kit;
     reg::setKit(&kit);
     reg::installEndingSignals();

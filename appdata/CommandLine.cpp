@@ -1,10 +1,13 @@
 #include "appdata/CommandLine.h"
 
+#include "appdata/Settings.h"
+
 namespace reg {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    const std::string kRegister = "--register", kMove = "--move-register";
+    const std::string kRegister = "--register", kMove = "--move-register", kLang = "--lang";
+    const std::string langError = "--lang needs the language after it: pt_BR or en.";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == kRegister) {
@@ -16,6 +19,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.registerTarget = parseRegisterTarget(args[++i]);
         } else if (a.starts_with(kRegister + "=")) {
             line.registerTarget = parseRegisterTarget(a.substr(kRegister.size() + 1));
+        } else if (a == kLang || a.starts_with(kLang + "=")) {
+            const bool joined = a != kLang;
+            if (!joined && i + 1 >= args.size()) {
+                line.error = langError;
+                return line;
+            }
+            line.language = joined ? a.substr(kLang.size() + 1) : args[++i];
+            if (!knownLanguage(line.language)) {
+                line.error = langError;
+                return line;
+            }
         } else if (a == kMove) {
             if (i + 2 >= args.size()) {
                 line.error = "--move-register needs the register file and the database server after it.";

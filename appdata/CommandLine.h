@@ -15,6 +15,8 @@ struct CommandLine {
     std::optional<RegisterTarget> registerTarget;
     // --move-register FILE TARGET: copy the SQLite register FILE into the empty database TARGET.
     std::optional<std::string> moveFrom, moveTo;
+    // --lang pt_BR|en (or --lang=…): the language to speak, over the settings'. "" when not given.
+    std::string language;
     // What was not understood, in words for the user; "" when all was.
     std::string error;
 };

@@ -48,6 +48,11 @@ ProgramSettings readSettings(const std::filesystem::path& file) {
             settings.registerTarget = parseRegisterTarget(trimmed(std::string_view(line).substr(eq + 1)));
             continue;
         }
+        if (name == "language") {
+            if (const std::string value(trimmed(std::string_view(line).substr(eq + 1))); knownLanguage(value))
+                settings.language = value;
+            continue;
+        }
         int value = 0;
         if (!wholeNumber(trimmed(std::string_view(line).substr(eq + 1)), value))
             continue;
@@ -67,6 +72,8 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
          << "interface-size = " << settings.interfaceSize << "\n";
     if (!settings.registerTarget.text.empty())
         text << "register = " << settings.registerTarget.text << "\n";
+    if (!settings.language.empty())
+        text << "language = " << settings.language << "\n";
     std::filesystem::path part = file;
     part += ".part";
     {
@@ -86,6 +93,19 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
         return "The settings could not be written to " + file.string() + ": " + ec.message() + ".";
     }
     return "";
+}
+
+bool knownLanguage(const std::string& name) {
+    return name == kPortuguese || name == kEnglish;
+}
+
+std::string chooseLanguage(const std::string& commandLine, const std::string& settings,
+                           const std::string& systemLocale) {
+    if (knownLanguage(commandLine))
+        return commandLine;
+    if (knownLanguage(settings))
+        return settings;
+    return systemLocale.starts_with("pt") ? kPortuguese : kEnglish;
 }
 
 bool idleLockDue(std::chrono::steady_clock::time_point lastInput, std::chrono::steady_clock::time_point now,

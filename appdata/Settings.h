@@ -24,7 +24,22 @@ struct ProgramSettings {
     // file, or a PostgreSQL server (a connection URI, "key=value" string or service name) without
     // any password; its text is what the file keeps.
     RegisterTarget registerTarget;
+    // The language the program speaks: "pt_BR", "en", or "" when the settings do not say (the
+    // system's language then decides, see chooseLanguage).
+    std::string language;
 };
+
+// The languages the program speaks, by the names the settings and the command line give them.
+inline constexpr const char* kPortuguese = "pt_BR";
+inline constexpr const char* kEnglish = "en";
+
+// Whether `name` is one of the languages above.
+bool knownLanguage(const std::string& name);
+// The language to speak: the command line's when given, else the settings', else Portuguese when
+// the system's locale (as "pt_BR", "pt_PT.UTF-8"…) is a Portuguese one, else English. Gives
+// kPortuguese or kEnglish; an unknown name in the first two is passed over.
+std::string chooseLanguage(const std::string& commandLine, const std::string& settings,
+                           const std::string& systemLocale);
 
 // The settings file beside the register in the current folder.
 std::filesystem::path settingsFile();

@@ -35,36 +35,44 @@ Kit* setKit(Kit* k) {
     return old == &gSilent ? nullptr : old;
 }
 
+namespace {
+
+std::string tr(const std::string& text) {
+    return text.empty() ? text : kit().translate(kMessageContext, text);
+}
+
+} // namespace
+
 void msgStop(const std::string& text, const std::string& title) {
-    kit().message(MessageKind::Stop, text, title);
+    kit().message(MessageKind::Stop, tr(text), tr(title));
 }
 void msgStop(const std::string& text, const std::string& title, const std::string& details) {
     if (details.empty())
-        kit().message(MessageKind::Stop, text, title);
+        kit().message(MessageKind::Stop, tr(text), tr(title));
     else
-        kit().messageWithDetails(MessageKind::Stop, text, title, details);
+        kit().messageWithDetails(MessageKind::Stop, tr(text), tr(title), details);
 }
 void msgInfo(const std::string& text, const std::string& title) {
-    kit().message(MessageKind::Information, text, title);
+    kit().message(MessageKind::Information, tr(text), tr(title));
 }
 void msgWarning(const std::string& text, const std::string& title) {
-    kit().message(MessageKind::Warning, text, title);
+    kit().message(MessageKind::Warning, tr(text), tr(title));
 }
 void msgBox(const std::string& text, const std::string& title) {
-    kit().message(MessageKind::Plain, text, title);
+    kit().message(MessageKind::Plain, tr(text), tr(title));
 }
 bool msgYesNo(const std::string& text, const std::string& title) {
-    return kit().question(text, title);
+    return kit().question(tr(text), tr(title));
 }
 bool msgNoYes(const std::string& text, const std::string& title) {
-    return kit().questionNoDefault(text, title);
+    return kit().questionNoDefault(tr(text), tr(title));
 }
 bool msgRetryCancel(const std::string& text, const std::string& title) {
-    return kit().retryOrCancel(text, title);
+    return kit().retryOrCancel(tr(text), tr(title));
 }
 
 bool msgChoose(const std::string& text, const std::string& title, const std::string& first, const std::string& second) {
-    return kit().choose(text, title, first, second);
+    return kit().choose(tr(text), tr(title), tr(first), tr(second));
 }
 
 } // namespace reg

@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+// Marks a text of the core for translation without translating it: the program's text stays the
+// English literal, and lupdate, told that this is QT_TRANSLATE_NOOP by another name
+// (-tr-function-alias QT_TRANSLATE_NOOP+=REG_TR_NOOP), takes it into the translation under the
+// context. The text reaches the user translated through Kit::translate.
+#define REG_TR_NOOP(context, text) text
+
 namespace reg {
+
+// The context under which message boxes' texts and titles are translated (see msgStop and its kin).
+inline constexpr const char* kMessageContext = "Messages";
 
 enum class MessageKind {
     Stop,        // stop icon
@@ -81,6 +90,11 @@ public:
     virtual void setFocus(const std::string& window, const std::string& control) = 0;
     // Closes and discards the window; for the main window this ends the program.
     virtual void releaseWindow(const std::string& window) = 0;
+
+    // The text in the language the program speaks, as the translation of `context` gives it; the
+    // text itself when the translation has none (so English, and every text not marked, pass
+    // through unchanged). A kit without translations gives the text itself.
+    virtual std::string translate(const char* /*context*/, const std::string& text) { return text; }
 };
 
 // The kit in use. Before one is installed every call reaches a kit that shows nothing.
@@ -88,6 +102,8 @@ Kit& kit();
 // Installs a kit (not owned) and returns the one it replaces; nullptr restores the silent kit.
 Kit* setKit(Kit* k);
 
+// The message helpers translate their texts and titles through the kit (kMessageContext), so that a
+// text marked with REG_TR_NOOP(kMessageContext, …) is shown in the program's language.
 void msgStop(const std::string& text, const std::string& title = "");
 // A stop message whose technical words are behind "Show Details…" (none shown when `details` is "").
 void msgStop(const std::string& text, const std::string& title, const std::string& details);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -338,6 +339,10 @@ Value QtKit::controlValue(const std::string& window, const std::string& control)
 
 void QtKit::setControlValue(const std::string& window, const std::string& control, const Value& value) {
     writeValue(findControl(window, control), value);
+}
+
+std::string QtKit::translate(const char* context, const std::string& text) {
+    return ss(QCoreApplication::translate(context, text.c_str()));
 }
 
 std::string QtKit::entryError(const std::string& window, const std::string& control) {

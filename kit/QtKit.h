@@ -52,6 +52,8 @@ public:
     std::string entryError(const std::string& window, const std::string& control) override;
     void setFocus(const std::string& window, const std::string& control) override;
     void releaseWindow(const std::string& window) override;
+    // Through QCoreApplication::translate, so the translators installed at start decide.
+    std::string translate(const char* context, const std::string& text) override;
 };
 
 } // namespace reg

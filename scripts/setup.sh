@@ -11,6 +11,7 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-liberation2 fontconfig
     qt6-charts-dev libqt6opengl6-dev poppler-utils
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     xvfb xauth imagemagick openbox xdotool sqlite3 x11-utils
 )
 

@@ -14,6 +14,7 @@
 #include "ui/Rot_Form.h"
 #include "util/Rotinas.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,14 @@ QLabel* image(QWidget* parent, const char* name, QRect at, const char* picture, 
     return l;
 }
 
-const char* const kCapsLockOn = "Caps Lock is on";
+// The access windows' texts are translated under this context.
+const char* const kContext = "Login";
+
+const char* const kCapsLockOn = QT_TRANSLATE_NOOP("Login", "Caps Lock is on");
+
+QString tr(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
 
 QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, const QString& style = {}) {
     auto* box = new QLineEdit(parent);
@@ -69,10 +77,11 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, con
 
 // A flat button with a 32 x 32 picture at the left of its caption; without the picture, the
 // caption alone. Flat as a native flat button: no raised edge, but its own face, so that the
-// caption reads on a black window too.
+// caption reads on a black window too. Caption and tooltip are shown as the translation of the
+// access windows gives them.
 QPushButton* imageButton(QWidget* parent, const char* name, QRect at, const char* caption, const char* picture,
                          const char* tooltip, void (*action)()) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    auto* b = new QPushButton(tr(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(at);
     b->setIcon(pictureIcon(QString::fromLatin1(picture)));
@@ -80,7 +89,7 @@ QPushButton* imageButton(QWidget* parent, const char* name, QRect at, const char
     b->setFlat(true);
     b->setAutoFillBackground(true);
     b->setFont(verdana(9));
-    b->setToolTip(QString::fromLatin1(tooltip));
+    b->setToolTip(tr(tooltip));
     QObject::connect(b, &QPushButton::clicked, b, [action] { action(); });
     return b;
 }
@@ -116,22 +125,26 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     const QString whiteBox = QStringLiteral("background-color: %1;").arg(rgb(255, 255, 255));
 
     label(w, "LBL_TOP", {0, 0, 400, 70}, QString(), black);
-    QLabel* top = label(w, "TOP01", {0, 20, 400, 50}, QStringLiteral("Access to Program"),
+    QLabel* top = label(w, "TOP01", {0, 20, 400, 50}, QCoreApplication::translate("Login", "Access to Program"),
                         QStringLiteral("color: %1; %2").arg(rgb(0, 94, 47), black), Qt::AlignHCenter);
     top->setFont(verdana(18));
     image(w, "IMG_TOP", {0, 71, 158, 226}, "keys01");
-    label(w, "LBL_USUARIO", {190, 90, 200, 24}, QStringLiteral("Login (User Name)"), blackText)->setFont(verdana(9));
+    label(w, "LBL_USUARIO", {190, 90, 200, 24}, QCoreApplication::translate("Login", "Login (User Name)"), blackText)
+        ->setFont(verdana(9));
     QLineEdit* name = textBox(w, "Txt_Login", {190, 110, 180, 24}, false, whiteBox);
     name->setValidator(new TextValidator(10, TextValidator::Case::Upper, name));
-    label(w, "LBL_SENHA", {190, 150, 100, 24}, QStringLiteral("Password"), blackText)->setFont(verdana(9));
+    label(w, "LBL_SENHA", {190, 150, 100, 24}, QCoreApplication::translate("Login", "Password"), blackText)
+        ->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
-    QLabel* caps = label(w, "LBL_CAPS", {190, 196, 200, 18}, QString::fromLatin1(kCapsLockOn),
-                         QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
+    QLabel* caps =
+        label(w, "LBL_CAPS", {190, 196, 200, 18}, tr(kCapsLockOn), QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
     caps->setFont(verdana(9));
     warnOfCapsLock(password, caps);
-    QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02", "Confirms Login", CONFIRM_LOGIN);
-    QPushButton* cancel = imageButton(w, "BTNEX_CANCELA", {270, 220, 120, 40}, "Cancel", "logout",
-                                      "Login Cancels and exits the program", CANCEL_LOGIN);
+    QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02",
+                                  QT_TRANSLATE_NOOP("Login", "Confirms Login"), CONFIRM_LOGIN);
+    QPushButton* cancel =
+        imageButton(w, "BTNEX_CANCELA", {270, 220, 120, 40}, QT_TRANSLATE_NOOP("Login", "Cancel"), "logout",
+                    QT_TRANSLATE_NOOP("Login", "Login Cancels and exits the program"), CANCEL_LOGIN);
     setTabChain({name, password, ok, cancel});
 }
 
@@ -150,7 +163,7 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
-    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, QString::fromLatin1(kCapsLockOn),
+    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, tr(kCapsLockOn),
                          QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black));
     caps->setFont(verdana(9));
     warnOfCapsLock(password, caps);

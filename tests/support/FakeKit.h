@@ -119,6 +119,8 @@ public:
     }
     std::deque<std::string> secrets;
     void endProgram() override { ++endings; }
+    // No translations here: the tests read the program's own (English) texts.
+    std::string translate(const char*, const std::string& text) override { return text; }
 
     Value controlValue(const std::string& window, const std::string& control) override {
         auto it = controls.find({window, control});

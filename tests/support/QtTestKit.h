@@ -41,6 +41,8 @@ public:
         return Recorder::choose(title, rows);
     }
     void endProgram() override { ++endings; }
+    // The messages are recorded in the program's own (English) texts, whatever translators are in.
+    std::string translate(const char*, const std::string& text) override { return text; }
     bool realLists = false;
 
 private:
