@@ -53,12 +53,13 @@ QLabel* image(QWidget* parent, const char* name, QRect at, const char* picture, 
     return l;
 }
 
-// The access windows' texts are translated under this context.
+// The access windows' texts are translated under this context (lupdate reads it as a literal at
+// each place it marks a text, where it is written out).
 const char* const kContext = "Login";
 
 const char* const kCapsLockOn = QT_TRANSLATE_NOOP("Login", "Caps Lock is on");
 
-QString tr(const char* text) {
+QString translated(const char* text) {
     return QCoreApplication::translate(kContext, text);
 }
 
@@ -81,7 +82,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, con
 // access windows gives them.
 QPushButton* imageButton(QWidget* parent, const char* name, QRect at, const char* caption, const char* picture,
                          const char* tooltip, void (*action)()) {
-    auto* b = new QPushButton(tr(caption), parent);
+    auto* b = new QPushButton(translated(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(at);
     b->setIcon(pictureIcon(QString::fromLatin1(picture)));
@@ -89,7 +90,7 @@ QPushButton* imageButton(QWidget* parent, const char* name, QRect at, const char
     b->setFlat(true);
     b->setAutoFillBackground(true);
     b->setFont(verdana(9));
-    b->setToolTip(tr(tooltip));
+    b->setToolTip(translated(tooltip));
     QObject::connect(b, &QPushButton::clicked, b, [action] { action(); });
     return b;
 }
@@ -136,8 +137,8 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     label(w, "LBL_SENHA", {190, 150, 100, 24}, QCoreApplication::translate("Login", "Password"), blackText)
         ->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
-    QLabel* caps =
-        label(w, "LBL_CAPS", {190, 196, 200, 18}, tr(kCapsLockOn), QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
+    QLabel* caps = label(w, "LBL_CAPS", {190, 196, 200, 18}, translated(kCapsLockOn),
+                         QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
     caps->setFont(verdana(9));
     warnOfCapsLock(password, caps);
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02",
@@ -163,7 +164,7 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
-    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, tr(kCapsLockOn),
+    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, translated(kCapsLockOn),
                          QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black));
     caps->setFont(verdana(9));
     warnOfCapsLock(password, caps);
