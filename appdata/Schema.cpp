@@ -5,6 +5,7 @@
 #include "appdata/SchemaActions.h"
 #include "appdata/UserRules.h"
 #include "core/Expr.h"
+#include "core/Kit.h"
 #include "util/Cep.h"
 #include "util/Cpf.h"
 #include "util/Rotinas.h"
@@ -12,6 +13,14 @@
 namespace reg {
 
 namespace {
+
+// The captions of the fields that have none of their own, which the dictionary shows by the field's
+// name: marked here so that the translation has them beside the others.
+[[maybe_unused]] constexpr const char* kCaptionsByName[] = {
+    REG_TR_NOOP("Dictionary", "Gender"),
+    REG_TR_NOOP("Dictionary", "Birth"),
+    REG_TR_NOOP("Dictionary", "Email"),
+};
 
 List texts(std::initializer_list<const char*> items) {
     List l;
@@ -25,12 +34,22 @@ List texts(std::initializer_list<const char*> items) {
 void registerSchema(DSQLite& d) {
     // The program functions its rules and actions call, before any of their texts is compiled.
     exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
-    const List genders = texts({"Male", "Female"});
-    const List bloodTypes = texts({"Uninformed", "A+", "A-", "AB+", "AB-", "B+", "B-", "O+", "O-"});
-    const List streetKinds =
-        texts({"Street",  "Mall",     "Avenue",  "Alley", "Path",    "Steps",   "Road",     "Farm",
-               "Gallery", "Island",   "Garden",  "Slope", "Wide",    "Hill",    "Beach",    "Square",
-               "Park",    "Thursday", "Highway", "Lane",  "Viaduct", "Village", "Easement", " "});
+    const List genders = texts({REG_TR_NOOP("Dictionary", "Male"), REG_TR_NOOP("Dictionary", "Female")});
+    // The blood types read the same in every language; "Uninformed" alone is translated.
+    const List bloodTypes =
+        texts({REG_TR_NOOP("Dictionary", "Uninformed"), "A+", "A-", "AB+", "AB-", "B+", "B-", "O+", "O-"});
+    const List streetKinds = texts({REG_TR_NOOP("Dictionary", "Street"),   REG_TR_NOOP("Dictionary", "Mall"),
+                                    REG_TR_NOOP("Dictionary", "Avenue"),   REG_TR_NOOP("Dictionary", "Alley"),
+                                    REG_TR_NOOP("Dictionary", "Path"),     REG_TR_NOOP("Dictionary", "Steps"),
+                                    REG_TR_NOOP("Dictionary", "Road"),     REG_TR_NOOP("Dictionary", "Farm"),
+                                    REG_TR_NOOP("Dictionary", "Gallery"),  REG_TR_NOOP("Dictionary", "Island"),
+                                    REG_TR_NOOP("Dictionary", "Garden"),   REG_TR_NOOP("Dictionary", "Slope"),
+                                    REG_TR_NOOP("Dictionary", "Wide"),     REG_TR_NOOP("Dictionary", "Hill"),
+                                    REG_TR_NOOP("Dictionary", "Beach"),    REG_TR_NOOP("Dictionary", "Square"),
+                                    REG_TR_NOOP("Dictionary", "Park"),     REG_TR_NOOP("Dictionary", "Thursday"),
+                                    REG_TR_NOOP("Dictionary", "Highway"),  REG_TR_NOOP("Dictionary", "Lane"),
+                                    REG_TR_NOOP("Dictionary", "Viaduct"),  REG_TR_NOOP("Dictionary", "Village"),
+                                    REG_TR_NOOP("Dictionary", "Easement"), " "});
     const List states = texts({"AC-Acre",
                                "AL-Alagoas",
                                "AM-Amazonas",
@@ -83,7 +102,9 @@ void registerSchema(DSQLite& d) {
     const Callable cpfRule = checkedUnlessStored(cpfProblem);
     const Callable cepRule = checkedUnlessStored(cepProblem);
 
-    d._Table("Associate", "Register of Members", {"Registration", "Address", "Phone", "Activities"});
+    d._Table("Associate", REG_TR_NOOP("Dictionary", "Register of Members"),
+             {REG_TR_NOOP("Dictionary", "Registration"), REG_TR_NOOP("Dictionary", "Address"),
+              REG_TR_NOOP("Dictionary", "Phone"), REG_TR_NOOP("Dictionary", "Activities")});
     const char* a = "Associate";
     d._Field(a, {.cName = "Matricula",
                  .cType = "I",
@@ -91,11 +112,16 @@ void registerSchema(DSQLite& d) {
                  .lAutoInc = true,
                  .lPrimaryKey = true,
                  .lHideInForm = true,
-                 .cLabel = "Matriculation",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Matriculation"),
                  .cPicture = "999999",
                  .lReadOnly = true,
                  .lInGrid = true});
-    d._Field(a, {.cName = "Name", .cType = "C", .nLen = 40, .lNotNull = true, .cLabel = "Full Name", .lInGrid = true});
+    d._Field(a, {.cName = "Name",
+                 .cType = "C",
+                 .nLen = 40,
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Full Name"),
+                 .lInGrid = true});
     d._Field(a,
              {.cName = "Gender", .cType = "I", .lNotNull = true, .cControl = "C", .aItems = genders, .lInGrid = true});
     d._Field(a, {.cName = "Birth",
@@ -107,11 +133,16 @@ void registerSchema(DSQLite& d) {
                  .cOnChangeText = "CALCULAIDADE()",
                  .lDateBlank = true,
                  .lInGrid = true});
-    d._Field(a, {.cName = "Age", .cType = "H", .nLen = 8, .lVirtual = true, .cLabel = "Age", .lInGrid = false});
+    d._Field(a, {.cName = "Age",
+                 .cType = "H",
+                 .nLen = 8,
+                 .lVirtual = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Age"),
+                 .lInGrid = false});
     d._Field(a, {.cName = "BloodType",
                  .cType = "I",
                  .xDefault = 1,
-                 .cLabel = "Blood Type",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Blood Type"),
                  .cControl = "C",
                  .aItems = bloodTypes,
                  .lInGrid = true});
@@ -119,59 +150,74 @@ void registerSchema(DSQLite& d) {
                  .cType = "C",
                  .nLen = 15,
                  .lNotNull = true,
-                 .cLabel = "Identity",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Identity"),
                  .lNewRow = true,
                  .lInGrid = false});
     d._Field(a, {.cName = "Cpf",
                  .cType = "C",
                  .nLen = 11,
                  .lNotNull = true,
-                 .cLabel = "CPF",
+                 .cLabel = REG_TR_NOOP("Dictionary", "CPF"),
                  .cPicture = "@R 999.999.999-99",
                  .bValid = cpfRule,
                  .lInGrid = false});
     d._Field(a, {.cName = "Active",
                  .cType = "L",
                  .xDefault = true,
-                 .cLabel = "Active",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Active"),
                  .lNewRow = true,
-                 .aItems = texts({"Yes", "No"}),
+                 .aItems = texts({REG_TR_NOOP("Dictionary", "Yes"), REG_TR_NOOP("Dictionary", "No")}),
                  .lInGrid = true});
     d._Field(a, {.cName = "Reg_Date",
                  .cType = "D",
                  .lNotNull = true,
                  .xDefault = currentDate,
-                 .cLabel = "Registration Date",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Registration Date"),
                  .lDateBlank = true,
                  .lInGrid = false});
     d._Field(a, {.cName = "Res_Backyard",
                  .cType = "I",
                  .lNotNull = true,
                  .xDefault = 1,
-                 .cLabel = "Backyard",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Backyard"),
                  .lNewPage = true,
                  .cControl = "C",
                  .aItems = streetKinds,
                  .lInGrid = false});
-    d._Field(
-        a, {.cName = "Res_Address", .cType = "C", .nLen = 40, .lNotNull = true, .cLabel = "Address", .lInGrid = false});
-    d._Field(a, {.cName = "Res_Number", .cType = "C", .nLen = 10, .cLabel = "Number", .lInGrid = false});
-    d._Field(a, {.cName = "Res_Complement", .cType = "C", .nLen = 40, .cLabel = "Complement", .lInGrid = false});
-    d._Field(
-        a,
-        {.cName = "Res_District", .cType = "C", .nLen = 30, .lNotNull = true, .cLabel = "District", .lInGrid = false});
+    d._Field(a, {.cName = "Res_Address",
+                 .cType = "C",
+                 .nLen = 40,
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Address"),
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_Number",
+                 .cType = "C",
+                 .nLen = 10,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Number"),
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_Complement",
+                 .cType = "C",
+                 .nLen = 40,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Complement"),
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Res_District",
+                 .cType = "C",
+                 .nLen = 30,
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "District"),
+                 .lInGrid = false});
     d._Field(a, {.cName = "Res_City",
                  .cType = "C",
                  .nLen = 30,
                  .lNotNull = true,
                  .xDefault = "VALMORA",
-                 .cLabel = "City",
+                 .cLabel = REG_TR_NOOP("Dictionary", "City"),
                  .lInGrid = false});
     d._Field(a, {.cName = "Res_UF",
                  .cType = "I",
                  .lNotNull = true,
                  .xDefault = 20,
-                 .cLabel = "UF",
+                 .cLabel = REG_TR_NOOP("Dictionary", "UF"),
                  .cControl = "C",
                  .aItems = states,
                  .lInGrid = false});
@@ -180,19 +226,43 @@ void registerSchema(DSQLite& d) {
                  .nLen = 8,
                  .lNotNull = true,
                  .xDefault = "55550000",
-                 .cLabel = "Cep",
+                 .cLabel = REG_TR_NOOP("Dictionary", "Cep"),
                  .cPicture = "@R 99999-999",
                  .bValid = cepRule,
                  .lInGrid = false});
-    d._Field(a,
-             {.cName = "Tel_DDD", .cType = "C", .nLen = 2, .cLabel = "DDD Phone", .lNewPage = true, .lInGrid = false});
-    d._Field(a, {.cName = "Phone", .cType = "C", .nLen = 10, .cLabel = "Nº Telefone", .lInGrid = false});
-    d._Field(a,
-             {.cName = "Cel_DDD", .cType = "C", .nLen = 2, .cLabel = "DDD Celular", .lNewRow = true, .lInGrid = false});
-    d._Field(a, {.cName = "Celular", .cType = "C", .nLen = 10, .cLabel = "No. Celular", .lInGrid = false});
-    d._Field(a,
-             {.cName = "Num_Voip", .cType = "C", .nLen = 10, .cLabel = "Nº Voip", .lNewRow = true, .lInGrid = false});
-    d._Field(a, {.cName = "Op_Voip", .cType = "C", .nLen = 30, .cLabel = "Operadora Voip", .lInGrid = false});
+    d._Field(a, {.cName = "Tel_DDD",
+                 .cType = "C",
+                 .nLen = 2,
+                 .cLabel = REG_TR_NOOP("Dictionary", "DDD Phone"),
+                 .lNewPage = true,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Phone",
+                 .cType = "C",
+                 .nLen = 10,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Nº Telefone"),
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Cel_DDD",
+                 .cType = "C",
+                 .nLen = 2,
+                 .cLabel = REG_TR_NOOP("Dictionary", "DDD Celular"),
+                 .lNewRow = true,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Celular",
+                 .cType = "C",
+                 .nLen = 10,
+                 .cLabel = REG_TR_NOOP("Dictionary", "No. Celular"),
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Num_Voip",
+                 .cType = "C",
+                 .nLen = 10,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Nº Voip"),
+                 .lNewRow = true,
+                 .lInGrid = false});
+    d._Field(a, {.cName = "Op_Voip",
+                 .cType = "C",
+                 .nLen = 30,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Operadora Voip"),
+                 .lInGrid = false});
     d._Field(a, {.cName = "Email", .cType = "C", .nLen = 40, .lInGrid = false});
     d._Index("Associate", "Associate_Name", "Name", true);
     // "Active only" lists from this index alone, in name order, as the whole list does from the other.
@@ -203,14 +273,14 @@ void registerSchema(DSQLite& d) {
     d._Index("Associate", "Associate_Birth", "Birth", false);
     d._DuplicateCheck("Associate", {.cKey = "Matricula", .cName = "Name", .cBirth = "Birth", .cCpf = "Cpf"});
 
-    d._Table("Activity_Table", "Activity Table", {"Cadastro"});
+    d._Table("Activity_Table", REG_TR_NOOP("Dictionary", "Activity Table"), {REG_TR_NOOP("Dictionary", "Cadastro")});
     d._Field("Activity_Table", {.cName = "Actv_Cod",
                                 .cType = "I",
                                 .lNotNull = true,
                                 .lAutoInc = true,
                                 .lPrimaryKey = true,
                                 .lHideInForm = true,
-                                .cLabel = "Activity Code",
+                                .cLabel = REG_TR_NOOP("Dictionary", "Activity Code"),
                                 .cPicture = "999",
                                 .lReadOnly = true,
                                 .lInGrid = true});
@@ -218,11 +288,11 @@ void registerSchema(DSQLite& d) {
                                 .cType = "C",
                                 .nLen = 40,
                                 .lNotNull = true,
-                                .cLabel = "Description of Activity",
+                                .cLabel = REG_TR_NOOP("Dictionary", "Description of Activity"),
                                 .lInGrid = true});
     d._Index("Activity_Table", "Description", "Actv_Description", true);
 
-    d._Table("User", "Table Users", {"Login & Password"});
+    d._Table("User", REG_TR_NOOP("Dictionary", "Table Users"), {REG_TR_NOOP("Dictionary", "Login & Password")});
     // A user name holds no blank once its surrounding blanks are removed.
     d._Field("User", {.cName = "Login",
                       .cType = "C",
@@ -230,7 +300,7 @@ void registerSchema(DSQLite& d) {
                       .lNotNull = true,
                       .lPrimaryKey = true,
                       .lUpper = true,
-                      .cLabel = "User Name",
+                      .cLabel = REG_TR_NOOP("Dictionary", "User Name"),
                       .bValid = "not string.find(ALLTRIM(tostring(value)), ' ', 1, true) "
                                 "or 'It has a blank inside: a user name is one word.'",
                       .lInGrid = true});
@@ -239,14 +309,14 @@ void registerSchema(DSQLite& d) {
                       .nLen = 10,
                       .lNotNull = true,
                       .lPassword = true,
-                      .cLabel = "Access Password",
+                      .cLabel = REG_TR_NOOP("Dictionary", "Access Password"),
                       .lInGrid = false});
     d._Field("User", {.cName = "Confirm_Password",
                       .cType = "C",
                       .nLen = 10,
                       .lVirtual = true,
                       .lPassword = true,
-                      .cLabel = "Confirm Password",
+                      .cLabel = REG_TR_NOOP("Dictionary", "Confirm Password"),
                       .bValid = confirmation,
                       .lInGrid = false});
     // The login looks names up trimmed, and the lock needs the current user's own record.

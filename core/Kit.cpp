@@ -75,4 +75,8 @@ bool msgChoose(const std::string& text, const std::string& title, const std::str
     return kit().choose(tr(text), tr(title), tr(first), tr(second));
 }
 
+std::string dictionaryText(const std::string& text) {
+    return text.empty() ? text : kit().translate(kDictionaryContext, text);
+}
+
 } // namespace reg

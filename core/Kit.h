@@ -20,6 +20,10 @@ namespace reg {
 
 // The context under which message boxes' texts and titles are translated (see msgStop and its kin).
 inline constexpr const char* kMessageContext = "Messages";
+// The context under which the dictionary's texts (table and page titles, field captions, item
+// lists) are translated. They are translated where they are shown, never where they are stored or
+// compared: a combo stores its position, and the dictionary keeps its English texts.
+inline constexpr const char* kDictionaryContext = "Dictionary";
 
 enum class MessageKind {
     Stop,        // stop icon
@@ -115,5 +119,8 @@ bool msgYesNo(const std::string& text, const std::string& title = "");
 bool msgNoYes(const std::string& text, const std::string& title = "");
 bool msgRetryCancel(const std::string& text, const std::string& title = "");
 bool msgChoose(const std::string& text, const std::string& title, const std::string& first, const std::string& second);
+
+// A text of the dictionary as the user reads it: Kit::translate under kDictionaryContext ("" stays "").
+std::string dictionaryText(const std::string& text);
 
 } // namespace reg

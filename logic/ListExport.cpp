@@ -174,7 +174,8 @@ std::string exportText(const Value& v, const GridColumn& column, char separator)
         return v.date().isEmpty() ? std::string() : dateToText(v.date());
     std::string text = SQL2STRING(v, column.cPicture, column.aItems);
     text.resize(trimRightView(text).size());
-    return text;
+    // An item is written in the language shown; the register keeps its position.
+    return column.aItems.isList() ? dictionaryText(text) : text;
 }
 
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,
@@ -196,7 +197,7 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
     for (std::size_t c = 0; c < columns; ++c) {
         if (c > 0)
             text += separator;
-        appendField(text, s.aHeaders[c], separator);
+        appendField(text, dictionaryText(s.aHeaders[c]), separator);
     }
     text += "\r\n";
 

@@ -1,5 +1,6 @@
 #include "logic/PrintLayout.h"
 
+#include "core/Kit.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 
@@ -61,18 +62,20 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
     auto lines = std::make_shared<std::vector<Line>>();
     int captionWidth = 10, valueWidth = 10;
     for (int page = 1; page <= pages; ++page) {
-        lines->push_back({formPageTitle(table, page), "", true});
+        lines->push_back({dictionaryText(formPageTitle(table, page)), "", true});
         for (const LayoutEntry& e : layout) {
             if (e.nPage != page || isCaptionEntry(e))
                 continue;
             const Value value = e.lPassword ? Value{} : valueOf(e);
             if (e.lVirtual && value.isNone())
                 continue; // worked out by the form only
-            Line line{e.cLabel.empty() ? e.cName : e.cLabel, ""};
+            Line line{dictionaryText(e.cLabel.empty() ? e.cName : e.cLabel), ""};
             if (e.lPassword)
                 line.value = "(not printed)";
             else {
-                const std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
+                std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
+                if (e.aItems.isList())
+                    text = dictionaryText(trim(text)); // an item reads in the program's language
                 line.value = e.cControl == ControlKind::Date && trimView(text) == "/  /" ? "" : trim(text);
             }
             captionWidth = std::max(captionWidth, 10 * charCount(line.caption) + 20);
@@ -81,7 +84,7 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
         }
     }
     PrintTable t;
-    t.cTitle = table.cTitle.empty() ? table.cTable : table.cTitle;
+    t.cTitle = dictionaryText(table.cTitle.empty() ? table.cTable : table.cTitle);
     t.aColumns = {{"Field", captionWidth, false}, {"Value", std::max(valueWidth, 200), false}};
     t.nRows = lines->size();
     t.cell = [lines](std::size_t row, std::size_t col) {
@@ -94,7 +97,7 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
 
 PrintTable listTable(const BrowseState& s) {
     PrintTable t;
-    t.cTitle = s.cTitle;
+    t.cTitle = dictionaryText(s.cTitle);
     const BrowseRows& rows = s._ARETURN_SQL;
     std::string shown = ZNTRIM(Number{double(rows.size()), 0}, {}, "row");
     if (rows.filtered() || s.lActiveOnly)
@@ -104,16 +107,21 @@ PrintTable listTable(const BrowseState& s) {
     if (!trimView(s.cFilter).empty())
         shown += ", filter \"" + trim(s.cFilter) + "\"";
     if (s.nSortColumn && *s.nSortColumn < s.aHeaders.size())
-        shown += ", sorted by " + trim(s.aHeaders[*s.nSortColumn]) + (s.lSortDescending ? " (downwards)" : "");
+        shown += ", sorted by " + dictionaryText(trim(s.aHeaders[*s.nSortColumn])) +
+                 (s.lSortDescending ? " (downwards)" : "");
     t.aSubtitle = {shown};
     for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c) {
         const GridColumn& g = s._AGRIDFIELDS[c];
         const bool number = c < rows.columnCount() && rows.kind(c) == ColumnKind::Number && !g.aItems.isList();
-        t.aColumns.push_back(
-            {c < s.aHeaders.size() ? s.aHeaders[c] : g.cName, c < s.aWidths.size() ? s.aWidths[c] : 100, number});
+        t.aColumns.push_back({dictionaryText(c < s.aHeaders.size() ? s.aHeaders[c] : g.cName),
+                              c < s.aWidths.size() ? s.aWidths[c] : 100, number});
     }
     t.nRows = rows.size();
-    t.cell = [&s](std::size_t row, std::size_t col) { return GRID_QUERY(s, row + 1, col + 1); };
+    // A column of items prints the item's text in the program's language, as the browse shows it.
+    t.cell = [&s](std::size_t row, std::size_t col) {
+        std::string text = GRID_QUERY(s, row + 1, col + 1);
+        return col < s._AGRIDFIELDS.size() && s._AGRIDFIELDS[col].aItems.isList() ? dictionaryText(text) : text;
+    };
     return t;
 }
 

@@ -105,8 +105,9 @@ FieldList& registeredFields(const std::string& table) {
     return *fields;
 }
 
+// An item of a combo as the user reads it; the combo stores its position, never this text.
 QString itemText(const Value& v) {
-    return v.isText() ? qs(v.text()) : QString();
+    return v.isText() ? qs(dictionaryText(v.text())) : QString();
 }
 
 // What a memo box holds, in characters.
@@ -147,13 +148,13 @@ void buildBand(ModalWindow* window, int w, const std::string& caption, const std
 
 // The caption of a field, as its tooltips begin.
 std::string tipPrefix(const LayoutEntry& e) {
-    return std::string(trimView(e.cLabel)) + " - ";
+    return dictionaryText(std::string(trimView(e.cLabel))) + " - ";
 }
 
 QWidget* makeLabel(QWidget* page, const LayoutEntry& e) {
     auto* label = new QLabel(page);
     const bool value = e.lVirtual; // a virtual field's control shows its value
-    label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(e.cLabel));
+    label->setText(value ? qs(SQL2STRING(e.xValue)) : qs(dictionaryText(e.cLabel)));
     setOwnStyle(label, QStringLiteral("color: %1;").arg(value ? rgb(0, 94, 47) : rgb(32, 91, 164)));
     return label;
 }
@@ -223,7 +224,7 @@ DateBox* makeDateBox(QWidget* page, const LayoutEntry& e) {
 QWidget* makeCheckBox(QWidget* page, const LayoutEntry& e) {
     auto* check = new QCheckBox(page);
     if (e.aItems.isText())
-        check->setText(qs(e.aItems.text()));
+        check->setText(qs(dictionaryText(e.aItems.text())));
     else if (isEmpty(e.aItems))
         check->setText(qs(e.cName));
     check->setChecked(e.xValue.isTrue());
@@ -326,7 +327,7 @@ void RecordForm::build() {
     const int w = static_cast<int>(geometry_.nWindowWidth);
     const int h = static_cast<int>(geometry_.nWindowHeight);
     window_ = new ModalWindow(QStringLiteral("Win_Edit"));
-    window_->setWindowTitle(qs(cTitle_));
+    window_->setWindowTitle(qs(dictionaryText(cTitle_)));
     window_->setFixedClientSize(w, h);
     window_->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
     window_->setOpeningAction([this] {
@@ -336,7 +337,8 @@ void RecordForm::build() {
             result_ = "";
     });
     buildBand(
-        window_, w, cTitle_ + " - " + cOperation_, [this] { print(); }, [this] { save(); }, [this] { cancel(); });
+        window_, w, dictionaryText(cTitle_) + " - " + cOperation_, [this] { print(); }, [this] { save(); },
+        [this] { cancel(); });
 
     auto* tab = new QTabWidget(window_);
     tab->setObjectName(QStringLiteral("Win_Tab"));
@@ -379,7 +381,7 @@ void RecordForm::buildPages(QTabWidget* tab) {
 
     for (int n = 1; n <= nPages_; ++n) {
         auto* page = new QWidget(tab);
-        QString title = qs(formPageTitle(*t, n));
+        QString title = qs(dictionaryText(formPageTitle(*t, n)));
         tab->addTab(page, title.replace(u'&', QStringLiteral("&&"))); // an "&" is no shortcut mark here
 
         for (const LayoutEntry& e : layout_) {

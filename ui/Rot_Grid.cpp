@@ -51,9 +51,14 @@ public:
         if (!index.isValid())
             return {};
         switch (role) {
-        case Qt::DisplayRole:
-            return qs(GRID_QUERY(state_, static_cast<std::size_t>(index.row()) + 1,
-                                 static_cast<std::size_t>(index.column()) + 1));
+        case Qt::DisplayRole: {
+            const std::string text = GRID_QUERY(state_, static_cast<std::size_t>(index.row()) + 1,
+                                                static_cast<std::size_t>(index.column()) + 1);
+            // A column of items shows the item's text in the program's language.
+            const bool items = static_cast<std::size_t>(index.column()) < state_._AGRIDFIELDS.size() &&
+                               state_._AGRIDFIELDS[static_cast<std::size_t>(index.column())].aItems.isList();
+            return qs(items ? dictionaryText(text) : text);
+        }
         case Qt::BackgroundRole: {
             const Rgb c = rowColour(state_.nScheme, static_cast<std::size_t>(index.row()) + 1);
             return QColor(c.r, c.g, c.b);
@@ -70,7 +75,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
             section < static_cast<int>(state_.aHeaders.size()))
-            return qs(state_.aHeaders[static_cast<std::size_t>(section)]);
+            return qs(dictionaryText(state_.aHeaders[static_cast<std::size_t>(section)]));
         return {};
     }
 
@@ -248,7 +253,7 @@ void BrowseWindow::build() {
     const int w = state_.nWindowWidth;
     const int h = state_.nWindowHeight;
     window_ = new ModalWindow(QStringLiteral("Win_Grid"));
-    window_->setWindowTitle(qs(state_.cTitle));
+    window_->setWindowTitle(qs(dictionaryText(state_.cTitle)));
     window_->setCloseBox(false);
     window_->setFixedClientSize(w, h);
     buildStatusBar(w, h);
@@ -353,7 +358,7 @@ void BrowseWindow::buildContextMenu() {
 void BrowseWindow::buildSearchRow(int w, int h) {
     auto* label = new QLabel(window_);
     label->setObjectName(QStringLiteral("Lbl_Filter"));
-    label->setText(qs("Search for " + state_.cSearchCaption));
+    label->setText(qs("Search for " + dictionaryText(state_.cSearchCaption)));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont(QStringLiteral("verdana"));
@@ -407,7 +412,7 @@ void BrowseWindow::buildFilterRow(int w, int h) {
     box->setFont(QFont(QStringLiteral("verdana"), 10));
     box->setMaxLength(255);
     box->setClearButtonEnabled(true);
-    box->setToolTip(QStringLiteral("Shows only the rows whose ") + qs(state_.cSearchCaption) +
+    box->setToolTip(QStringLiteral("Shows only the rows whose ") + qs(dictionaryText(state_.cSearchCaption)) +
                     QStringLiteral(" holds this text, with or without accents"));
     QObject::connect(box, &QLineEdit::textChanged, window_, [this](const QString& text) { filterTyped(ss(text)); });
     // Enter goes to the list, where the next Enter opens the record found.
