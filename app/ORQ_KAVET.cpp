@@ -46,6 +46,14 @@ namespace reg {
 
 namespace {
 
+// The main window's captions, tooltips and menu items are translated under this context (lupdate
+// reads it as a literal where each text is marked).
+const char* const kContext = "MainWindow";
+
+QString translated(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
+
 // One item of the status bar: a square icon and a text, with an action on a click.
 class StatusItem : public QWidget {
 public:
@@ -127,26 +135,34 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     setAutoFillBackground(true);
 
     QToolBar* main = addBar("Main_ToolBar");
-    addButton(main, "btn_Associates", "Associados", "Associates", "Register of Associates", commands_.associates, true);
-    addButton(main, "btn_Activities", "Atividades", "Activities", "Table Activities", commands_.activities, true);
-    addButton(main, "btn_Users", "usuario", "Users", "Table Users", commands_.users, true);
+    addButton(main, "btn_Associates", "Associados", QT_TRANSLATE_NOOP("MainWindow", "Associates"),
+              QT_TRANSLATE_NOOP("MainWindow", "Register of Associates"), commands_.associates, true);
+    addButton(main, "btn_Activities", "Atividades", QT_TRANSLATE_NOOP("MainWindow", "Activities"),
+              QT_TRANSLATE_NOOP("MainWindow", "Table Activities"), commands_.activities, true);
+    addButton(main, "btn_Users", "usuario", QT_TRANSLATE_NOOP("MainWindow", "Users"),
+              QT_TRANSLATE_NOOP("MainWindow", "Table Users"), commands_.users, true);
     QToolBar* safety = addBar("Tool_Register");
-    addMenuButton(safety, "btn_Backups", "Copia", "Backups", "Back up, restore or check the register", "Menu_Backups",
-                  {{"Copia", "Back up now…", &commands_.backUp},
-                   {"Restaura", "Restore a backup…", &commands_.restore},
-                   {"Verifica", "Check the register", &commands_.check},
-                   {"Exportar", "Move the register to a database server…", &commands_.move}});
-    addMenuButton(safety, "btn_Reports", "Relatorios", "Reports", "Birthdays, members by age, registrations",
-                  "Menu_Reports",
-                  {{"Atividades", "Birthdays of the month…", &commands_.birthdays},
-                   {"Relatorios", "Members by age band and gender…", &commands_.ageBands},
-                   {"Incluir", "New registrations per month…", &commands_.registrations}});
+    addMenuButton(
+        safety, "btn_Backups", "Copia", QT_TRANSLATE_NOOP("MainWindow", "Backups"),
+        QT_TRANSLATE_NOOP("MainWindow", "Back up, restore or check the register"), "Menu_Backups",
+        {{"Copia", QT_TRANSLATE_NOOP("MainWindow", "Back up now…"), &commands_.backUp},
+         {"Restaura", QT_TRANSLATE_NOOP("MainWindow", "Restore a backup…"), &commands_.restore},
+         {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Check the register"), &commands_.check},
+         {"Exportar", QT_TRANSLATE_NOOP("MainWindow", "Move the register to a database server…"), &commands_.move}});
+    addMenuButton(
+        safety, "btn_Reports", "Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Reports"),
+        QT_TRANSLATE_NOOP("MainWindow", "Birthdays, members by age, registrations"), "Menu_Reports",
+        {{"Atividades", QT_TRANSLATE_NOOP("MainWindow", "Birthdays of the month…"), &commands_.birthdays},
+         {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Members by age band and gender…"), &commands_.ageBands},
+         {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "New registrations per month…"), &commands_.registrations}});
     QToolBar* system = addBar("Tool_System");
-    addButton(system, "Btn_Settings", "Ajustes", "Settings", "Idle lock and size of the text", commands_.settings,
-              false);
-    addButton(system, "Btn_Block", "BloqueMain", "Block Program", "Block Program", commands_.block, false);
+    addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
+              QT_TRANSLATE_NOOP("MainWindow", "Idle lock and size of the text"), commands_.settings, false);
+    addButton(system, "Btn_Block", "BloqueMain", QT_TRANSLATE_NOOP("MainWindow", "Block Program"),
+              QT_TRANSLATE_NOOP("MainWindow", "Block Program"), commands_.block, false);
     addButton(
-        system, "btn_Exit", "sair_programa", "Exit the program", "Exit the program", [] { ENDPROGAM(); }, false);
+        system, "btn_Exit", "sair_programa", QT_TRANSLATE_NOOP("MainWindow", "Exit the program"),
+        QT_TRANSLATE_NOOP("MainWindow", "Exit the program"), [] { ENDPROGAM(); }, false);
 
     // The toolbar reports its configured button height, so the picture starts 3 pixels below it.
     const int toolbarHeight = 96;
@@ -164,8 +180,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     bar->setPalette(QApplication::palette());
     auto* user = new StatusItem(QStringLiteral("StatusBar_Item1"), QStringLiteral("user"), QString(), {}, bar);
     auto* about = new StatusItem(QStringLiteral("StatusBar_Item2"), QStringLiteral("ORQ_NEW"),
-                                 QStringLiteral("Program About "), commands_.about, bar);
-    about->setToolTip(QStringLiteral("Program Information"));
+                                 translated(QT_TRANSLATE_NOOP("MainWindow", "Program About ")), commands_.about, bar);
+    about->setToolTip(translated(QT_TRANSLATE_NOOP("MainWindow", "Program Information")));
     about->setFixedWidth(150);
     bar->addWidget(user, 1);
     bar->addPermanentWidget(about);
@@ -191,20 +207,22 @@ QToolBar* MainWindow::addBar(const char* name) {
 void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureName, const char* caption,
                            const char* tip, std::function<void()> action, bool boldCaption) {
     QToolButton* b = addPictureButton(bar, name, pictureName, caption, QSize(96, 96), QSize(69, 69), std::move(action));
-    b->setToolTip(QString::fromLatin1(tip));
+    b->setText(translated(caption));
+    b->setToolTip(translated(tip));
     b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
 }
 
 void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption,
                                const char* tip, const char* menuName, std::initializer_list<MenuItem> items) {
     QToolButton* b = addPictureButton(bar, name, picture, caption, QSize(96, 96), QSize(69, 69), {});
-    b->setToolTip(QString::fromLatin1(tip));
+    b->setText(translated(caption));
+    b->setToolTip(translated(tip));
     b->setFont(QFont(QStringLiteral("Arial"), 9));
     auto* menu = new QMenu(b);
     menu->setObjectName(QString::fromLatin1(menuName));
     menu->setFont(QFont(QStringLiteral("Verdana"), 10));
     for (const auto& item : items) {
-        QAction* a = menu->addAction(pictureIcon(QString::fromLatin1(item.picture)), QString::fromUtf8(item.caption));
+        QAction* a = menu->addAction(pictureIcon(QString::fromLatin1(item.picture)), translated(item.caption));
         std::function<void()>* action = item.action;
         connect(a, &QAction::triggered, this, [action] {
             if (*action)

@@ -40,9 +40,14 @@ bool refuseDeletingCurrentUser(const std::vector<FieldDesc>& fields) {
 
 } // namespace
 
+// The status bar's caption of the user, in the main window's context, where the window's other
+// captions are.
+constexpr const char* kUserCaption = REG_TR_NOOP("MainWindow", "User: ");
+
 void becomeCurrentUser(const std::string& key) {
     _CURRENTUSER_ = key;
-    kit().setControlValue("Main_Win", "StatusBar_Item1", Value{"User: " + _CURRENTUSER_});
+    kit().setControlValue("Main_Win", "StatusBar_Item1",
+                          Value{kit().translate("MainWindow", kUserCaption) + _CURRENTUSER_});
 }
 
 RecordRules userRecordRules() {

@@ -224,7 +224,7 @@ bool formChanged(const Layout& layout) {
 }
 
 bool mayDiscardForm(const Layout& layout, const std::string& title) {
-    return !formChanged(layout) || msgNoYes("Discard the changes to this record?", title);
+    return !formChanged(layout) || msgNoYes(REG_TR_NOOP("Messages", "Discard the changes to this record?"), title);
 }
 
 namespace {

@@ -269,6 +269,132 @@
     </message>
 </context>
 <context>
+    <name>Browse</name>
+    <message>
+        <source> Reading the rows: %1 read</source>
+        <translation> Lendo as linhas: %1 lidas</translation>
+    </message>
+    <message>
+        <source> To change use &lt;Enter&gt; or Click-Double on a table row, &lt;Esc&gt; out</source>
+        <translation> Para alterar use &lt;Enter&gt; ou clique duas vezes numa linha da tabela, &lt;Esc&gt; sai</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Incluir</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Alterar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>Search for %1</source>
+        <translation>Buscar por %1</translation>
+    </message>
+    <message>
+        <source>Use% for wildcard, for example: jo%smith</source>
+        <translation>Use % como curinga, por exemplo: jo%silva</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>Shows only the rows whose %1 holds this text, with or without accents</source>
+        <translation>Mostra só as linhas cujo campo %1 contém este texto, com ou sem acentos</translation>
+    </message>
+    <message>
+        <source>Active only</source>
+        <translation>Só ativos</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>Insert</source>
+        <translation>Inclusão</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Alteração</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Exclusão</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Gravar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Leave blank to keep the password</source>
+        <translation>Deixe em branco para manter a senha</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Digite o texto</translation>
+    </message>
+    <message>
+        <source>Enter the text with a maximum length of </source>
+        <translation>Digite o texto com tamanho máximo de </translation>
+    </message>
+    <message>
+        <source>Informe o Valor</source>
+        <translation>Informe o valor</translation>
+    </message>
+    <message>
+        <source>Check the box and Enter the date or Clear to blank date</source>
+        <translation>Marque a caixa e digite a data, ou desmarque para deixá-la em branco</translation>
+    </message>
+    <message>
+        <source>Enter the date</source>
+        <translation>Digite a data</translation>
+    </message>
+    <message>
+        <source>Check or Uncheck</source>
+        <translation>Marque ou desmarque</translation>
+    </message>
+    <message>
+        <source>Select an option</source>
+        <translation>Selecione uma opção</translation>
+    </message>
+</context>
+<context>
     <name>Login</name>
     <message>
         <source>Caps Lock is on</source>
@@ -308,6 +434,109 @@
     <message>
         <source>Attention</source>
         <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>Discard the changes to this record?</source>
+        <translation>Descartar as alterações deste registro?</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Associates</source>
+        <translation>Associados</translation>
+    </message>
+    <message>
+        <source>Register of Associates</source>
+        <translation>Cadastro de Associados</translation>
+    </message>
+    <message>
+        <source>Activities</source>
+        <translation>Atividades</translation>
+    </message>
+    <message>
+        <source>Table Activities</source>
+        <translation>Tabela de Atividades</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Usuários</translation>
+    </message>
+    <message>
+        <source>Table Users</source>
+        <translation>Tabela de Usuários</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Cópias</translation>
+    </message>
+    <message>
+        <source>Back up, restore or check the register</source>
+        <translation>Copiar, restaurar ou verificar o cadastro</translation>
+    </message>
+    <message>
+        <source>Back up now…</source>
+        <translation>Fazer cópia agora…</translation>
+    </message>
+    <message>
+        <source>Restore a backup…</source>
+        <translation>Restaurar uma cópia…</translation>
+    </message>
+    <message>
+        <source>Check the register</source>
+        <translation>Verificar o cadastro</translation>
+    </message>
+    <message>
+        <source>Move the register to a database server…</source>
+        <translation>Levar o cadastro para um servidor de banco de dados…</translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation>Relatórios</translation>
+    </message>
+    <message>
+        <source>Birthdays, members by age, registrations</source>
+        <translation>Aniversariantes, associados por idade, inscrições</translation>
+    </message>
+    <message>
+        <source>Birthdays of the month…</source>
+        <translation>Aniversariantes do mês…</translation>
+    </message>
+    <message>
+        <source>Members by age band and gender…</source>
+        <translation>Associados por faixa etária e sexo…</translation>
+    </message>
+    <message>
+        <source>New registrations per month…</source>
+        <translation>Novas inscrições por mês…</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Idle lock and size of the text</source>
+        <translation>Bloqueio por inatividade e tamanho do texto</translation>
+    </message>
+    <message>
+        <source>Block Program</source>
+        <translation>Bloquear o programa</translation>
+    </message>
+    <message>
+        <source>Exit the program</source>
+        <translation>Sair do programa</translation>
+    </message>
+    <message>
+        <source>Program About </source>
+        <translation>Sobre o programa </translation>
+    </message>
+    <message>
+        <source>Program Information</source>
+        <translation>Informações do programa</translation>
+    </message>
+    <message>
+        <source>User: </source>
+        <translation>Usuário: </translation>
     </message>
 </context>
 </TS>

@@ -41,6 +41,22 @@ namespace reg {
 
 namespace {
 
+// The form's own captions and tooltips are translated under this context (lupdate reads it as a
+// literal where each text is marked); the dictionary's texts under theirs.
+QString translated(const char* text) {
+    return QCoreApplication::translate("Form", text);
+}
+std::string translatedText(const char* text) {
+    return ss(translated(text));
+}
+
+// The operations a form is opened for, as its title names them.
+[[maybe_unused]] constexpr const char* kOperationWords[] = {
+    QT_TRANSLATE_NOOP("Form", "Insert"),
+    QT_TRANSLATE_NOOP("Form", "Update"),
+    QT_TRANSLATE_NOOP("Form", "Delete"),
+};
+
 QString rgb(int r, int g, int b) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
 }
@@ -139,10 +155,15 @@ void buildBand(ModalWindow* window, int w, const std::string& caption, const std
     menu->layout()->setSpacing(0);
     menu->setGeometry(w - 3 * 56 - 16, 2, 3 * 56 + 16, 52);
     // Printing is reached by Ctrl+P or the mouse: Enter on the last field goes on to Save.
-    addPictureButton(menu, "Btn_Print", "Imprimir", "Print", QSize(56, 48), QSize(32, 32), print)
-        ->setFocusPolicy(Qt::NoFocus);
-    addPictureButton(menu, "Btn_Save", "Grava", "Save", QSize(56, 48), QSize(32, 32), save);
-    addPictureButton(menu, "Btn_Close", "Cancela", "Cancel", QSize(56, 48), QSize(32, 32), cancel);
+    const auto button = [&](const char* name, const char* picture, const char* caption,
+                            const std::function<void()>& action) {
+        QToolButton* b = addPictureButton(menu, name, picture, caption, QSize(56, 48), QSize(32, 32), action);
+        b->setText(translated(caption));
+        return b;
+    };
+    button("Btn_Print", "Imprimir", QT_TRANSLATE_NOOP("Form", "Print"), print)->setFocusPolicy(Qt::NoFocus);
+    button("Btn_Save", "Grava", QT_TRANSLATE_NOOP("Form", "Save"), save);
+    button("Btn_Close", "Cancela", QT_TRANSLATE_NOOP("Form", "Cancel"), cancel);
     menu->raise();
 }
 
@@ -172,7 +193,7 @@ QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
         if (e.lPassword)
             box->setEchoMode(QLineEdit::Password);
         if (e.lPassword && keepsPassword)
-            box->setPlaceholderText(QStringLiteral("Leave blank to keep the password"));
+            box->setPlaceholderText(translated(QT_TRANSLATE_NOOP("Form", "Leave blank to keep the password")));
         const auto letterCase = e.lLower   ? TextValidator::Case::Lower
                                 : e.lUpper ? TextValidator::Case::Upper
                                            : TextValidator::Case::Keep;
@@ -190,8 +211,9 @@ QWidget* makeTextBox(QWidget* page, const LayoutEntry& e, bool keepsPassword) {
     const bool red = e.cControl == ControlKind::Memo;
     setOwnStyle(box, kInputColours.arg(rgb(255, 255, 200), red ? rgb(255, 0, 0) : rgb(0, 0, 255)));
     box->setToolTip(
-        qs(tipPrefix(e) + (red ? std::string("Enter the text")
-                               : "Enter the text with a maximum length of " + ZNTRIM(Number{double(e.nMaxLen), 0}))));
+        qs(tipPrefix(e) + (red ? translatedText(QT_TRANSLATE_NOOP("Form", "Enter the text"))
+                               : translatedText(QT_TRANSLATE_NOOP("Form", "Enter the text with a maximum length of ")) +
+                                     ZNTRIM(Number{double(e.nMaxLen), 0}))));
     return box;
 }
 
@@ -207,7 +229,7 @@ QWidget* makeNumberBox(QWidget* page, const LayoutEntry& e) {
         box->setNumber(e.xValue.number());
     box->setReadOnly(e.lReadOnly);
     setOwnStyle(box, kInputColours.arg(rgb(255, 255, 200), rgb(255, 0, 0)));
-    box->setToolTip(qs(tipPrefix(e) + "Informe o Valor"));
+    box->setToolTip(qs(tipPrefix(e) + translatedText(QT_TRANSLATE_NOOP("Form", "Informe o Valor"))));
     box->setProperty("regMask", mask);
     return box;
 }
@@ -216,8 +238,11 @@ DateBox* makeDateBox(QWidget* page, const LayoutEntry& e) {
     auto* date = new DateBox(e.lDateBlank, page);
     date->setDate(e.xValue.isDate() ? e.xValue.date() : Date{});
     date->setReadOnly(e.lReadOnly);
-    date->setToolTip(qs(tipPrefix(e) + (e.lDateBlank ? "Check the box and " : "") + "Enter the date" +
-                        (e.lDateBlank ? " or Clear to blank date" : "")));
+    date->setToolTip(
+        qs(tipPrefix(e) +
+           translatedText(e.lDateBlank
+                              ? QT_TRANSLATE_NOOP("Form", "Check the box and Enter the date or Clear to blank date")
+                              : QT_TRANSLATE_NOOP("Form", "Enter the date"))));
     return date;
 }
 
@@ -230,7 +255,7 @@ QWidget* makeCheckBox(QWidget* page, const LayoutEntry& e) {
     check->setChecked(e.xValue.isTrue());
     check->setEnabled(!e.lReadOnly);
     setOwnStyle(check, QStringLiteral("background-color: %1;").arg(rgb(255, 255, 200)));
-    check->setToolTip(qs(tipPrefix(e) + "Check or Uncheck"));
+    check->setToolTip(qs(tipPrefix(e) + translatedText(QT_TRANSLATE_NOOP("Form", "Check or Uncheck"))));
     return check;
 }
 
@@ -242,7 +267,7 @@ QWidget* makeComboBox(QWidget* page, const LayoutEntry& e) {
     writeValue(combo, e.xValue);
     combo->setEnabled(!e.lReadOnly);
     combo->setMaxVisibleItems(8); // a drop-down list about 150 pixels high
-    combo->setToolTip(qs(tipPrefix(e) + "Select an option"));
+    combo->setToolTip(qs(tipPrefix(e) + translatedText(QT_TRANSLATE_NOOP("Form", "Select an option"))));
     return combo;
 }
 
@@ -337,8 +362,7 @@ void RecordForm::build() {
             result_ = "";
     });
     buildBand(
-        window_, w, dictionaryText(cTitle_) + " - " + cOperation_, [this] { print(); }, [this] { save(); },
-        [this] { cancel(); });
+        window_, w, shownTitle(), [this] { print(); }, [this] { save(); }, [this] { cancel(); });
 
     auto* tab = new QTabWidget(window_);
     tab->setObjectName(QStringLiteral("Win_Tab"));
@@ -353,8 +377,12 @@ void RecordForm::build() {
     });
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { cancel(); });
     // Alt+F4 or the window system's own close asks as Cancel does.
-    window_->setCloseGuard([this] { return mayDiscardForm(layout_, cTitle_ + " - " + cOperation_); });
+    window_->setCloseGuard([this] { return mayDiscardForm(layout_, shownTitle()); });
     window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+}
+
+std::string RecordForm::shownTitle() const {
+    return dictionaryText(cTitle_) + " - " + translatedText(cOperation_.c_str());
 }
 
 void RecordForm::print() {
@@ -436,7 +464,7 @@ void RecordForm::save() {
 }
 
 void RecordForm::cancel() {
-    if (!mayDiscardForm(layout_, cTitle_ + " - " + cOperation_))
+    if (!mayDiscardForm(layout_, shownTitle()))
         return;
     result_ = "";
     window_->release();

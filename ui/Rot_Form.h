@@ -47,6 +47,9 @@ private:
     void cancel();
     // The print preview of the record as the form shows it now.
     void print();
+    // The title as the band and the discard question show it: the table's title and the operation,
+    // in the program's language.
+    std::string shownTitle() const;
 
     std::string cTable_;
     std::string cOperation_; // the word, for the title and the result

@@ -138,6 +138,12 @@ private:
 
 namespace {
 
+// The browse's own captions, tooltips and status texts are translated under this context (lupdate
+// reads it as a literal where each text is marked); the dictionary's texts under theirs.
+QString translated(const char* text) {
+    return QCoreApplication::translate("Browse", text);
+}
+
 // The opener of a form that answers with SAVEDATA's word (the record form itself, or a stand-in
 // for it), giving the answer typed: the word is read, with the record buffer as the form left it,
 // as soon as the form has gone, before anything else can change the buffer.
@@ -218,7 +224,8 @@ public:
                 bar_ = seen->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
         }
         if (bar_)
-            bar_->showMessage(qs(" Reading the rows: " + ZNTRIM(Number{static_cast<double>(rows), 0}) + " read"));
+            bar_->showMessage(translated(QT_TRANSLATE_NOOP("Browse", " Reading the rows: %1 read"))
+                                  .arg(qs(ZNTRIM(Number{static_cast<double>(rows), 0}))));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
@@ -274,7 +281,8 @@ void BrowseWindow::buildStatusBar(int w, int h) {
     auto* status = new QStatusBar(window_);
     status->setSizeGripEnabled(false);
     status->setFont(QFont(QStringLiteral("verdana"), 9));
-    auto* statusText = new QLabel(QStringLiteral(" To change use <Enter> or Click-Double on a table row, <Esc> out"));
+    auto* statusText = new QLabel(
+        translated(QT_TRANSLATE_NOOP("Browse", " To change use <Enter> or Click-Double on a table row, <Esc> out")));
     statusText->setTextFormat(Qt::PlainText);
     status->addWidget(statusText, 1);
     const int statusHeight = status->sizeHint().height();
@@ -290,16 +298,19 @@ void BrowseWindow::buildToolbar(int w) {
     toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setGeometry(0, 0, w, 100);
     auto addButton = [&](const char* name, const char* image, const char* caption, std::function<void()> action) {
-        addPictureButton(toolbar, name, image, caption, QSize(96, 96), QSize(64, 64), std::move(action))
-            ->setFocusPolicy(Qt::NoFocus);
+        QToolButton* b =
+            addPictureButton(toolbar, name, image, caption, QSize(96, 96), QSize(64, 64), std::move(action));
+        b->setText(translated(caption));
+        b->setFocusPolicy(Qt::NoFocus);
     };
-    addButton("BTN_Inclui", "Incluir", "Insert", [this] { operate(Operation::Insert); });
-    addButton("BTN_Altera", "Alterar", "Update", [this] { operate(Operation::Update); });
-    addButton("BTN_Exclui", "Excluir", "Delete", [this] { operate(Operation::Delete); });
-    addButton("BTN_Atualiza", "Atualizar", "Refresh", [this] { operate(Operation::Refresh); });
-    addButton("BTN_Imprime", "Imprimir", "Print", [this] { print(); });
-    addButton("BTN_Exporta", "Exportar", "Export", [this] { exportBrowse(state_); });
-    addButton("BTN_Voltar", "Voltar", "Exit", [this] { window_->release(); });
+    addButton("BTN_Inclui", "Incluir", QT_TRANSLATE_NOOP("Browse", "Insert"), [this] { operate(Operation::Insert); });
+    addButton("BTN_Altera", "Alterar", QT_TRANSLATE_NOOP("Browse", "Update"), [this] { operate(Operation::Update); });
+    addButton("BTN_Exclui", "Excluir", QT_TRANSLATE_NOOP("Browse", "Delete"), [this] { operate(Operation::Delete); });
+    addButton("BTN_Atualiza", "Atualizar", QT_TRANSLATE_NOOP("Browse", "Refresh"),
+              [this] { operate(Operation::Refresh); });
+    addButton("BTN_Imprime", "Imprimir", QT_TRANSLATE_NOOP("Browse", "Print"), [this] { print(); });
+    addButton("BTN_Exporta", "Exportar", QT_TRANSLATE_NOOP("Browse", "Export"), [this] { exportBrowse(state_); });
+    addButton("BTN_Voltar", "Voltar", QT_TRANSLATE_NOOP("Browse", "Exit"), [this] { window_->release(); });
 }
 
 void BrowseWindow::buildGrid(int w, int h) {
@@ -345,8 +356,9 @@ void BrowseWindow::buildContextMenu() {
          {std::pair{Operation::Insert, "Incluir"}, std::pair{Operation::Update, "Alterar"},
           std::pair{Operation::Delete, "Excluir"}, std::pair{Operation::Refresh, "Atualizar"}}) {
         const std::string_view caption = operationWord(operation);
-        QAction* item = menu->addAction(pictureIcon(QString::fromLatin1(image)),
-                                        QString::fromLatin1(caption.data(), qsizetype(caption.size())));
+        // The command's word, as its button says it (marked there).
+        QAction* item =
+            menu->addAction(pictureIcon(QString::fromLatin1(image)), translated(std::string(caption).c_str()));
         // Copied into the lambda: clang 14 cannot capture a structured binding.
         QObject::connect(item, &QAction::triggered, window_, [this, op = operation] { operate(op); });
     }
@@ -358,7 +370,8 @@ void BrowseWindow::buildContextMenu() {
 void BrowseWindow::buildSearchRow(int w, int h) {
     auto* label = new QLabel(window_);
     label->setObjectName(QStringLiteral("Lbl_Filter"));
-    label->setText(qs("Search for " + dictionaryText(state_.cSearchCaption)));
+    label->setText(
+        translated(QT_TRANSLATE_NOOP("Browse", "Search for %1")).arg(qs(dictionaryText(state_.cSearchCaption))));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont(QStringLiteral("verdana"));
@@ -377,11 +390,11 @@ void BrowseWindow::buildSearchRow(int w, int h) {
     boxColours.setColor(QPalette::Text, QColor(0, 0, 255));
     boxColours.setColor(QPalette::Base, QColor(255, 255, 200));
     box->setPalette(boxColours);
-    box->setToolTip(QStringLiteral("Use% for wildcard, for example: jo%smith"));
+    box->setToolTip(translated(QT_TRANSLATE_NOOP("Browse", "Use% for wildcard, for example: jo%smith")));
     box->setMaxLength(255);
     setEnterAction(box, [this] { operate(Operation::Search); });
 
-    auto* button = new QPushButton(QStringLiteral("Search"), window_);
+    auto* button = new QPushButton(translated(QT_TRANSLATE_NOOP("Browse", "Search")), window_);
     button->setObjectName(QStringLiteral("Btn_Busca"));
     button->setGeometry(w - 85, h - 80, 75, 24);
     button->setFont(QFont(QStringLiteral("verdana")));
@@ -395,7 +408,7 @@ void BrowseWindow::buildSearchRow(int w, int h) {
 
 void BrowseWindow::buildFilterRow(int w, int h) {
     const int y = h - 50;
-    auto* label = new QLabel(QStringLiteral("Filter"), window_);
+    auto* label = new QLabel(translated(QT_TRANSLATE_NOOP("Browse", "Filter")), window_);
     label->setObjectName(QStringLiteral("Lbl_QuickFilter"));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -412,8 +425,9 @@ void BrowseWindow::buildFilterRow(int w, int h) {
     box->setFont(QFont(QStringLiteral("verdana"), 10));
     box->setMaxLength(255);
     box->setClearButtonEnabled(true);
-    box->setToolTip(QStringLiteral("Shows only the rows whose ") + qs(dictionaryText(state_.cSearchCaption)) +
-                    QStringLiteral(" holds this text, with or without accents"));
+    box->setToolTip(
+        translated(QT_TRANSLATE_NOOP("Browse", "Shows only the rows whose %1 holds this text, with or without accents"))
+            .arg(qs(dictionaryText(state_.cSearchCaption))));
     QObject::connect(box, &QLineEdit::textChanged, window_, [this](const QString& text) { filterTyped(ss(text)); });
     // Enter goes to the list, where the next Enter opens the record found.
     setEnterAction(box, [this] {
@@ -429,7 +443,7 @@ void BrowseWindow::buildFilterRow(int w, int h) {
     count->setGeometry(countLeft, y, 150, 24);
 
     if (activeFlag) {
-        auto* check = new QCheckBox(QStringLiteral("Active only"), window_);
+        auto* check = new QCheckBox(translated(QT_TRANSLATE_NOOP("Browse", "Active only")), window_);
         check->setObjectName(QStringLiteral("Chk_ActiveOnly"));
         check->setFont(QFont(QStringLiteral("verdana"), 9));
         check->setGeometry(w - 125, y, 115, 24);
@@ -443,7 +457,8 @@ void BrowseWindow::buildFilterRow(int w, int h) {
 void BrowseWindow::showCount() {
     if (auto* count = window_ ? window_->findChild<QLabel*>(QStringLiteral("Lbl_Count")) : nullptr) {
         const auto number = [](std::size_t n) { return ZNTRIM(Number{static_cast<double>(n), 0}); };
-        count->setText(qs(number(state_._ARETURN_SQL.size()) + " of " + number(state_._ARETURN_SQL.wholeSize())));
+        count->setText(translated(QT_TRANSLATE_NOOP("Browse", "%1 of %2"))
+                           .arg(qs(number(state_._ARETURN_SQL.size())), qs(number(state_._ARETURN_SQL.wholeSize()))));
     }
 }
 

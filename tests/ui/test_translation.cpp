@@ -1,11 +1,13 @@
 // The program in Brazilian Portuguese: the translators installed as the start-up installs them for
 // pt_BR, and the key texts read back from the real windows (the exit question and its buttons, the
 // login window's heading, captions and buttons, the dictionary's titles, captions and items in the
-// record form and the browse), each against the Portuguese a clerk reads; and a choice made in
-// Portuguese stored as the same position it has in English.
+// record form and the browse, the main window's toolbars, menus and status bar, the browse's and the
+// form's own buttons and texts, the discard question), each against the Portuguese a clerk reads;
+// and a choice made in Portuguese stored as the same position it has in English.
 #include "app/Language.h"
 #include "app/ORQ_KAVET.h"
 #include "appdata/Settings.h"
+#include "appdata/UserRules.h"
 #include "core/Kit.h"
 #include "kit/QtKit.h"
 #include "ui/Login.h"
@@ -13,6 +15,7 @@
 #include "ui/Rot_Grid.h"
 
 #include "support/Controls.h"
+#include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
 
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -210,6 +214,76 @@ private slots:
         QCOMPARE(cell(2), QStringLiteral("Feminino"));
         QCOMPARE(cell(4), QString::fromUtf8("Não informado"));
         QCOMPARE(cell(5), QStringLiteral("Sim"));
+    }
+
+    void theMainWindowSpeaksPortuguese() {
+        TranslatingKit kit;
+        MainWindow w(1920, 1080, {});
+        const struct {
+            const char* button;
+            const char* caption;
+            const char* tooltip;
+        } buttons[] = {
+            {"btn_Associates", "Associados", "Cadastro de Associados"},
+            {"btn_Activities", "Atividades", "Tabela de Atividades"},
+            {"btn_Users", "Usuários", "Tabela de Usuários"},
+            {"btn_Backups", "Cópias", "Copiar, restaurar ou verificar o cadastro"},
+            {"btn_Reports", "Relatórios", "Aniversariantes, associados por idade, inscrições"},
+            {"Btn_Block", "Bloquear o programa", "Bloquear o programa"},
+            {"btn_Exit", "Sair do programa", "Sair do programa"},
+        };
+        for (const auto& b : buttons) {
+            auto* button = w.findChild<QToolButton*>(b.button);
+            QVERIFY2(button, b.button);
+            QCOMPARE(button->text(), QString::fromUtf8(b.caption));
+            QCOMPARE(button->toolTip(), QString::fromUtf8(b.tooltip));
+        }
+        QStringList reports;
+        for (QAction* a : w.findChild<QMenu*>("Menu_Reports")->actions())
+            reports << a->text();
+        QCOMPARE(reports, (QStringList{QString::fromUtf8("Aniversariantes do mês…"),
+                                       QString::fromUtf8("Associados por faixa etária e sexo…"),
+                                       QString::fromUtf8("Novas inscrições por mês…")}));
+        QCOMPARE(w.findChild<QMenu*>("Menu_Backups")->actions().at(0)->text(), QString::fromUtf8("Fazer cópia agora…"));
+        QCOMPARE(w.findChild<QLabel*>("StatusBar_Item2")->text(), QStringLiteral("Sobre o programa "));
+        becomeCurrentUser("ANA");
+        QCOMPARE(kit.controlValue("Main_Win", "StatusBar_Item1"), Value{"Usuário: ANA"});
+    }
+
+    void theBrowseAndTheFormSpeakPortuguese() {
+        TranslatingKit kit;
+        QVERIFY(addAssociate(fixture));
+        BrowseWindow b("Associate", std::nullopt, "", "Name", 1000, 600);
+        QVERIFY(b.window());
+        const struct {
+            const char* button;
+            const char* caption;
+        } browseButtons[] = {
+            {"BTN_Inclui", "Incluir"},     {"BTN_Altera", "Alterar"},   {"BTN_Exclui", "Excluir"},
+            {"BTN_Atualiza", "Atualizar"}, {"BTN_Imprime", "Imprimir"}, {"BTN_Voltar", "Voltar"},
+        };
+        for (const auto& c : browseButtons)
+            QCOMPARE(child<QToolButton>(b, c.button)->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(child<QLabel>(b, "Lbl_Count")->text(), QStringLiteral("1 de 1"));
+        QStringList labels;
+        for (QLabel* l : b.window()->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY(labels.contains(QStringLiteral("Buscar por Nome completo")));
+        QVERIFY(labels.contains(QStringLiteral(" Para alterar use <Enter> ou clique duas vezes numa linha da tabela, "
+                                               "<Esc> sai")));
+
+        QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        RecordForm f("Associate", "Update", 960, 540);
+        QCOMPARE(child<QToolButton>(f, "_DB_Option")->text(), QString::fromUtf8("Cadastro de Associados - Alteração"));
+        QCOMPARE(child<QToolButton>(f, "Btn_Save")->text(), QStringLiteral("Gravar"));
+        QCOMPARE(child<QToolButton>(f, "Btn_Close")->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(child<QToolButton>(f, "Btn_Print")->text(), QStringLiteral("Imprimir"));
+        QCOMPARE(child<QComboBox>(f, "Gender")->toolTip(), QString::fromUtf8("Sexo - Selecione uma opção"));
+        test::showForm(f);
+        QTest::keyClicks(child<QLineEdit>(f, "Name"), " SOUZA");
+        QTest::mouseClick(child<QToolButton>(f, "Btn_Close"), Qt::LeftButton);
+        QCOMPARE(kit.noByDefault, std::vector<std::string>{"Descartar as alterações deste registro?"});
+        QCOMPARE(kit.questions.back().title, std::string("Cadastro de Associados - Alteração"));
     }
 };
 
