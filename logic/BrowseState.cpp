@@ -46,7 +46,9 @@ Rgb rowColour(int scheme, std::size_t row) {
 int columnWidth(const FieldDesc& field) {
     const int nameLength = charCount(trimView(field.cName));
     const int dataLength = !field.cPicture.empty() ? charCount(field.cPicture) : field.nLen != 0 ? field.nLen : 10;
-    return std::max({10 * std::max(nameLength, dataLength), itemsWidth(field.aItems), 10 * charCount(field.cLabel)});
+    // The caption as the header shows it, in the program's language.
+    return std::max({10 * std::max(nameLength, dataLength), itemsWidth(field.aItems),
+                     10 * charCount(dictionaryText(field.cLabel))});
 }
 
 bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vector<std::string>> campos,

@@ -84,7 +84,7 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
             case ControlKind::Unknown:
                 break; // the width carries over
             }
-        width = std::max(width, 10.0 * charCount(f.cLabel));
+        width = std::max(width, 10.0 * charCount(dictionaryText(f.cLabel))); // the caption as it is shown
 
         if (f.lNewRow || col + width + 5 >= usableWidth) {
             row += 50;

@@ -11,7 +11,8 @@ namespace reg {
 // The number of characters of a text (not of its bytes).
 int charCount(std::string_view s);
 
-// 10 pixels per character of the longest item of a list, or of the one text; 0 otherwise.
+// 10 pixels per character of the longest item of a list, or of the one text, as the user reads it
+// (the dictionary's translation: a list wide enough in English may not be in Portuguese); 0 otherwise.
 int itemsWidth(const Value& items);
 
 } // namespace reg

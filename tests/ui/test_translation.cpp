@@ -160,8 +160,12 @@ private slots:
             {"Res_Cep_LBL", "CEP"},
             {"Email_LBL", "E-mail"},
         };
-        for (const auto& c : captions)
-            QCOMPARE(child<QLabel>(f, c.control)->text(), QString::fromUtf8(c.text));
+        // Each caption is shown whole: its label as wide as its Portuguese text, at 10 pixels a character.
+        for (const auto& c : captions) {
+            auto* label = child<QLabel>(f, c.control);
+            QCOMPARE(label->text(), QString::fromUtf8(c.text));
+            QVERIFY2(label->width() >= 10 * label->text().size(), c.control);
+        }
         QCOMPARE(child<QLineEdit>(f, "Name")->toolTip().section(QStringLiteral(" - "), 0, 0),
                  QStringLiteral("Nome completo"));
         QCOMPARE(itemsOf(child<QComboBox>(f, "Gender")),
@@ -210,6 +214,9 @@ private slots:
         QCOMPARE(headers, (QStringList{QString::fromUtf8("Matrícula"), QStringLiteral("Nome completo"),
                                        QStringLiteral("Sexo"), QStringLiteral("Data de nascimento"),
                                        QString::fromUtf8("Tipo sanguíneo"), QStringLiteral("Ativo")}));
+        // Each column is as wide as its Portuguese caption, at 10 pixels a character.
+        for (int c = 0; c < headers.size(); ++c)
+            QVERIFY2(b.state().aWidths[std::size_t(c)] >= 10 * headers[c].size(), qPrintable(headers[c]));
         const auto cell = [&](int col) { return grid->model()->index(0, col).data().toString(); };
         QCOMPARE(cell(2), QStringLiteral("Feminino"));
         QCOMPARE(cell(4), QString::fromUtf8("Não informado"));
