@@ -22,6 +22,10 @@ namespace {
     REG_TR_NOOP("Dictionary", "Email"),
 };
 
+// The reason the user name's rule gives, from its Lua text, marked here for the translation.
+[[maybe_unused]] constexpr const char* kBlankInsideName =
+    REG_TR_NOOP("Messages", "It has a blank inside: a user name is one word.");
+
 List texts(std::initializer_list<const char*> items) {
     List l;
     for (const char* s : items)
@@ -83,7 +87,8 @@ void registerSchema(DSQLite& d) {
     const Callable ageAction = [](const List&) { return Value{CALCULAIDADE()}; };
     // A rule may answer with its reason instead of false; the form shows it under its message.
     const Callable confirmation = [](const List& args) {
-        return !args.empty() && CHECK_PASSWORD(args[0]) ? Value{true} : Value{"The two passwords differ."};
+        return !args.empty() && CHECK_PASSWORD(args[0]) ? Value{true}
+                                                        : Value{REG_TR_NOOP("Messages", "The two passwords differ.")};
     };
 
     // A CPF (or a CEP) typed must check; one stored before the check existed is kept as it is, so

@@ -183,14 +183,23 @@ namespace {
 
 // Why a field's rule refused a value, in the clerk's words: the rule's own words when it gave
 // them, else what can be told from the field and the value.
+// The text with its "%1" replaced by the argument (the text whole when it has none).
+std::string withArgument(std::string text, const std::string& argument) {
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, argument);
+    return text;
+}
+
 std::string reasonOf(const Value& verdict, const FieldDesc& f, const Value& value) {
     if (verdict.isText() && !isBlankText(verdict.text()))
         return verdict.text();
     if (isEmpty(value) && f.lNotNull)
-        return "It must be filled in: it cannot be left empty.";
+        return REG_TR_NOOP("Messages", "It must be filled in: it cannot be left empty.");
     if (value.isText() && f.nLen > 0 && f.cPicture.empty() && charCount(value.text()) > f.nLen)
-        return "It is longer than " + ZNTRIM(Number{double(f.nLen), 0}) + " characters.";
-    return "The value given does not meet the rule of this field.";
+        return withArgument(
+            kit().translate(kMessageContext, REG_TR_NOOP("Messages", "It is longer than %1 characters.")),
+            ZNTRIM(Number{double(f.nLen), 0}));
+    return REG_TR_NOOP("Messages", "The value given does not meet the rule of this field.");
 }
 
 // A value that another record already holds in a column that must be unique: why it is refused,
@@ -255,7 +264,12 @@ std::string entryRefusal(const LayoutEntry& e, FieldDesc& f, const Value& value)
 
 // Tells why the field is refused, on its page, and gives its control the focus.
 void refuseEntry(const LayoutEntry& e, const std::string& why) {
-    msgBox("The field  '" + e.cLabel + "' is invalid!\n" + why, "Validation");
+    // The words translated around the caption as the form shows it, and the reason in the same
+    // language (a reason not in the translation, or English, stays as the rule gave it).
+    msgBox(withArgument(kit().translate(kMessageContext, REG_TR_NOOP("Messages", "The field  '%1' is invalid!")),
+                        dictionaryText(e.cLabel)) +
+               "\n" + kit().translate(kMessageContext, why),
+           REG_TR_NOOP("Messages", "Validation"));
     kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});
     kit().setFocus(kWindow, e.cControlName);
 }

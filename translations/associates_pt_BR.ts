@@ -439,6 +439,50 @@
         <source>Discard the changes to this record?</source>
         <translation>Descartar as alterações deste registro?</translation>
     </message>
+    <message>
+        <source>A CPF has 11 digits, typed without dots or dashes.</source>
+        <translation>O CPF tem 11 dígitos, digitados sem pontos nem traço.</translation>
+    </message>
+    <message>
+        <source>A CPF cannot be one digit repeated.</source>
+        <translation>O CPF não pode ser um mesmo dígito repetido.</translation>
+    </message>
+    <message>
+        <source>The last two digits of this CPF do not check with the others: the number was typed wrong.</source>
+        <translation>Os dois últimos dígitos deste CPF não conferem com os demais: o número foi digitado errado.</translation>
+    </message>
+    <message>
+        <source>A CEP has 8 digits, as in 55550-000.</source>
+        <translation>O CEP tem 8 dígitos, como em 55550-000.</translation>
+    </message>
+    <message>
+        <source>The two passwords differ.</source>
+        <translation>As duas senhas não conferem.</translation>
+    </message>
+    <message>
+        <source>It has a blank inside: a user name is one word.</source>
+        <translation>Há um espaço no meio: o login é uma só palavra.</translation>
+    </message>
+    <message>
+        <source>It must be filled in: it cannot be left empty.</source>
+        <translation>É de preenchimento obrigatório: não pode ficar em branco.</translation>
+    </message>
+    <message>
+        <source>It is longer than %1 characters.</source>
+        <translation>Tem mais de %1 caracteres.</translation>
+    </message>
+    <message>
+        <source>The value given does not meet the rule of this field.</source>
+        <translation>O valor informado não atende à regra deste campo.</translation>
+    </message>
+    <message>
+        <source>The field  '%1' is invalid!</source>
+        <translation>O campo '%1' é inválido!</translation>
+    </message>
+    <message>
+        <source>Validation</source>
+        <translation>Validação</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -2,6 +2,8 @@
 // before it weighted from 10 (or 11) down to 2, or 0 when that remainder is below 2.
 #include "util/Cpf.h"
 
+#include "core/Kit.h"
+
 #include <algorithm>
 
 namespace reg {
@@ -21,11 +23,12 @@ int checkDigit(std::string_view digits) {
 
 std::string cpfProblem(std::string_view cpf) {
     if (cpf.size() != 11 || !std::all_of(cpf.begin(), cpf.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return "A CPF has 11 digits, typed without dots or dashes.";
+        return REG_TR_NOOP("Messages", "A CPF has 11 digits, typed without dots or dashes.");
     if (std::all_of(cpf.begin(), cpf.end(), [&](char c) { return c == cpf[0]; }))
-        return "A CPF cannot be one digit repeated.";
+        return REG_TR_NOOP("Messages", "A CPF cannot be one digit repeated.");
     if (checkDigit(cpf.substr(0, 9)) != cpf[9] - '0' || checkDigit(cpf.substr(0, 10)) != cpf[10] - '0')
-        return "The last two digits of this CPF do not check with the others: the number was typed wrong.";
+        return REG_TR_NOOP("Messages",
+                           "The last two digits of this CPF do not check with the others: the number was typed wrong.");
     return "";
 }
 

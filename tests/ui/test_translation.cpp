@@ -2,8 +2,9 @@
 // pt_BR, and the key texts read back from the real windows (the exit question and its buttons, the
 // login window's heading, captions and buttons, the dictionary's titles, captions and items in the
 // record form and the browse, the main window's toolbars, menus and status bar, the browse's and the
-// form's own buttons and texts, the discard question), each against the Portuguese a clerk reads;
-// and a choice made in Portuguese stored as the same position it has in English.
+// form's own buttons and texts, the discard question, a refused field's message), each against the
+// Portuguese a clerk reads; and a choice made in Portuguese stored as the same position it has in
+// English.
 #include "app/Language.h"
 #include "app/ORQ_KAVET.h"
 #include "appdata/Settings.h"
@@ -291,6 +292,23 @@ private slots:
         QTest::mouseClick(child<QToolButton>(f, "Btn_Close"), Qt::LeftButton);
         QCOMPARE(kit.noByDefault, std::vector<std::string>{"Descartar as alterações deste registro?"});
         QCOMPARE(kit.questions.back().title, std::string("Cadastro de Associados - Alteração"));
+    }
+
+    // A field refused at Save is told in Portuguese: the words, its caption as the form shows it, and
+    // the reason.
+    void aRefusedFieldIsToldInPortuguese() {
+        TranslatingKit kit;
+        QVERIFY(addAssociate(fixture));
+        QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        RecordForm f("Associate", "Update", 960, 540);
+        test::showForm(f);
+        child<QLineEdit>(f, "Name")->clear();
+        QTest::mouseClick(child<QToolButton>(f, "Btn_Save"), Qt::LeftButton);
+        QVERIFY(!kit.shown.empty());
+        QCOMPARE(QString::fromStdString(kit.shown.back().text),
+                 QString::fromUtf8("O campo 'Nome completo' é inválido!\n"
+                                   "É de preenchimento obrigatório: não pode ficar em branco."));
+        QCOMPARE(QString::fromStdString(kit.shown.back().title), QString::fromUtf8("Validação"));
     }
 };
 
