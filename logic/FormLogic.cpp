@@ -443,7 +443,10 @@ std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::str
         kit().releaseWindow(kWindow);
         return "";
     }
-    if (msgYesNo("Really DELETE registry?", operation + " - " + title))
+    // The title as the form's band words it, in the program's language: the operation under the
+    // record form's context, the table's title under the dictionary's.
+    if (msgYesNo(REG_TR_NOOP("Messages", "Really DELETE registry?"),
+                 kit().translate("Form", operation) + " - " + dictionaryText(title)))
         return SAVEDATA(layout, fields, table, operation);
     kit().releaseWindow(kWindow);
     return "";

@@ -334,6 +334,10 @@
         <source>%1 of %2</source>
         <translation>%1 de %2</translation>
     </message>
+    <message>
+        <source>Not loaded</source>
+        <translation>Não carregada</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -438,6 +442,42 @@
     <message>
         <source>Discard the changes to this record?</source>
         <translation>Descartar as alterações deste registro?</translation>
+    </message>
+    <message>
+        <source>The list does not show the table's key: the record cannot be identified</source>
+        <translation>A lista não mostra a chave da tabela: o registro não pode ser identificado</translation>
+    </message>
+    <message>
+        <source>The search text is too complex to look for. Make it simpler and search again.</source>
+        <translation>O texto da busca é complexo demais para procurar. Simplifique-o e busque de novo.</translation>
+    </message>
+    <message>
+        <source>The list could not be loaded from the register. Retry to load it again, or Cancel to keep what the list showed before.</source>
+        <translation>Não foi possível carregar a lista do cadastro. Tente de novo para carregá-la, ou Cancele para manter o que a lista mostrava antes.</translation>
+    </message>
+    <message>
+        <source>Select a record</source>
+        <translation>Selecione um registro</translation>
+    </message>
+    <message>
+        <source>No Records</source>
+        <translation>Nenhum registro</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Busca</translation>
+    </message>
+    <message>
+        <source>Search not found</source>
+        <translation>Busca não encontrada</translation>
+    </message>
+    <message>
+        <source>The selected record could not be read; it may have been removed. Refresh the list.</source>
+        <translation>Não foi possível ler o registro selecionado; ele pode ter sido excluído. Atualize a lista.</translation>
+    </message>
+    <message>
+        <source>Really DELETE registry?</source>
+        <translation>Deseja realmente EXCLUIR o registro?</translation>
     </message>
     <message>
         <source>A CPF has 11 digits, typed without dots or dashes.</source>

@@ -155,11 +155,15 @@ BrowseWindow::FormOpener answerTyped(BrowseWindow::WordFormOpener opener) {
     };
 }
 
-const char* const kNoKeyShown = "The list does not show the table's key: the record cannot be identified";
-const char* const kTooComplex = "The search text is too complex to look for. Make it simpler and search again.";
-const char* const kListNotLoaded = "The list could not be loaded from the register. Retry to load it again, or Cancel "
-                                   "to keep what the list showed before.";
-const char* const kNotLoaded = "Not loaded";
+// The browse's messages, translated as every message box's text is (kMessageContext).
+const char* const kNoKeyShown =
+    REG_TR_NOOP("Messages", "The list does not show the table's key: the record cannot be identified");
+const char* const kTooComplex =
+    REG_TR_NOOP("Messages", "The search text is too complex to look for. Make it simpler and search again.");
+const char* const kListNotLoaded =
+    REG_TR_NOOP("Messages", "The list could not be loaded from the register. Retry to "
+                            "load it again, or Cancel to keep what the list showed before.");
+const char* const kNotLoaded = QT_TRANSLATE_NOOP("Browse", "Not loaded");
 
 // The grid: Enter on it changes the selected record, as a double click does, rather than
 // reaching the window's default button.
@@ -516,7 +520,7 @@ void BrowseWindow::MONTAGRID() {
         if (!rows) {
             if (state_._ARETURN_SQL.columnCount() == 0)
                 if (auto* count = window_ ? window_->findChild<QLabel*>(QStringLiteral("Lbl_Count")) : nullptr)
-                    count->setText(QString::fromUtf8(kNotLoaded));
+                    count->setText(translated(kNotLoaded));
             return;
         }
         const std::optional<std::size_t> sortedBy = std::exchange(state_.nSortColumn, std::nullopt);
@@ -608,7 +612,7 @@ void BrowseWindow::operate(Operation operation) {
     case Operation::Update:
     case Operation::Delete: {
         if (remembered == 0) {
-            msgWarning("Select a record");
+            msgWarning(REG_TR_NOOP("Messages", "Select a record"));
             return;
         }
         const std::optional<std::string> condition = keyCondition(state_, static_cast<std::size_t>(remembered));
@@ -654,7 +658,7 @@ void BrowseWindow::operate(Operation operation) {
 
 void BrowseWindow::search() {
     if (state_._ARETURN_SQL.empty()) {
-        msgWarning("No Records");
+        msgWarning(REG_TR_NOOP("Messages", "No Records"));
         return;
     }
     auto* box = window_->findChild<QLineEdit*>(QStringLiteral("tbox_Search"));
@@ -669,9 +673,9 @@ void BrowseWindow::search() {
         selectRow(static_cast<int>(*row));
         grid_->setFocus(Qt::OtherFocusReason);
     } else if (tooComplex) {
-        msgWarning(kTooComplex, "Search");
+        msgWarning(kTooComplex, REG_TR_NOOP("Messages", "Search"));
     } else {
-        msgWarning("Search not found", "Search");
+        msgWarning(REG_TR_NOOP("Messages", "Search not found"), "Search");
     }
 }
 
@@ -685,7 +689,8 @@ void BrowseWindow::print() {
                 rowRecordSheet(state_, static_cast<std::size_t>(row - 1), state_._NSCREENWIDTH, state_._NSCREENHEIGHT,
                                desktop.width(), desktop.height());
             if (!sheet)
-                msgInfo("The selected record could not be read; it may have been removed. Refresh the list.");
+                msgInfo(REG_TR_NOOP(
+                    "Messages", "The selected record could not be read; it may have been removed. Refresh the list."));
             return sheet;
         };
     printPreview(listTable(state_), {}, record);

@@ -310,6 +310,20 @@ private slots:
                                    "É de preenchimento obrigatório: não pode ficar em branco."));
         QCOMPARE(QString::fromStdString(kit.shown.back().title), QString::fromUtf8("Validação"));
     }
+
+    void theDeleteQuestionAsksInPortuguese() {
+        TranslatingKit kit;
+        QVERIFY(addAssociate(fixture));
+        QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        RecordForm f("Associate", "Delete", 960, 540);
+        kit.answers = {false};
+        test::showForm(f);
+        QCOMPARE(kit.questions.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(kit.questions[0].text),
+                 QString::fromUtf8("Deseja realmente EXCLUIR o registro?"));
+        QCOMPARE(QString::fromStdString(kit.questions[0].title),
+                 QString::fromUtf8("Exclusão - Cadastro de Associados"));
+    }
 };
 
 QTEST_MAIN(TestTranslation)
