@@ -267,6 +267,14 @@
         <source>Confirm Password</source>
         <translation>Confirmar senha</translation>
     </message>
+    <message>
+        <source>year</source>
+        <translation>ano</translation>
+    </message>
+    <message>
+        <source>years</source>
+        <translation>anos</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>

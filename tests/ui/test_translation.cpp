@@ -177,6 +177,8 @@ private slots:
         for (const char* kind : {"Rua", "Avenida", "Travessa", "Alameda", "Quinta"})
             QVERIFY2(kinds.contains(QString::fromUtf8(kind)), kind);
         QCOMPARE(child<QComboBox>(f, "Res_UF")->currentText(), QStringLiteral("RJ-Rio de Janeiro"));
+        test::showForm(f); // the age is worked out by the opening actions
+        QCOMPARE(child<QLabel>(f, "Age")->text(), QStringLiteral("73 anos"));
     }
 
     // The street kind chosen by its Portuguese name is stored as the position of its English one.
