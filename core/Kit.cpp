@@ -79,4 +79,11 @@ std::string dictionaryText(const std::string& text) {
     return text.empty() ? text : kit().translate(kDictionaryContext, text);
 }
 
+std::string translatedWith(const char* context, const std::string& text, const std::string& argument) {
+    std::string out = kit().translate(context, text);
+    if (const std::size_t at = out.find("%1"); at != std::string::npos)
+        out.replace(at, 2, argument);
+    return out;
+}
+
 } // namespace reg

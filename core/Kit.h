@@ -122,5 +122,8 @@ bool msgChoose(const std::string& text, const std::string& title, const std::str
 
 // A text of the dictionary as the user reads it: Kit::translate under kDictionaryContext ("" stays "").
 std::string dictionaryText(const std::string& text);
+// A text holding "%1", translated under the context (Kit::translate), then its first "%1" replaced
+// by the argument; the translation's order of words decides where the argument stands.
+std::string translatedWith(const char* context, const std::string& text, const std::string& argument);
 
 } // namespace reg

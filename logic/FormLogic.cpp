@@ -183,22 +183,14 @@ namespace {
 
 // Why a field's rule refused a value, in the clerk's words: the rule's own words when it gave
 // them, else what can be told from the field and the value.
-// The text with its "%1" replaced by the argument (the text whole when it has none).
-std::string withArgument(std::string text, const std::string& argument) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
-
 std::string reasonOf(const Value& verdict, const FieldDesc& f, const Value& value) {
     if (verdict.isText() && !isBlankText(verdict.text()))
         return verdict.text();
     if (isEmpty(value) && f.lNotNull)
         return REG_TR_NOOP("Messages", "It must be filled in: it cannot be left empty.");
     if (value.isText() && f.nLen > 0 && f.cPicture.empty() && charCount(value.text()) > f.nLen)
-        return withArgument(
-            kit().translate(kMessageContext, REG_TR_NOOP("Messages", "It is longer than %1 characters.")),
-            ZNTRIM(Number{double(f.nLen), 0}));
+        return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "It is longer than %1 characters."),
+                              ZNTRIM(Number{double(f.nLen), 0}));
     return REG_TR_NOOP("Messages", "The value given does not meet the rule of this field.");
 }
 
@@ -266,8 +258,8 @@ std::string entryRefusal(const LayoutEntry& e, FieldDesc& f, const Value& value)
 void refuseEntry(const LayoutEntry& e, const std::string& why) {
     // The words translated around the caption as the form shows it, and the reason in the same
     // language (a reason not in the translation, or English, stays as the rule gave it).
-    msgBox(withArgument(kit().translate(kMessageContext, REG_TR_NOOP("Messages", "The field  '%1' is invalid!")),
-                        dictionaryText(e.cLabel)) +
+    msgBox(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The field  '%1' is invalid!"),
+                          dictionaryText(e.cLabel)) +
                "\n" + kit().translate(kMessageContext, why),
            REG_TR_NOOP("Messages", "Validation"));
     kit().setControlValue(kWindow, "Win_Tab", Value{e.nPage});

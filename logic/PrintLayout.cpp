@@ -43,14 +43,25 @@ std::pair<std::size_t, std::size_t> rowsOfPage(const TableLayout& l, const Print
     return {first, std::min(first + l.rowsPerPage, t.nRows)};
 }
 
+// The printouts' own words are translated under this context; the dictionary's under theirs.
+constexpr const char* kPrintingContext = "Printing";
+// The words of a count of rows as ZNTRIM writes them, marked for the translation.
+[[maybe_unused]] constexpr const char* kRowWords[] = {
+    REG_TR_NOOP("Printing", "row"),
+    REG_TR_NOOP("Printing", "rows"),
+};
+
 std::string pageOfPages(std::size_t page, std::size_t pages) {
-    return "Page " + std::to_string(page) + " of " + std::to_string(pages);
+    const std::string text =
+        translatedWith(kPrintingContext, REG_TR_NOOP("Printing", "Page %1 of %2"), std::to_string(page));
+    const std::size_t at = text.find("%2");
+    return at == std::string::npos ? text : text.substr(0, at) + std::to_string(pages) + text.substr(at + 2);
 }
 
 std::string formPageTitle(const TableDesc& table, int page) {
     if (page >= 1 && page <= static_cast<int>(table.aPages.size()))
         return table.aPages[static_cast<std::size_t>(page - 1)];
-    return "Page " + ZNTRIM(Number{double(page), 0});
+    return translatedWith(kPrintingContext, REG_TR_NOOP("Printing", "Page %1"), ZNTRIM(Number{double(page), 0}));
 }
 
 PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
@@ -71,7 +82,7 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
                 continue; // worked out by the form only
             Line line{dictionaryText(e.cLabel.empty() ? e.cName : e.cLabel), ""};
             if (e.lPassword)
-                line.value = "(not printed)";
+                line.value = kit().translate(kPrintingContext, REG_TR_NOOP("Printing", "(not printed)"));
             else {
                 std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
                 if (e.aItems.isList())
@@ -85,7 +96,9 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
     }
     PrintTable t;
     t.cTitle = dictionaryText(table.cTitle.empty() ? table.cTable : table.cTitle);
-    t.aColumns = {{"Field", captionWidth, false}, {"Value", std::max(valueWidth, 200), false}};
+    t.aColumns = {
+        {kit().translate(kPrintingContext, REG_TR_NOOP("Printing", "Field")), captionWidth, false},
+        {kit().translate(kPrintingContext, REG_TR_NOOP("Printing", "Value")), std::max(valueWidth, 200), false}};
     t.nRows = lines->size();
     t.cell = [lines](std::size_t row, std::size_t col) {
         const Line& l = (*lines)[row];
@@ -99,16 +112,21 @@ PrintTable listTable(const BrowseState& s) {
     PrintTable t;
     t.cTitle = dictionaryText(s.cTitle);
     const BrowseRows& rows = s._ARETURN_SQL;
+    // "5 rows", its word in the program's language.
     std::string shown = ZNTRIM(Number{double(rows.size()), 0}, {}, "row");
+    if (const std::size_t space = shown.rfind(' '); space != std::string::npos)
+        shown = shown.substr(0, space + 1) + kit().translate(kPrintingContext, shown.substr(space + 1));
     if (rows.filtered() || s.lActiveOnly)
-        shown += " of " + ZNTRIM(Number{double(rows.wholeSize()), 0});
+        shown += translatedWith(kPrintingContext, REG_TR_NOOP("Printing", " of %1"),
+                                ZNTRIM(Number{double(rows.wholeSize()), 0}));
     if (s.lActiveOnly)
-        shown += ", active only";
+        shown += kit().translate(kPrintingContext, REG_TR_NOOP("Printing", ", active only"));
     if (!trimView(s.cFilter).empty())
-        shown += ", filter \"" + trim(s.cFilter) + "\"";
+        shown += translatedWith(kPrintingContext, REG_TR_NOOP("Printing", ", filter \"%1\""), trim(s.cFilter));
     if (s.nSortColumn && *s.nSortColumn < s.aHeaders.size())
-        shown += ", sorted by " + dictionaryText(trim(s.aHeaders[*s.nSortColumn])) +
-                 (s.lSortDescending ? " (downwards)" : "");
+        shown += translatedWith(kPrintingContext, REG_TR_NOOP("Printing", ", sorted by %1"),
+                                dictionaryText(trim(s.aHeaders[*s.nSortColumn]))) +
+                 (s.lSortDescending ? kit().translate(kPrintingContext, REG_TR_NOOP("Printing", " (downwards)")) : "");
     t.aSubtitle = {shown};
     for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c) {
         const GridColumn& g = s._AGRIDFIELDS[c];

@@ -631,4 +631,59 @@
         <translation>Usuário: </translation>
     </message>
 </context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>(not printed)</source>
+        <translation>(não impresso)</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>row</source>
+        <translation>linha</translation>
+    </message>
+    <message>
+        <source>rows</source>
+        <translation>linhas</translation>
+    </message>
+    <message>
+        <source> of %1</source>
+        <translation> de %1</translation>
+    </message>
+    <message>
+        <source>, active only</source>
+        <translation>, só ativos</translation>
+    </message>
+    <message>
+        <source>, filter "%1"</source>
+        <translation>, filtro "%1"</translation>
+    </message>
+    <message>
+        <source>, sorted by %1</source>
+        <translation>, em ordem de %1</translation>
+    </message>
+    <message>
+        <source> (downwards)</source>
+        <translation> (decrescente)</translation>
+    </message>
+    <message>
+        <source>Print - %1</source>
+        <translation>Imprimir - %1</translation>
+    </message>
+</context>
 </TS>

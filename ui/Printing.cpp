@@ -258,7 +258,7 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     printer.setCreator(qs(_NAMESYSTEM_));
 
     ModalWindow window(QStringLiteral("Win_Print"));
-    window.setWindowTitle(qs("Print - " + table.cTitle));
+    window.setWindowTitle(qs(translatedWith("Printing", REG_TR_NOOP("Printing", "Print - %1"), table.cTitle)));
     window.setWindowIcon(pictureIcon(QStringLiteral("Imprimir")));
     const QSize size = window.setFixedSizeWithinScreen(1100, 900);
     const int w = size.width(), h = size.height();

@@ -11,6 +11,7 @@
 #include "appdata/UserRules.h"
 #include "core/Kit.h"
 #include "kit/QtKit.h"
+#include "logic/PrintLayout.h"
 #include "ui/Login.h"
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
@@ -224,6 +225,14 @@ private slots:
         QCOMPARE(cell(2), QStringLiteral("Feminino"));
         QCOMPARE(cell(4), QString::fromUtf8("Não informado"));
         QCOMPARE(cell(5), QStringLiteral("Sim"));
+
+        // On paper as on the screen.
+        const PrintTable paper = listTable(b.state());
+        QCOMPARE(QString::fromStdString(paper.cTitle), QStringLiteral("Cadastro de Associados"));
+        QCOMPARE(paper.aSubtitle, std::vector<std::string>{"1 linha"});
+        QCOMPARE(QString::fromStdString(paper.aColumns.at(1).cCaption), QStringLiteral("Nome completo"));
+        QCOMPARE(QString::fromStdString(paper.cell(0, 2)), QStringLiteral("Feminino"));
+        QCOMPARE(QString::fromStdString(pageOfPages(3, 12)), QString::fromUtf8("Página 3 de 12"));
     }
 
     void theMainWindowSpeaksPortuguese() {
