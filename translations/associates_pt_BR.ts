@@ -685,5 +685,45 @@
         <source>Print - %1</source>
         <translation>Imprimir - %1</translation>
     </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Imprimir…</translation>
+    </message>
+    <message>
+        <source>Save as P&amp;DF…</source>
+        <translation>Salvar como P&amp;DF…</translation>
+    </message>
+    <message>
+        <source>P&amp;ortrait</source>
+        <translation>&amp;Retrato</translation>
+    </message>
+    <message>
+        <source>&amp;Landscape</source>
+        <translation>&amp;Paisagem</translation>
+    </message>
+    <message>
+        <source>&amp;All rows</source>
+        <translation>&amp;Todas as linhas</translation>
+    </message>
+    <message>
+        <source>&amp;Selected record</source>
+        <translation>Registro &amp;selecionado</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fechar</translation>
+    </message>
+    <message>
+        <source>page</source>
+        <translation>página</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>páginas</translation>
+    </message>
+    <message>
+        <source>: the first %1 are shown here; Print and Save as PDF give them all.</source>
+        <translation>: aqui se mostram as %1 primeiras; Imprimir e Salvar como PDF dão todas.</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "kit/Toolbars.h"
 #include "util/Rotinas.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +32,17 @@
 namespace reg {
 
 namespace {
+
+// The print window's own words are translated under this context, as the printout's are.
+QString printingText(const char* text) {
+    return QCoreApplication::translate("Printing", text);
+}
+
+// The words of a count of pages as ZNTRIM writes them, marked for the translation.
+[[maybe_unused]] constexpr const char* kPageWords[] = {
+    QT_TRANSLATE_NOOP("Printing", "page"),
+    QT_TRANSLATE_NOOP("Printing", "pages"),
+};
 
 const QColor kInk(0x20, 0x20, 0x20);
 const QColor kRule(0x70, 0x70, 0x70);
@@ -280,10 +292,18 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &window, [&](QPrinter* on) {
         paintTable(*on, current(), currentTrailer(), kPreviewPages);
         const std::size_t n = pageCount(*on, current(), currentTrailer());
-        const std::string count = ZNTRIM(Number{double(n), 0}, {}, "page");
-        pages->setText(qs(n > kPreviewPages ? count + ": the first " + std::to_string(kPreviewPages) +
-                                                  " are shown here; Print and Save as PDF give them all."
-                                            : count + "."));
+        // "3 pages", its word in the program's language.
+        std::string count = ZNTRIM(Number{double(n), 0}, {}, "page");
+        if (const std::size_t space = count.rfind(' '); space != std::string::npos)
+            count = count.substr(0, space + 1) + ss(printingText(count.substr(space + 1).c_str()));
+        pages->setText(qs(
+            n > kPreviewPages
+                ? count +
+                      translatedWith("Printing",
+                                     REG_TR_NOOP("Printing",
+                                                 ": the first %1 are shown here; Print and Save as PDF give them all."),
+                                     std::to_string(kPreviewPages))
+                : count + "."));
     });
 
     int x = 10;
@@ -296,23 +316,23 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         x += width + 8;
         return b;
     };
-    auto* print = button("Btn_Print", QStringLiteral("&Print…"), "Imprimir", 110);
-    auto* pdf = button("Btn_Pdf", QStringLiteral("Save as P&DF…"), nullptr, 130);
-    auto* portrait = button("Btn_Portrait", QStringLiteral("P&ortrait"), nullptr, 100);
-    auto* landscape = button("Btn_Landscape", QStringLiteral("&Landscape"), nullptr, 110);
+    auto* print = button("Btn_Print", printingText(QT_TRANSLATE_NOOP("Printing", "&Print…")), "Imprimir", 110);
+    auto* pdf = button("Btn_Pdf", printingText(QT_TRANSLATE_NOOP("Printing", "Save as P&DF…")), nullptr, 130);
+    auto* portrait = button("Btn_Portrait", printingText(QT_TRANSLATE_NOOP("Printing", "P&ortrait")), nullptr, 100);
+    auto* landscape = button("Btn_Landscape", printingText(QT_TRANSLATE_NOOP("Printing", "&Landscape")), nullptr, 110);
     QRadioButton* allRows = nullptr;
     QRadioButton* oneRecord = nullptr;
     if (record) {
-        allRows = new QRadioButton(QStringLiteral("&All rows"), &window);
+        allRows = new QRadioButton(printingText(QT_TRANSLATE_NOOP("Printing", "&All rows")), &window);
         allRows->setObjectName(QStringLiteral("Opt_AllRows"));
         allRows->setChecked(true);
         allRows->setGeometry(x + 6, 10, 100, 36);
-        oneRecord = new QRadioButton(QStringLiteral("&Selected record"), &window);
+        oneRecord = new QRadioButton(printingText(QT_TRANSLATE_NOOP("Printing", "&Selected record")), &window);
         oneRecord->setObjectName(QStringLiteral("Opt_Record"));
         oneRecord->setGeometry(x + 110, 10, 150, 36);
         x += 270;
     }
-    auto* close = new QPushButton(QStringLiteral("&Close"), &window);
+    auto* close = new QPushButton(printingText(QT_TRANSLATE_NOOP("Printing", "&Close")), &window);
     close->setObjectName(QStringLiteral("Btn_Close"));
     close->setIcon(pictureIcon(QStringLiteral("Voltar")));
     close->setGeometry(w - 110, 10, 100, 36);

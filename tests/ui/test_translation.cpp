@@ -10,9 +10,11 @@
 #include "appdata/Settings.h"
 #include "appdata/UserRules.h"
 #include "core/Kit.h"
+#include "kit/ModalWindow.h"
 #include "kit/QtKit.h"
 #include "logic/PrintLayout.h"
 #include "ui/Login.h"
+#include "ui/Printing.h"
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
 
@@ -334,6 +336,33 @@ private slots:
                  QString::fromUtf8("Deseja realmente EXCLUIR o registro?"));
         QCOMPARE(QString::fromStdString(kit.questions[0].title),
                  QString::fromUtf8("Exclusão - Cadastro de Associados"));
+    }
+
+    void thePrintWindowSpeaksPortuguese() {
+        TranslatingKit kit;
+        QVERIFY(addAssociate(fixture));
+        BrowseWindow b("Associate", std::nullopt, "", "Name", 1000, 600);
+        QVERIFY(b.window());
+        QString title;
+        QStringList captions;
+        std::function<void()> look = [&] {
+            auto* w = qobject_cast<ModalWindow*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != QStringLiteral("Win_Print")) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            title = w->windowTitle();
+            for (const char* name : {"Btn_Print", "Btn_Pdf", "Btn_Portrait", "Btn_Landscape", "Btn_Close"})
+                if (auto* button = w->findChild<QPushButton*>(QString::fromLatin1(name)))
+                    captions << shown(button->text());
+            w->release();
+        };
+        QTimer::singleShot(0, look);
+        printPreview(listTable(b.state()));
+        QCOMPARE(title, QStringLiteral("Imprimir - Cadastro de Associados"));
+        QCOMPARE(captions,
+                 (QStringList{QString::fromUtf8("Imprimir…"), QString::fromUtf8("Salvar como PDF…"),
+                              QStringLiteral("Retrato"), QStringLiteral("Paisagem"), QStringLiteral("Fechar")}));
     }
 };
 
