@@ -252,7 +252,7 @@ std::string recordHolding(const std::string& table, const std::string& column, c
     std::string holder;
     for (size_t k = 0; k < keys.size(); ++k) {
         const FieldDesc* f = MYDB_TABFIELD(t->aFields, keys[k]);
-        const std::string& caption = f && !f->cLabel.empty() ? f->cLabel : keys[k];
+        const std::string caption = f && !f->cLabel.empty() ? dictionaryText(f->cLabel) : keys[k];
         holder += (k ? ", " : "") + caption + " " + SQL2STRING(rows->value(0, k));
     }
     return holder;

@@ -79,10 +79,18 @@ std::string dictionaryText(const std::string& text) {
     return text.empty() ? text : kit().translate(kDictionaryContext, text);
 }
 
-std::string translatedWith(const char* context, const std::string& text, const std::string& argument) {
-    std::string out = kit().translate(context, text);
-    if (const std::size_t at = out.find("%1"); at != std::string::npos)
-        out.replace(at, 2, argument);
+std::string translatedWith(const char* context, const std::string& text, const std::vector<std::string>& arguments) {
+    const std::string pattern = kit().translate(context, text);
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool mark = pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9';
+        const std::size_t n = mark ? std::size_t(pattern[i + 1] - '1') : arguments.size();
+        if (n < arguments.size()) {
+            out += arguments[n];
+            ++i;
+        } else
+            out += pattern[i];
+    }
     return out;
 }
 

@@ -122,8 +122,12 @@ bool msgChoose(const std::string& text, const std::string& title, const std::str
 
 // A text of the dictionary as the user reads it: Kit::translate under kDictionaryContext ("" stays "").
 std::string dictionaryText(const std::string& text);
-// A text holding "%1", translated under the context (Kit::translate), then its first "%1" replaced
-// by the argument; the translation's order of words decides where the argument stands.
-std::string translatedWith(const char* context, const std::string& text, const std::string& argument);
+// A text holding "%1" (and "%2"…), translated under the context (Kit::translate), then each "%n"
+// replaced by the n-th argument, in one pass, so that an argument holding "%2" stays as it is; the
+// translation's order of words decides where each argument stands. A "%n" without an argument stays.
+std::string translatedWith(const char* context, const std::string& text, const std::vector<std::string>& arguments);
+inline std::string translatedWith(const char* context, const std::string& text, const std::string& argument) {
+    return translatedWith(context, text, std::vector<std::string>{argument});
+}
 
 } // namespace reg

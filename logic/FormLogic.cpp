@@ -207,7 +207,9 @@ std::string takenBy(const std::string& table, Operation operation, const FieldDe
         recordHolding(table, f.cName, value, operation == Operation::Update ? MYDB_MOUNTWHERE(table) : std::string());
     if (holder.empty())
         return "";
-    return "\"" + SQL2STRING(value) + "\" is already registered, in the record with " + holder + ".";
+    return translatedWith(kMessageContext,
+                          REG_TR_NOOP("Messages", "\"%1\" is already registered, in the record with %2."),
+                          {SQL2STRING(value), holder});
 }
 
 } // namespace

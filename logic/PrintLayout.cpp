@@ -52,10 +52,8 @@ constexpr const char* kPrintingContext = "Printing";
 };
 
 std::string pageOfPages(std::size_t page, std::size_t pages) {
-    const std::string text =
-        translatedWith(kPrintingContext, REG_TR_NOOP("Printing", "Page %1 of %2"), std::to_string(page));
-    const std::size_t at = text.find("%2");
-    return at == std::string::npos ? text : text.substr(0, at) + std::to_string(pages) + text.substr(at + 2);
+    return translatedWith(kPrintingContext, REG_TR_NOOP("Printing", "Page %1 of %2"),
+                          {std::to_string(page), std::to_string(pages)});
 }
 
 std::string formPageTitle(const TableDesc& table, int page) {

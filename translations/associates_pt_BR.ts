@@ -531,6 +531,10 @@
         <source>Validation</source>
         <translation>Validação</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is already registered, in the record with %2.</source>
+        <translation>&quot;%1&quot; já está cadastrado, no registro com %2.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
