@@ -532,6 +532,20 @@
         <translation>Validação</translation>
     </message>
     <message>
+        <source>The PDF could not be written to
+%1:
+%2</source>
+        <translation>Não foi possível gravar o PDF em
+%1:
+%2</translation>
+    </message>
+    <message>
+        <source>The PDF was saved as
+%1.</source>
+        <translation>O PDF foi salvo como
+%1.</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; is already registered, in the record with %2.</source>
         <translation>&quot;%1&quot; já está cadastrado, no registro com %2.</translation>
     </message>
@@ -688,6 +702,30 @@
     <message>
         <source>Print - %1</source>
         <translation>Imprimir - %1</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Salvar como PDF</translation>
+    </message>
+    <message>
+        <source>Writing the PDF…</source>
+        <translation>Gravando o PDF…</translation>
+    </message>
+    <message>
+        <source>The file could not be written (is the disk full?).</source>
+        <translation>Não foi possível gravar o arquivo (o disco está cheio?).</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Printing…</source>
+        <translation>Imprimindo…</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Arquivos PDF (*.pdf)</translation>
     </message>
     <message>
         <source>&amp;Print…</source>

@@ -226,7 +226,9 @@ bool paintTable(QPrinter& printer, const PrintTable& table, const PrintTrailer& 
 bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrailer& trailer, const QPrinter* like) {
     const QFileInfo target(path);
     auto failed = [&](const QString& why) {
-        msgStop("The PDF could not be written to\n" + ss(path) + ":\n" + ss(why), "Save as PDF");
+        msgStop(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The PDF could not be written to\n%1:\n%2"),
+                               {ss(path), ss(why)}),
+                ss(printingText(QT_TRANSLATE_NOOP("Printing", "Save as PDF"))));
         return false;
     };
     // Written aside first: the file named is replaced only by a whole PDF.
@@ -242,14 +244,16 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
     pdf.setOutputFileName(aside.fileName());
     pdf.setDocName(qs(table.cTitle));
     pdf.setCreator(qs(_NAMESYSTEM_));
-    ProgressWindow progress(QStringLiteral("Save as PDF"), QStringLiteral("Writing the PDF…"), true);
+    ProgressWindow progress(printingText(QT_TRANSLATE_NOOP("Printing", "Save as PDF")),
+                            printingText(QT_TRANSLATE_NOOP("Printing", "Writing the PDF…")), true);
     const bool painted = paintTable(pdf, table, trailer, std::nullopt, [&](std::size_t done, std::size_t pages) {
         return progress.update(double(done) / double(pages));
     });
     if (progress.cancelled())
         return false;
     if (!painted || QFileInfo(aside.fileName()).size() == 0)
-        return failed(QStringLiteral("The file could not be written (is the disk full?)."));
+        return failed(
+            printingText(QT_TRANSLATE_NOOP("Printing", "The file could not be written (is the disk full?).")));
     std::error_code error;
     std::filesystem::rename(ss(aside.fileName()), ss(target.absoluteFilePath()), error);
     if (error)
@@ -351,25 +355,28 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         });
     QObject::connect(print, &QPushButton::clicked, &window, [&] {
         QPrintDialog dialog(&printer, &window);
-        dialog.setWindowTitle(QStringLiteral("Print"));
+        dialog.setWindowTitle(printingText(QT_TRANSLATE_NOOP("Printing", "Print")));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        ProgressWindow progress(QStringLiteral("Print"), QStringLiteral("Printing…"), true);
+        ProgressWindow progress(printingText(QT_TRANSLATE_NOOP("Printing", "Print")),
+                                printingText(QT_TRANSLATE_NOOP("Printing", "Printing…")), true);
         paintTable(printer, current(), currentTrailer(), std::nullopt,
                    [&](std::size_t done, std::size_t n) { return progress.update(double(done) / double(n)); });
         printer.setOutputFileName(QString()); // a later preview is not written to the file chosen
     });
     QObject::connect(pdf, &QPushButton::clicked, &window, [&] {
         QString name = QString::fromStdString(current().cTitle).replace(u'/', u'-') + QStringLiteral(".pdf");
-        QString path = QFileDialog::getSaveFileName(&window, QStringLiteral("Save as PDF"), QDir::home().filePath(name),
-                                                    QStringLiteral("PDF files (*.pdf)"), nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
+        QString path = QFileDialog::getSaveFileName(&window, printingText(QT_TRANSLATE_NOOP("Printing", "Save as PDF")),
+                                                    QDir::home().filePath(name),
+                                                    printingText(QT_TRANSLATE_NOOP("Printing", "PDF files (*.pdf)")),
+                                                    nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
         if (saveTablePdf(path, current(), currentTrailer(), &printer))
-            msgInfo("The PDF was saved as\n" + ss(path) + ".", "Save as PDF");
+            msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The PDF was saved as\n%1."), {ss(path)}),
+                    ss(printingText(QT_TRANSLATE_NOOP("Printing", "Save as PDF"))));
     });
     window.setCancelButton(close);
     print->setDefault(true);
