@@ -348,6 +348,49 @@
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>Export the List</source>
+        <translation>Exportar a lista</translation>
+    </message>
+    <message>
+        <source>Between the fields:</source>
+        <translation>Entre os campos:</translation>
+    </message>
+    <message>
+        <source>&amp;Semicolon ( ; ), with decimal commas: spreadsheets in Portuguese</source>
+        <translation>&amp;Ponto e vírgula ( ; ), com vírgula decimal: planilhas em português</translation>
+    </message>
+    <message>
+        <source>&amp;Comma ( , ), with decimal points</source>
+        <translation>&amp;Vírgula ( , ), com ponto decimal</translation>
+    </message>
+    <message>
+        <source>&amp;Mark the file as UTF-8, so that a spreadsheet reads the accents right</source>
+        <translation>&amp;Marcar o arquivo como UTF-8, para a planilha ler os acentos corretamente</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportar…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Export the List To</source>
+        <translation>Exportar a lista para</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Arquivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Writing the list…</source>
+        <translation>Gravando a lista…</translation>
+    </message>
+</context>
+<context>
     <name>Form</name>
     <message>
         <source>Insert</source>
@@ -530,6 +573,18 @@
     <message>
         <source>Validation</source>
         <translation>Validação</translation>
+    </message>
+    <message>
+        <source>The list was exported to
+%1
+(%2).</source>
+        <translation>A lista foi exportada para
+%1
+(%2).</translation>
+    </message>
+    <message>
+        <source>The export was cancelled. Nothing was written.</source>
+        <translation>A exportação foi cancelada. Nada foi gravado.</translation>
     </message>
     <message>
         <source>The PDF could not be written to

@@ -9,6 +9,7 @@
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,37 +23,47 @@ namespace reg {
 
 namespace {
 
-constexpr const char* kTitle = "Export the List";
+// The export's own words are translated under this context; the message boxes' under theirs.
+constexpr const char* kTitle = QT_TRANSLATE_NOOP("Export", "Export the List");
+
+QString exportText(const char* text) {
+    return QCoreApplication::translate("Export", text);
+}
 
 // The options of "Win_Export"; none when the user left it.
 std::optional<CsvOptions> askOptions() {
     ModalWindow window(QStringLiteral("Win_Export"));
-    window.setWindowTitle(QString::fromUtf8(kTitle));
+    window.setWindowTitle(exportText(kTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Exportar")));
     window.setFixedClientSize(560, 230);
 
-    auto* between = new QLabel(QStringLiteral("Between the fields:"), &window);
+    auto* between = new QLabel(exportText(QT_TRANSLATE_NOOP("Export", "Between the fields:")), &window);
     between->setGeometry(20, 16, 520, 24);
     // A spreadsheet set to Portuguese reads semicolons and decimal commas: the office's own.
-    auto* semicolon =
-        new QRadioButton(QStringLiteral("&Semicolon ( ; ), with decimal commas: spreadsheets in Portuguese"), &window);
+    auto* semicolon = new QRadioButton(
+        exportText(QT_TRANSLATE_NOOP("Export", "&Semicolon ( ; ), with decimal commas: spreadsheets in Portuguese")),
+        &window);
     semicolon->setObjectName(QStringLiteral("Opt_Semicolon"));
     semicolon->setGeometry(36, 44, 504, 26);
     semicolon->setChecked(true);
-    auto* comma = new QRadioButton(QStringLiteral("&Comma ( , ), with decimal points"), &window);
+    auto* comma =
+        new QRadioButton(exportText(QT_TRANSLATE_NOOP("Export", "&Comma ( , ), with decimal points")), &window);
     comma->setObjectName(QStringLiteral("Opt_Comma"));
     comma->setGeometry(36, 74, 504, 26);
-    auto* bom = new QCheckBox(QStringLiteral("&Mark the file as UTF-8, so that a spreadsheet reads the accents right"),
+    auto* bom = new QCheckBox(exportText(QT_TRANSLATE_NOOP(
+                                  "Export", "&Mark the file as UTF-8, so that a spreadsheet reads the accents right")),
                               &window);
     bom->setObjectName(QStringLiteral("Chk_Bom"));
     bom->setGeometry(20, 116, 520, 26);
     bom->setChecked(true);
 
-    auto* go = new QPushButton(pictureIcon(QStringLiteral("Exportar")), QStringLiteral("&Export…"), &window);
+    auto* go = new QPushButton(pictureIcon(QStringLiteral("Exportar")),
+                               exportText(QT_TRANSLATE_NOOP("Export", "&Export…")), &window);
     go->setObjectName(QStringLiteral("Btn_Export"));
     go->setGeometry(330, 172, 100, 36);
     go->setDefault(true);
-    auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")), QStringLiteral("Cancel"), &window);
+    auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")),
+                                   exportText(QT_TRANSLATE_NOOP("Export", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("Btn_Close"));
     cancel->setGeometry(440, 172, 100, 36);
 
@@ -73,27 +84,33 @@ void exportBrowse(const BrowseState& s) {
     const std::optional<CsvOptions> options = askOptions();
     if (!options)
         return;
-    const QString name = qs(s.cTitle).replace(u'/', u'-') + QStringLiteral(".csv");
-    QString path = QFileDialog::getSaveFileName(activeWindowForMessages(), QStringLiteral("Export the List To"),
-                                                QDir::home().filePath(name), QStringLiteral("CSV files (*.csv)"),
-                                                nullptr, QFileDialog::DontUseNativeDialog);
+    const QString name = qs(dictionaryText(s.cTitle)).replace(u'/', u'-') + QStringLiteral(".csv");
+    QString path = QFileDialog::getSaveFileName(
+        activeWindowForMessages(), exportText(QT_TRANSLATE_NOOP("Export", "Export the List To")),
+        QDir::home().filePath(name), exportText(QT_TRANSLATE_NOOP("Export", "CSV files (*.csv)")), nullptr,
+        QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
     ExportResult result;
     {
-        ProgressWindow progress(QString::fromUtf8(kTitle), QStringLiteral("Writing the list…"), true);
+        ProgressWindow progress(exportText(kTitle), exportText(QT_TRANSLATE_NOOP("Export", "Writing the list…")), true);
         result = exportList(s, ss(path), *options, [&](std::size_t done, std::size_t total) {
             return progress.update(total ? double(done) / double(total) : 1.0);
         });
     }
-    if (result == ExportResult::Done)
-        msgInfo("The list was exported to\n" + ss(path) + "\n(" +
-                    ZNTRIM(Number{double(s._ARETURN_SQL.size()), 0}, {}, "row") + ").",
-                kTitle);
-    else if (result == ExportResult::Cancelled)
-        msgInfo("The export was cancelled. Nothing was written.", kTitle);
+    const std::string title = ss(exportText(kTitle));
+    if (result == ExportResult::Done) {
+        // "5 rows", its word as the printed list says it.
+        std::string rows = ZNTRIM(Number{double(s._ARETURN_SQL.size()), 0}, {}, "row");
+        if (const std::size_t space = rows.rfind(' '); space != std::string::npos)
+            rows = rows.substr(0, space + 1) + kit().translate("Printing", rows.substr(space + 1));
+        msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The list was exported to\n%1\n(%2)."),
+                               {ss(path), rows}),
+                title);
+    } else if (result == ExportResult::Cancelled)
+        msgInfo(REG_TR_NOOP("Messages", "The export was cancelled. Nothing was written."), title);
 }
 
 } // namespace reg
