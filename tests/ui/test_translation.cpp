@@ -2,9 +2,9 @@
 // pt_BR, and the key texts read back from the real windows (the exit question and its buttons, the
 // login window's heading, captions and buttons, the dictionary's titles, captions and items in the
 // record form and the browse, the main window's toolbars, menus and status bar, the browse's and the
-// form's own buttons and texts, the discard question, a refused field's message), each against the
-// Portuguese a clerk reads; and a choice made in Portuguese stored as the same position it has in
-// English.
+// form's own buttons and texts, the discard and delete questions, a refused field's message, the
+// print and export windows and the printed list), each against the Portuguese a clerk reads; and
+// a choice made in Portuguese stored as the same position it has in English.
 #include "app/Language.h"
 #include "app/ORQ_KAVET.h"
 #include "appdata/Settings.h"
@@ -13,6 +13,7 @@
 #include "kit/ModalWindow.h"
 #include "kit/QtKit.h"
 #include "logic/PrintLayout.h"
+#include "ui/ExportWindow.h"
 #include "ui/Login.h"
 #include "ui/Printing.h"
 #include "ui/Rot_Form.h"
@@ -67,6 +68,32 @@ bool addAssociate(test::ScreenFixture& fixture) {
                         C2SQL(Value{Date::fromYmd(1953, 8, 2)}, registerDialect()) + ",1,1,'1','2'," +
                         C2SQL(Value{Date::fromYmd(2025, 1, 3)}, registerDialect()) +
                         ",1,'RUA A','CENTRO','VALMORA',20,'55550000')");
+}
+
+// What a modal window shows, read once it is up, then closed with nothing chosen: its title, and the
+// texts of the buttons named, in order, without their access keys. `open` brings the window up and
+// returns once it has gone.
+struct ModalTexts {
+    QString title;
+    QStringList buttons;
+};
+ModalTexts readModal(const char* window, const std::vector<const char*>& buttons, const std::function<void()>& open) {
+    ModalTexts read;
+    std::function<void()> look = [&] {
+        auto* w = qobject_cast<ModalWindow*>(QApplication::activeModalWidget());
+        if (!w || w->objectName() != QString::fromLatin1(window)) {
+            QTimer::singleShot(20, look);
+            return;
+        }
+        read.title = w->windowTitle();
+        for (const char* name : buttons)
+            if (auto* button = w->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                read.buttons << shown(button->text());
+        w->release();
+    };
+    QTimer::singleShot(0, look);
+    open();
+    return read;
 }
 
 QStringList itemsOf(QComboBox* combo) {
@@ -338,31 +365,39 @@ private slots:
                  QString::fromUtf8("Exclusão - Cadastro de Associados"));
     }
 
-    void thePrintWindowSpeaksPortuguese() {
+    // The browse's two windows of their own, each closed with nothing chosen.
+    void thePrintAndExportWindowsSpeakPortuguese() {
         TranslatingKit kit;
         QVERIFY(addAssociate(fixture));
         BrowseWindow b("Associate", std::nullopt, "", "Name", 1000, 600);
         QVERIFY(b.window());
-        QString title;
-        QStringList captions;
-        std::function<void()> look = [&] {
-            auto* w = qobject_cast<ModalWindow*>(QApplication::activeModalWidget());
-            if (!w || w->objectName() != QStringLiteral("Win_Print")) {
-                QTimer::singleShot(20, look);
-                return;
-            }
-            title = w->windowTitle();
-            for (const char* name : {"Btn_Print", "Btn_Pdf", "Btn_Portrait", "Btn_Landscape", "Btn_Close"})
-                if (auto* button = w->findChild<QPushButton*>(QString::fromLatin1(name)))
-                    captions << shown(button->text());
-            w->release();
+        const struct {
+            const char* window;
+            std::vector<const char*> buttons;
+            std::function<void()> open;
+            const char* title;
+            std::vector<const char*> texts;
+        } cases[] = {
+            {"Win_Print",
+             {"Btn_Print", "Btn_Pdf", "Btn_Portrait", "Btn_Landscape", "Btn_Close"},
+             [&] { printPreview(listTable(b.state())); },
+             "Imprimir - Cadastro de Associados",
+             {"Imprimir…", "Salvar como PDF…", "Retrato", "Paisagem", "Fechar"}},
+            {"Win_Export",
+             {"Opt_Semicolon", "Opt_Comma", "Chk_Bom", "Btn_Export", "Btn_Close"},
+             [&] { exportBrowse(b.state()); },
+             "Exportar a lista",
+             {"Ponto e vírgula ( ; ), com vírgula decimal: planilhas em português", "Vírgula ( , ), com ponto decimal",
+              "Marcar o arquivo como UTF-8, para a planilha ler os acentos corretamente", "Exportar…", "Cancelar"}},
         };
-        QTimer::singleShot(0, look);
-        printPreview(listTable(b.state()));
-        QCOMPARE(title, QStringLiteral("Imprimir - Cadastro de Associados"));
-        QCOMPARE(captions,
-                 (QStringList{QString::fromUtf8("Imprimir…"), QString::fromUtf8("Salvar como PDF…"),
-                              QStringLiteral("Retrato"), QStringLiteral("Paisagem"), QStringLiteral("Fechar")}));
+        for (const auto& c : cases) {
+            const ModalTexts read = readModal(c.window, c.buttons, c.open);
+            QCOMPARE(read.title, QString::fromUtf8(c.title));
+            QStringList expected;
+            for (const char* t : c.texts)
+                expected << QString::fromUtf8(t);
+            QCOMPARE(read.buttons, expected);
+        }
     }
 };
 
