@@ -495,7 +495,7 @@
         <translation>Descartar as alterações deste registro?</translation>
     </message>
     <message>
-        <source>The list does not show the table's key: the record cannot be identified</source>
+        <source>The list does not show the table&apos;s key: the record cannot be identified</source>
         <translation>A lista não mostra a chave da tabela: o registro não pode ser identificado</translation>
     </message>
     <message>
@@ -567,8 +567,8 @@
         <translation>O valor informado não atende à regra deste campo.</translation>
     </message>
     <message>
-        <source>The field  '%1' is invalid!</source>
-        <translation>O campo '%1' é inválido!</translation>
+        <source>The field  &apos;%1&apos; is invalid!</source>
+        <translation>O campo &apos;%1&apos; é inválido!</translation>
     </message>
     <message>
         <source>Validation</source>
@@ -743,8 +743,8 @@
         <translation>, só ativos</translation>
     </message>
     <message>
-        <source>, filter "%1"</source>
-        <translation>, filtro "%1"</translation>
+        <source>, filter &quot;%1&quot;</source>
+        <translation>, filtro &quot;%1&quot;</translation>
     </message>
     <message>
         <source>, sorted by %1</source>
