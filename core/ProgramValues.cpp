@@ -1,6 +1,9 @@
 // The deployment's settings: fictitious identity texts of the municipal administration that
-// runs the programme. Change them here for another deployment.
+// runs the programme. Change them here for another deployment. They are set in the program's
+// language, once it is installed: they name the program and its makers on every window and page.
 #include "core/ProgramValues.h"
+
+#include "core/Kit.h"
 
 namespace reg {
 
@@ -13,12 +16,13 @@ std::string _DEVELOPER_;
 std::string _CURRENTUSER_;
 
 void createProgramValues() {
-    _NAMESYSTEM_ = "Register of Associates - version 1.0";
-    _ENTERPRISE_ = "Valmora City Hall";
-    _SUBSIDIARY_ = "SMAS - Municipal Social Assistance Department";
+    const auto shown = [](const char* text) { return kit().translate("Program", text); };
+    _NAMESYSTEM_ = shown(REG_TR_NOOP("Program", "Register of Associates - version 1.0"));
+    _ENTERPRISE_ = shown(REG_TR_NOOP("Program", "Valmora City Hall"));
+    _SUBSIDIARY_ = shown(REG_TR_NOOP("Program", "SMAS - Municipal Social Assistance Department"));
     _SITE_ = "http://www.valmora.example.org";
-    _AUTHOR_ = "2026 - Valmora IT Team";
-    _DEVELOPER_ = "Valmora Department of IT";
+    _AUTHOR_ = shown(REG_TR_NOOP("Program", "2026 - Valmora IT Team"));
+    _DEVELOPER_ = shown(REG_TR_NOOP("Program", "Valmora Department of IT"));
     _CURRENTUSER_.clear();
 }
 

@@ -41,9 +41,13 @@ public:
         return Recorder::choose(title, rows);
     }
     void endProgram() override { ++endings; }
-    // The messages are recorded in the program's own (English) texts, whatever translators are in.
-    std::string translate(const char*, const std::string& text) override { return text; }
+    // The messages are recorded in the program's own (English) texts, whatever translators are in,
+    // unless a test of the program in another language asks for them as the program shows them.
+    std::string translate(const char* context, const std::string& text) override {
+        return translating ? QtKit::translate(context, text) : text;
+    }
     bool realLists = false;
+    bool translating = false;
 
 private:
     Kit* previous_ = nullptr;

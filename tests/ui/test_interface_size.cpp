@@ -1,9 +1,13 @@
-// Every screen at 150 % on a 1920 x 1080 desktop, as the program runs when the user chose that
-// size: each window fits the screen, every control lies inside its window, and no text is cut
-// short by its control. (Fonts do not grow exactly with the scale: a text that just fits at 100 %
-// may not at 150 %.)
+// Every screen at the size the user chose, on the screen the test is given (1366 x 768, 1920 x 1080),
+// in the language the test is given, as the program runs with those settings: each window fits
+// the screen, every control lies inside its window, and no text is cut short by its control — a
+// caption, a button, a tab, a combo's items, a list's column heads. (Fonts do not grow exactly with
+// the scale: a text that just fits at 100 % may not at 150 %; and Portuguese is longer than English.)
+#include "app/Language.h"
 #include "app/ORQ_KAVET.h"
 #include "app/Rot_About.h"
+#include "appdata/Settings.h"
+#include "appdata/UserRules.h"
 #include "kit/ModalWindow.h"
 #include "kit/Toolbars.h"
 #include "ui/ExportWindow.h"
@@ -11,6 +15,7 @@
 #include "ui/ReportWindow.h"
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
+#include "ui/Safety.h"
 #include "ui/SettingsWindow.h"
 
 #include "support/QtTestKit.h"
@@ -21,11 +26,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace reg;
@@ -37,6 +46,51 @@ bool isControl(const QWidget* w) {
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// A combo whose items do not all show whole, once chosen, in its closed box (the arrow beside).
+QString comboProblems(QComboBox* combo) {
+    QStringList cut;
+    const QFontMetrics fm(combo->font());
+    const int room = combo->width() - combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo) - 8;
+    for (int i = 0; i < combo->count(); ++i)
+        if (fm.horizontalAdvance(combo->itemText(i)) > room)
+            cut << combo->itemText(i);
+    return cut.isEmpty() ? QString()
+                         : QStringLiteral("%1 cuts \"%2\" (room for %3 pixels)")
+                               .arg(combo->objectName(), cut.join(QStringLiteral("\", \"")))
+                               .arg(room);
+}
+
+// A tab whose title is cut, or that lies beyond the end of its bar.
+QString tabProblems(QTabBar* bar) {
+    QStringList cut;
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        const int text = QFontMetrics(bar->font()).horizontalAdvance(QString(bar->tabText(i)).remove(QLatin1Char('&')));
+        if (tab.width() < text + 8 || tab.right() > bar->width())
+            cut << bar->tabText(i);
+    }
+    return cut.isEmpty()
+               ? QString()
+               : QStringLiteral("tabs \"%1\" are cut or beyond their bar").arg(cut.join(QStringLiteral("\", \"")));
+}
+
+// A column head narrower than its caption.
+QString headerProblems(QHeaderView* header) {
+    QStringList cut;
+    const QFontMetrics fm(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+        if (fm.horizontalAdvance(caption) + margins > header->sectionSize(i))
+            cut << caption;
+    }
+    return cut.isEmpty() ? QString()
+                         : QStringLiteral("column heads \"%1\" are wider than their columns")
+                               .arg(cut.join(QStringLiteral("\", \"")));
 }
 
 // What is wrong with a shown window at this size, in words; "" when nothing is.
@@ -62,6 +116,8 @@ QString problems(QWidget* window) {
                          .arg(w->objectName(), w->property("text").toString())
                          .arg(needed)
                          .arg(w->width());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            found << comboProblems(c);
         // What shows must lie inside the window: a label's text (its box may run past the edge, as
         // the wallpaper under the toolbar does), any other control whole.
         QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
@@ -76,6 +132,17 @@ QString problems(QWidget* window) {
         if (!inWindow.isEmpty() && !QRect(QPoint(0, 0), window->size()).contains(inWindow))
             found << QStringLiteral("%1 reaches outside its window").arg(w->objectName());
     }
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        if (bar->isVisible())
+            found << tabProblems(bar);
+    for (QHeaderView* header : window->findChildren<QHeaderView*>())
+        if (header->isVisible() && header->orientation() == Qt::Horizontal)
+            found << headerProblems(header);
+    for (QGroupBox* group : window->findChildren<QGroupBox*>())
+        if (group->isVisible() && !group->title().isEmpty() &&
+            QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16 > group->width())
+            found << QStringLiteral("group \"%1\" is wider than its box").arg(group->title());
+    found.removeAll(QString());
     return found.join(QStringLiteral("; "));
 }
 
@@ -99,13 +166,16 @@ private slots:
     void init() {
         fixture.fresh();
         kit = std::make_unique<test::QtTestKit>();
+        kit->translating = true;
+        becomeCurrentUser("ADMIN");
     }
     void cleanup() { kit.reset(); }
 
     void theScaleIsTheOneChosen() {
-        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
-        QCOMPARE(screenSize(), QSize(1280, 720));
-        QCOMPARE(desktopSize(), QSize(1920, 1080)); // windows are sized as at 100 %
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), scale);
+        QCOMPARE(desktopSize(), (QSizeF(screenSize()) * scale).toSize()); // windows are sized as at 100 %
+        QVERIFY(std::abs(desktopSize().width() - QGuiApplication::primaryScreen()->geometry().width() * scale) < 2);
     }
 
     void everyScreenFitsWhole() {
@@ -116,14 +186,15 @@ private slots:
         for (const char* table : {"Associate", "Activity_Table", "User"}) {
             BrowseWindow browse(table, std::nullopt, "", table == std::string("Associate") ? "Name" : "");
             look(browse.window(), table);
-        }
-        for (const char* operation : {"Insert", "Update"}) {
-            RecordForm form("Associate", operation, desktop.width() / 2.0, desktop.height() / 2.0);
-            auto* pages = form.window()->findChild<QTabWidget*>("Win_Tab");
-            QVERIFY(pages);
-            for (int p = 0; p < pages->count(); ++p) {
-                pages->setCurrentIndex(p);
-                look(form.window(), operation);
+            for (const char* operation : {"Insert", "Update"}) {
+                RecordForm form(table, operation, desktop.width() / 2.0, desktop.height() / 2.0);
+                auto* pages = form.window()->findChild<QTabWidget*>("Win_Tab");
+                QVERIFY(pages);
+                for (int p = 0; p < pages->count(); ++p) {
+                    pages->setCurrentIndex(p);
+                    look(form.window(),
+                         qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(table), QLatin1String(operation))));
+                }
             }
         }
         LoginWindow login;
@@ -139,6 +210,7 @@ private slots:
         checkModal("Win_Export", [&] { exportBrowse(list.state()); });
         for (Report report : {Report::Birthdays, Report::AgeBands, Report::Registrations})
             checkModal("Win_Report", [&] { showReport(report); });
+        checkModal("Win_Restore", [&] { restoreBackup(); });
     }
 
 private:
@@ -169,6 +241,9 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", scale);
     setInterfaceScale(scale.toDouble());
     QApplication app(argc, argv);
+    // In the language the program would speak (English unless the test is told otherwise).
+    if (!installLanguage(chooseLanguage(qEnvironmentVariable("REG_TRY_LANG").toStdString(), "", "")))
+        return 1;
     TestInterfaceSize test;
     return QTest::qExec(&test, argc, argv);
 }

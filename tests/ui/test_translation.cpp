@@ -54,11 +54,8 @@ QString shown(const QString& text) {
 
 // The screen tests' kit, translating as the program's own kit does (the screen tests' kit keeps
 // the English texts, which the other screen tests assert).
-class TranslatingKit : public test::QtTestKit {
-public:
-    std::string translate(const char* context, const std::string& text) override {
-        return QtKit::translate(context, text);
-    }
+struct TranslatingKit : test::QtTestKit {
+    TranslatingKit() { translating = true; }
 };
 
 // One associate with every field the register requires, and nothing the form would refuse.

@@ -7,17 +7,20 @@
 # and control hold the focus; windows are waited for by their titles, and the database file is
 # read back with sqlite3 (the server with psql) after each write.
 #
-# Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER
+# Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER [en|pt_BR]
+# In pt_BR the program is started as a Brazilian desktop starts it (LANG=pt_BR.UTF-8), and the
+# scenario waits for the Portuguese titles and reads the Portuguese texts of what it writes.
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
 # Needs Xvfb, openbox, xdotool, sqlite3, ImageMagick's import and compare, poppler's tools and
 # PostgreSQL 15 (tests/pg/server.sh starts the server).
 
 set -u
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM SCREENSHOT_FOLDER" >&2
+if [[ $# -lt 2 || $# -gt 3 || ${3:-en} != @(en|pt_BR) ]]; then
+    echo "usage: $0 PROGRAM SCREENSHOT_FOLDER [en|pt_BR]" >&2
     exit 2
 fi
+language=${3:-en}
 for tool in Xvfb openbox xdotool sqlite3 import compare pdftotext pdftoppm psql; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
@@ -29,8 +32,11 @@ if [[ ! -x $program ]]; then
     echo "FAIL setup: $1 is not an executable program"
     exit 1
 fi
-mkdir -p "$2"
-shots=$(realpath "$2")
+# The Portuguese run's screenshots go beside the English ones, in a folder of their own.
+shots="$2"
+[[ $language == pt_BR ]] && shots="$2/pt_BR"
+mkdir -p "$shots"
+shots=$(realpath "$shots")
 rm -f "$shots"/keyboard-*.png
 
 # A slow machine gets 40 ms between keys; the whole run stops waiting after this many seconds,
@@ -88,6 +94,13 @@ display=$(head -1 "$work/display")
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# The language comes from the locale, as on an office's desktop.
+unset LC_ALL LC_MESSAGES LANGUAGE
+if [[ $language == pt_BR ]]; then
+    export LANG=pt_BR.UTF-8
+else
+    export LANG=C.UTF-8
+fi
 # The program refuses a second copy through a lock under the runtime folder: this run's own.
 export XDG_RUNTIME_DIR="$work/runtime"
 
@@ -115,11 +128,64 @@ app_pid=$!
 
 # --- helpers ---------------------------------------------------------------------------------
 
-MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
-ACCESS='^Register of Associates - version 1\.0$' # the login and the lock window
-USERS='^Table Users$'
-MEMBERS='^Register of Members$' # the associates browse, and its record form over it
-QUESTION='^Attention$'
+# The titles and texts the scenario waits for and reads, in the language it runs in.
+if [[ $language == pt_BR ]]; then
+    MAIN='^ORQ/KAVET - Cadastro de Associados - versão 1\.0$'
+    ACCESS='^Cadastro de Associados - versão 1\.0$' # the login and the lock window
+    USERS='^Tabela de Usuários$'
+    MEMBERS='^Cadastro de Associados$' # the associates browse, and its record form over it
+    QUESTION='^Atenção$'
+    DISCARD='^Cadastro de Associados - Inclusão$'
+    T_SEARCH='^Busca$'
+    T_DELETE='^Exclusão - Cadastro de Associados$'
+    T_PRINT='^Imprimir - Cadastro de Associados$'
+    T_SAVE_PDF='^Salvar como PDF$'
+    T_EXPORT='^Exportar a lista$'
+    T_EXPORT_TO='^Exportar a lista para$'
+    T_CHECK='^Verificar o cadastro$'
+    T_RESTORE='^Restaurar uma cópia de segurança$'
+    T_RESTORE_FROM='^Restaurar uma cópia de segurança de$'
+    T_MOVE='^Transferir o cadastro para um servidor de banco de dados$'
+    T_AGES='^Relatórios - Associados por faixa etária e sexo$'
+    T_PRINT_AGES='^Imprimir - Associados por faixa etária e sexo$'
+    T_SETTINGS='^Ajustes$'
+    MESSAGE_TITLES='^(Atenção|Validação|Busca|Exclusão - Cadastro de Associados|Dicionário de dados)$'
+    KEY_PDF=alt+d
+    KEY_OTHER_FILE=alt+o
+    PDF_FILTERED='1 linha de 1, filtro "APAREC'
+    PDF_PAGES='Página 1 de 1'
+    PDF_AGES_TITLE='Associados por faixa etária e sexo'
+    PDF_AGES_CHART='Associados ativos por faixa etária'
+    PDF_TOTAL='Total'
+else
+    MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
+    ACCESS='^Register of Associates - version 1\.0$' # the login and the lock window
+    USERS='^Table Users$'
+    MEMBERS='^Register of Members$' # the associates browse, and its record form over it
+    QUESTION='^Attention$'
+    DISCARD='^Register of Members - Insert$'
+    T_SEARCH='^Search$'
+    T_DELETE='^Delete - Register of Members$'
+    T_PRINT='^Print - Register of Members$'
+    T_SAVE_PDF='^Save as PDF$'
+    T_EXPORT='^Export the List$'
+    T_EXPORT_TO='^Export the List To$'
+    T_CHECK='^Check the Register$'
+    T_RESTORE='^Restore a Backup$'
+    T_RESTORE_FROM='^Restore a Backup From$'
+    T_MOVE='^Move the Register to a Database Server$'
+    T_AGES='^Reports - Members by Age Band and Gender$'
+    T_PRINT_AGES='^Print - Members by Age Band and Gender$'
+    T_SETTINGS='^Settings$'
+    MESSAGE_TITLES='^(Attention|Validation|Search|Delete - Register of Members|Data Dictionary)$'
+    KEY_PDF=alt+d
+    KEY_OTHER_FILE=alt+a
+    PDF_FILTERED='1 row of 1, filter "APAREC'
+    PDF_PAGES='Page 1 of 1'
+    PDF_AGES_TITLE='Members by Age Band and Gender'
+    PDF_AGES_CHART='Active members by age band'
+    PDF_TOTAL='Total'
+fi
 
 PASSWORD='Pw-2024x'
 failures=0
@@ -237,10 +303,8 @@ clear_messages() {
     local title
     for _ in 1 2 3; do
         title=$(active_title)
-        case $title in
-        Attention | Validation | Search | "Delete - Register of Members" | "Data Dictionary") key Return ;;
-        *) break ;;
-        esac
+        [[ $title =~ $MESSAGE_TITLES ]] || break
+        key Return
     done
     if [[ $(visible "$MEMBERS") -eq 2 ]]; then
         key Escape
@@ -312,7 +376,6 @@ open_from_menu() {
 # 3b. A record form left after typing asks before the typing is thrown away: No, the default
 # (Enter), keeps the form with what was typed, so that Esc asks again; Yes (Tab onto it, Space)
 # closes it and nothing is stored. A form nobody typed into closes at once.
-DISCARD='^Register of Members - Insert$'
 discard_changes() {
     open_from_menu 1
     if ! wait_for "$MEMBERS" 2 5; then
@@ -525,7 +588,7 @@ search_first() {
     type_text "maria aparecida"
     key Return
     sleep 0.5
-    if [[ $(visible '^Search$') -ne 0 ]]; then
+    if [[ $(visible "$T_SEARCH") -ne 0 ]]; then
         fail "the search answered 'Search not found'"
         key Return
     fi
@@ -583,13 +646,13 @@ delete_second() {
     type_text "joao"
     key Return
     sleep 0.5
-    if [[ $(visible '^Search$') -ne 0 ]]; then
+    if [[ $(visible "$T_SEARCH") -ne 0 ]]; then
         fail "the search for joao answered 'Search not found'"
         key Return
         return
     fi
     open_from_menu 3 # Insert, Update, Delete
-    if ! wait_for '^Delete - Register of Members$' 1 5; then
+    if ! wait_for "$T_DELETE" 1 5; then
         fail "Menu key, Delete did not ask 'Really DELETE registry?' ($(screen_state))"
         return
     fi
@@ -652,17 +715,17 @@ print_and_export() {
         return
     fi
     key ctrl+p
-    if ! wait_for '^Print - Register of Members$' 1 10; then
+    if ! wait_for "$T_PRINT" 1 10; then
         fail "Ctrl+P in the browse did not open the print preview ($(screen_state))"
         return
     fi
     shot print-preview
-    key alt+d
-    if wait_for '^Save as PDF$' 1 10; then
+    key "$KEY_PDF"
+    if wait_for "$T_SAVE_PDF" 1 10; then
         type_text "$work/members.pdf"
         key Return
-        wait_for '^Save as PDF$' 1 20 && key Return # the message that it was saved
-        wait_for '^Print - Register of Members$' 1 5 || fail "the preview did not come back ($(screen_state))"
+        wait_for "$T_SAVE_PDF" 1 20 && key Return # the message that it was saved
+        wait_for "$T_PRINT" 1 5 || fail "the preview did not come back ($(screen_state))"
     else
         fail "Alt+D in the preview did not ask where to save the PDF ($(screen_state))"
     fi
@@ -670,22 +733,22 @@ print_and_export() {
     wait_for "$MEMBERS" 1 5 || fail "Esc did not close the preview ($(screen_state))"
     local text
     text=$(pdftotext -layout "$work/members.pdf" - 2>&1)
-    [[ $text == *"Maria Aparecida"* && $text == *'1 row of 1, filter "APAREC'* && $text == *"Page 1 of 1"* ]] ||
+    [[ $text == *"Maria Aparecida"* && $text == *"$PDF_FILTERED"* && $text == *"$PDF_PAGES"* ]] ||
         fail "the PDF does not hold the filtered list: $(head -c 300 <<<"$text")"
     pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/members.pdf" "$shots/keyboard-print-list-page" 2>/dev/null ||
         fail "pdftoppm could not render the PDF"
 
     key ctrl+e
-    if ! wait_for '^Export the List$' 1 10; then
+    if ! wait_for "$T_EXPORT" 1 10; then
         fail "Ctrl+E in the browse did not open the export's options ($(screen_state))"
         return
     fi
     shot export
     key Tab Tab # past the separators and the mark, onto Export
-    press_enter_on_button Export '^Export the List To$' 1 || return
+    press_enter_on_button Export "$T_EXPORT_TO" 1 || return
     type_text "$work/members.csv"
     key Return
-    wait_for '^Export the List$' 1 20 && key Return # the message that it was written
+    wait_for "$T_EXPORT" 1 20 && key Return # the message that it was written
     wait_for "$MEMBERS" 1 5 || fail "the browse did not come back after the export ($(screen_state))"
     local csv
     csv=$(cat "$work/members.csv" 2>&1)
@@ -718,7 +781,7 @@ if wait_for "$MAIN" 1 3; then
     key Return
     sleep 0.5
     key Down Down Down Return
-    if wait_for '^Check the Register$' 1 10; then
+    if wait_for "$T_CHECK" 1 10; then
         shot backups-check
         key Return
         wait_for "$MAIN" 1 5 || fail "Enter did not close the check's message ($(screen_state))"
@@ -747,19 +810,19 @@ restore_other_file() {
     key Return
     sleep 0.5
     key Down Down Return
-    if ! wait_for '^Restore a Backup$' 1 10; then
+    if ! wait_for "$T_RESTORE" 1 10; then
         fail "Enter, Down, Down, Enter on Backups did not open the restore list ($(screen_state))"
         return
     fi
-    key alt+a
-    if ! wait_for '^Restore a Backup From$' 1 10; then
+    key "$KEY_OTHER_FILE"
+    if ! wait_for "$T_RESTORE_FROM" 1 10; then
         fail "Alt+A on the restore list did not open the file dialog ($(screen_state))"
         return
     fi
     type_text "$work/pendrive/copy.Sqlite"
     shot restore-other-file
     key Return
-    if ! wait_for '^Restore a Backup$' 1 15; then
+    if ! wait_for "$T_RESTORE" 1 15; then
         fail "the chosen file did not reach the restore's confirmation ($(screen_state))"
         return
     fi
@@ -767,7 +830,7 @@ restore_other_file() {
     type_text "$PASSWORD"
     key Return
     sleep 1.5
-    if ! wait_for '^Restore a Backup$' 1 15; then
+    if ! wait_for "$T_RESTORE" 1 15; then
         fail "the restore did not end with its message ($(screen_state))"
         return
     fi
@@ -792,7 +855,7 @@ move_to_server() {
     key Return
     sleep 0.5
     key Down Down Down Down Return
-    if ! wait_for '^Move the Register to a Database Server$' 1 10; then
+    if ! wait_for "$T_MOVE" 1 10; then
         fail "Enter, Down four times, Enter on Backups did not ask for the server ($(screen_state))"
         return
     fi
@@ -802,13 +865,13 @@ move_to_server() {
     key Return # onto OK
     key Return
     sleep 1.5
-    if ! wait_for '^Move the Register to a Database Server$' 1 20 || [[ $(visible "$QUESTION") -ne 0 ]]; then
+    if ! wait_for "$T_MOVE" 1 20 || [[ $(visible "$QUESTION") -ne 0 ]]; then
         fail "the move did not end with its question ($(screen_state))"
         return
     fi
     shot move-to-server-done
     key Return # Yes: the server from the next start
-    wait_for '^Move the Register to a Database Server$' 1 5 && key Return
+    wait_for "$T_MOVE" 1 5 && key Return
     wait_for "$MAIN" 1 5 || fail "the move's messages did not close ($(screen_state))"
     [[ $(server_sql "SELECT count(*) FROM associate") == $(sql "SELECT count(*) FROM Associate") &&
         $(server_sql "SELECT login FROM \"user\"") == "ADMIN" ]] ||
@@ -830,32 +893,32 @@ reports() {
     key Return
     sleep 0.5
     key Down Down Return
-    if ! wait_for '^Reports - Members by Age Band and Gender$' 1 10; then
+    if ! wait_for "$T_AGES" 1 10; then
         fail "Enter, Down, Down, Enter on Reports did not show the members by age band ($(screen_state))"
         return
     fi
     shot report-age-bands
     key ctrl+p
-    if wait_for '^Print - Members by Age Band and Gender$' 1 10; then
-        key alt+d
-        if wait_for '^Save as PDF$' 1 10; then
+    if wait_for "$T_PRINT_AGES" 1 10; then
+        key "$KEY_PDF"
+        if wait_for "$T_SAVE_PDF" 1 10; then
             type_text "$work/ages.pdf"
             key Return
-            wait_for '^Save as PDF$' 1 20 && key Return
+            wait_for "$T_SAVE_PDF" 1 20 && key Return
         else
             fail "Alt+D did not ask where to save the report ($(screen_state))"
         fi
-        wait_for '^Print - Members by Age Band and Gender$' 1 5 && key Escape
+        wait_for "$T_PRINT_AGES" 1 5 && key Escape
     else
         fail "Ctrl+P on the report did not open its preview ($(screen_state))"
     fi
-    wait_for '^Reports - Members by Age Band and Gender$' 1 5 && key Escape
+    wait_for "$T_AGES" 1 5 && key Escape
     wait_for "$MAIN" 1 5 || fail "Esc did not close the report ($(screen_state))"
     local text
     text=$(pdftotext -layout "$work/ages.pdf" - 2>&1)
     # Maria, the one associate left, is counted once, whatever her age on the day of this run.
-    [[ $text == *"Members by Age Band and Gender"* && $text == *"Active members by age band"* ]] &&
-        grep -qE '^ *Total( +[0-9]+)* +1$' <<<"$text" ||
+    [[ $text == *"$PDF_AGES_TITLE"* && $text == *"$PDF_AGES_CHART"* ]] &&
+        grep -qE "^ *$PDF_TOTAL( +[0-9]+)* +1\$" <<<"$text" ||
         fail "the report's PDF does not hold its counts and chart: $(head -c 400 <<<"$text")"
     pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/ages.pdf" "$shots/keyboard-print-report-page" 2>/dev/null ||
         fail "pdftoppm could not render the report's PDF"
@@ -871,7 +934,7 @@ settings() {
         return
     fi
     key Tab
-    press_enter_on_button Settings '^Settings$' 1 || return
+    press_enter_on_button Settings "$T_SETTINGS" 1 || return
     type_text "30"
     key Tab Down Down Tab # the size box, 150 %, Save
     shot settings
