@@ -26,10 +26,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
@@ -91,6 +93,20 @@ QString headerProblems(QHeaderView* header) {
     return cut.isEmpty() ? QString()
                          : QStringLiteral("column heads \"%1\" are wider than their columns")
                                .arg(cut.join(QStringLiteral("\", \"")));
+}
+
+// With REG_SCREENSHOTS naming a folder, the window as drawn is saved there, named by what it is
+// (a page of a form under its own name), so that each screen can be looked at in each language.
+void saveShot(QWidget* window, const QString& what) {
+    const QString folder = qEnvironmentVariable("REG_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QString name = what.toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    if (auto* pages = window->findChild<QTabWidget*>(QStringLiteral("Win_Tab")))
+        name += QStringLiteral("-%1").arg(pages->currentIndex() + 1);
+    QDir().mkpath(folder);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // What is wrong with a shown window at this size, in words; "" when nothing is.
@@ -158,6 +174,7 @@ class TestInterfaceSize : public QObject {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QString wrong = problems(window);
+        saveShot(window, QString::fromUtf8(what));
         window->hide();
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, wrong)));
     }
@@ -208,14 +225,21 @@ private slots:
         BrowseWindow list("Associate", std::nullopt, "", "Name");
         checkModal("Win_Print", [&] { list.print(); });
         checkModal("Win_Export", [&] { exportBrowse(list.state()); });
-        for (Report report : {Report::Birthdays, Report::AgeBands, Report::Registrations})
-            checkModal("Win_Report", [&] { showReport(report); });
+        const struct {
+            Report report;
+            const char* shot;
+        } reports[] = {{Report::Birthdays, "report-birthdays"},
+                       {Report::AgeBands, "report-age-bands"},
+                       {Report::Registrations, "report-registrations"}};
+        for (const auto& r : reports)
+            checkModal(
+                "Win_Report", [&] { showReport(r.report); }, r.shot);
         checkModal("Win_Restore", [&] { restoreBackup(); });
     }
 
 private:
     // A window that runs modally: looked at once it is up, then closed with Esc.
-    static void checkModal(const char* name, const std::function<void()>& open) {
+    static void checkModal(const char* name, const std::function<void()>& open, const char* shot = nullptr) {
         QString found = QStringLiteral("not shown");
         std::function<void()> whenUp = [&] {
             QWidget* w = QApplication::activeModalWidget();
@@ -224,6 +248,7 @@ private:
                 return;
             }
             found = problems(w);
+            saveShot(w, QString::fromLatin1(shot ? shot : name));
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
             QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
