@@ -29,11 +29,16 @@ struct ReadRecord {
 };
 std::map<std::string, ReadRecord> gRead;
 
-const char* const kChangedElsewhere =
-    "This record was changed or removed by someone else since you opened it, so your changes were not saved.\n"
-    "Cancel, open the record again to see it as it is now, and make your changes there.";
-const char* const kRemovedElsewhere =
-    "This record was removed by someone else since you opened it: there was nothing left to delete.";
+const char* const kChangedElsewhere = REG_TR_NOOP(
+    "Messages", "This record was changed or removed by someone else since you opened it, so your changes were not "
+                "saved.\nCancel, open the record again to see it as it is now, and make your changes there.");
+const char* const kRemovedElsewhere = REG_TR_NOOP(
+    "Messages", "This record was removed by someone else since you opened it: there was nothing left to delete.");
+
+// A save that failed, naming the table; what the database said goes behind the details.
+std::string failedRecording(const std::string& table) {
+    return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "Failed Recording Registry:\nTable %1"), table);
+}
 
 } // namespace
 
@@ -91,7 +96,7 @@ TableDesc* MYDB_GETTABLE(const std::string& table) {
     DSQLite* d = MYDATABASE();
     TableDesc* t = d ? d->_GetTable(table) : nullptr;
     if (!t)
-        msgInfo("Tabela " + table + " não Encontrada!");
+        msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "Tabela %1 não Encontrada!"), table));
     return t;
 }
 
@@ -186,7 +191,7 @@ bool MYDB_WRITE(const std::string& table, const std::string& statement) {
     bool ok = MISCSQL(d ? d->oDb_.get() : nullptr, statement);
     // A damaged register is told by the save itself, in words of what to do (FormLogic).
     if (!ok && !connectionLost(d ? d->oDb_.get() : nullptr) && !registerDamaged())
-        msgStop("Failed Recording Registry:\nTable " + table, "", statement);
+        msgStop(failedRecording(table), "", statement);
     return ok;
 }
 
@@ -268,12 +273,14 @@ bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
         SqlConnection* db = d ? d->oDb_.get() : nullptr;
         ok = MISCSQL(db, "DELETE FROM " + sqlName(table, d->dialect()) + " WHERE " + where);
         if (ok && changedRows(db) == 0) {
-            msgStop(kRemovedElsewhere, "Attention");
+            msgStop(kRemovedElsewhere, REG_TR_NOOP("Messages", "Attention"));
             return false;
         }
     }
     if (!ok)
-        msgStop("Failed Deleting Registration:\nTable " + table, "", where);
+        msgStop(
+            translatedWith(kMessageContext, REG_TR_NOOP("Messages", "Failed Deleting Registration:\nTable %1"), table),
+            "", where);
     return ok;
 }
 
@@ -337,7 +344,7 @@ namespace {
 bool writeHashed(const std::string& table, const std::string& statement, bool hashed) {
     if (hashed)
         return MYDB_WRITE(table, statement);
-    msgStop("Failed Recording Registry:\nTable " + table, "", statement);
+    msgStop(failedRecording(table), "", statement);
     return false;
 }
 
@@ -372,7 +379,7 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
                      hashed))
         return false;
     if (changedRows(MYDATABASE()->oDb_.get()) == 0) {
-        msgStop(kChangedElsewhere, "Attention");
+        msgStop(kChangedElsewhere, REG_TR_NOOP("Messages", "Attention"));
         return false;
     }
     gRead.erase(table); // what the file now holds is no longer what was read
@@ -418,15 +425,19 @@ bool numbersKey(const TableDesc& t) {
 
 bool insertRecord(const std::string& table, const TableDesc& t) {
     if (!numbersKey(t)) {
-        msgStop(registerDialect() == Dialect::Sqlite
-                    ? "The record was not saved: the table " + table +
-                          " in the register file has no key to number its records with, so the record could not be "
-                          "found again. The file is not a register of this program, or is from another version of it."
-                    : "The record was not saved: the table " + table +
-                          " in the register's database has no key to number its records with, so the record could "
-                          "not be found again. The database is not a register of this program, or is from another "
-                          "version of it.",
-                "Attention");
+        msgStop(translatedWith(
+                    kMessageContext,
+                    registerDialect() == Dialect::Sqlite
+                        ? REG_TR_NOOP("Messages",
+                                      "The record was not saved: the table %1 in the register file has no key to "
+                                      "number its records with, so the record could not be found again. The file is "
+                                      "not a register of this program, or is from another version of it.")
+                        : REG_TR_NOOP("Messages",
+                                      "The record was not saved: the table %1 in the register's database has no key "
+                                      "to number its records with, so the record could not be found again. The "
+                                      "database is not a register of this program, or is from another version of it."),
+                    table),
+                REG_TR_NOOP("Messages", "Attention"));
         return false;
     }
     const Dialect dialect = registerDialect();

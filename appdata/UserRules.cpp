@@ -34,7 +34,8 @@ RecordRules::AfterStore trimLoginBeforeSave(bool update, const std::vector<Field
 bool refuseDeletingCurrentUser(const std::vector<FieldDesc>& fields) {
     if (!isCurrentUsersRecord(fields))
         return false;
-    msgStop("You cannot delete the user you are logged in as.", "Attention");
+    msgStop(REG_TR_NOOP("Messages", "You cannot delete the user you are logged in as."),
+            REG_TR_NOOP("Messages", "Attention"));
     return true;
 }
 

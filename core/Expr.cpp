@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds kTimePerCall{2000};
 constexpr int kMaxNesting = 64;                // deepest list that crosses from Lua to the program
 constexpr size_t kValueCost = 256;             // what one value counts for against kMaxConverted
 constexpr size_t kMaxConverted = kMemoryLimit; // the most a result or argument list becomes
-constexpr const char* kErrorTitle = "Expression Error";
+constexpr const char* kErrorTitle = REG_TR_NOOP("Messages", "Expression Error");
 
 struct Engine {
     lua_State* L = nullptr;
@@ -207,9 +207,9 @@ void countHook(lua_State* L, lua_Debug*) {
     e.nSteps += kHookEvery;
     if (!e.cOver) {
         if (e.nSteps > kStepsPerCall)
-            e.cOver = "instruction limit reached";
+            e.cOver = REG_TR_NOOP("Messages", "instruction limit reached");
         else if (std::chrono::steady_clock::now() > e.deadline)
-            e.cOver = "time limit reached";
+            e.cOver = REG_TR_NOOP("Messages", "time limit reached");
         else
             return;
     }

@@ -196,7 +196,9 @@ std::string missingColumns(SqlConnection* db, const std::deque<TableDesc>& table
                 lacks += (lacks.empty() ? "" : ", ") + f.cName;
         }
         if (!lacks.empty())
-            missing += (missing.empty() ? "" : ";\n") + ("the table " + t.cTable + " has no column " + lacks);
+            missing += (missing.empty() ? "" : ";\n") +
+                       translatedWith(kMessageContext, REG_TR_NOOP("Messages", "the table %1 has no column %2"),
+                                      {t.cTable, lacks});
     }
     return missing;
 }
@@ -217,7 +219,8 @@ DSQLite& DSQLite::_Start() {
     } else if (!std::filesystem::exists(file, ec)) {
         oDb_ = CONNECT2DB(file, true);
         if (!oDb_) {
-            msgStop("Database could not be Created!", "Unable to Proceed");
+            msgStop(REG_TR_NOOP("Messages", "Database could not be Created!"),
+                    REG_TR_NOOP("Messages", "Unable to Proceed"));
             kit().endProgram();
             return *this;
         }
@@ -226,20 +229,28 @@ DSQLite& DSQLite::_Start() {
         oDb_ = CONNECT2DB(file, false, &cancelled);
         if (!oDb_) {
             if (!cancelled)
-                msgStop("Database could not Connected!", "Unable to Proceed");
+                msgStop(REG_TR_NOOP("Messages", "Database could not Connected!"),
+                        REG_TR_NOOP("Messages", "Unable to Proceed"));
             kit().endProgram();
             return *this;
         }
     }
 
-    const std::string where = !cServer_ ? "The register " + file : "The register on the database server";
-
     // A file of another program, or of another version of this one, with tables of the same names
     // but other columns: told once, naming what is missing, and nothing is written to it.
     if (const std::string missing = missingColumns(oDb_.get(), aTables); !missing.empty()) {
-        msgStop(where + " is not a register of this program, or is from another version of it:\n" + missing +
-                    ".\nNothing was changed in it. The program will end.",
-                "Unable to Proceed");
+        msgStop(!cServer_ ? translatedWith(kMessageContext,
+                                           REG_TR_NOOP("Messages", "The register %1 is not a register of this program, "
+                                                                   "or is from another version of it:\n%2.\nNothing "
+                                                                   "was changed in it. The program will end."),
+                                           {file, missing})
+                          : translatedWith(kMessageContext,
+                                           REG_TR_NOOP("Messages", "The register on the database server is not a "
+                                                                   "register of this program, or is from another "
+                                                                   "version of it:\n%1.\nNothing was changed in it. "
+                                                                   "The program will end."),
+                                           missing),
+                REG_TR_NOOP("Messages", "Unable to Proceed"));
         oDb_.reset();
         kit().endProgram();
         return *this;
@@ -264,10 +275,20 @@ DSQLite& DSQLite::_Start() {
         if (error->inUse && askRetryInUse())
             continue;
         if (!error->inUse)
-            msgStop(where + " could not be made ready for use: " + error->message +
-                        ".\nNothing was changed in it. Make room on the disk (or ask for help) and start the program "
-                        "again.",
-                    "Unable to Proceed");
+            msgStop(
+                !cServer_
+                    ? translatedWith(kMessageContext,
+                                     REG_TR_NOOP("Messages", "The register %1 could not be made ready for use: %2.\n"
+                                                             "Nothing was changed in it. Make room on the disk (or ask "
+                                                             "for help) and start the program again."),
+                                     {file, error->message})
+                    : translatedWith(kMessageContext,
+                                     REG_TR_NOOP("Messages", "The register on the database server could not be made "
+                                                             "ready for use: %1.\nNothing was changed in it. Make room "
+                                                             "on the disk (or ask for help) and start the program "
+                                                             "again."),
+                                     error->message),
+                REG_TR_NOOP("Messages", "Unable to Proceed"));
         oDb_.reset();
         kit().endProgram();
         return *this;
@@ -282,8 +303,26 @@ void DSQLite::warnOfForeignObjects() const {
         return; // a schema that cannot be read is told by the first statement that reads it
     const std::vector<std::string> foreign = foreignObjects(*objects);
     if (!foreign.empty())
-        msgWarning(foreignObjectsMessage(foreign), "Register");
+        msgWarning(foreignObjectsMessage(foreign), REG_TR_NOOP("Messages", "Register"));
 }
+
+namespace {
+
+// An object of the schema named for the message, its kind in the language shown; a kind SQLite may
+// add later is named by its own word.
+std::string foreignObjectName(const SchemaObject& o) {
+    if (o.type == "table")
+        return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "the table \"%1\""), o.name);
+    if (o.type == "index")
+        return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "the index \"%1\""), o.name);
+    if (o.type == "view")
+        return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "the view \"%1\""), o.name);
+    if (o.type == "trigger")
+        return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "the trigger \"%1\""), o.name);
+    return "the " + o.type + " \"" + o.name + "\"";
+}
+
+} // namespace
 
 std::vector<std::string> DSQLite::foreignObjects(const std::vector<SchemaObject>& objects) const {
     auto made = [this](const SchemaObject& o) {
@@ -299,7 +338,7 @@ std::vector<std::string> DSQLite::foreignObjects(const std::vector<SchemaObject>
     std::vector<std::string> foreign;
     for (const SchemaObject& o : objects)
         if (!made(o))
-            foreign.push_back("the " + o.type + " \"" + o.name + "\"");
+            foreign.push_back(foreignObjectName(o));
     return foreign;
 }
 
@@ -308,30 +347,37 @@ std::string foreignObjectsMessage(const std::vector<std::string>& named) {
     std::string list;
     for (const std::string& n : named)
         list += (list.empty() ? "" : ", ") + n;
-    return "The register holds things this program did not make, and does not run them: " + list +
-           ".\nThey may have come with the file from elsewhere. Ask whoever looks after the office's computers to "
-           "find out where they came from.";
+    return translatedWith(kMessageContext,
+                          REG_TR_NOOP("Messages", "The register holds things this program did not make, and does not "
+                                                  "run them: %1.\nThey may have come with the file from elsewhere. Ask "
+                                                  "whoever looks after the office's computers to find out where they "
+                                                  "came from."),
+                          list);
 }
 
 bool DSQLite::connectServer() {
-    const char* const title = "Database Server";
+    const char* const title = REG_TR_NOOP("Messages", "Database Server");
     assert(cServer_);
     const ServerTarget& server = *cServer_;
     if (!server.readable) {
-        msgStop("The register's setting \"" + server.text +
-                    "\" names no database server the program can read (a postgresql:// address, "
-                    "\"key=value\" settings or the name of a service).",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The register's setting \"%1\" names no database server the "
+                                                       "program can read (a postgresql:// address, \"key=value\" "
+                                                       "settings or the name of a service)."),
+                               server.text),
                 title);
         return false;
     }
     // A password kept in the setting would sit in the clear in a file anyone at the desk can read.
     if (server.namesPassword) {
-        msgStop("The register's setting holds a password. Take it out and keep it in the password file "
-                "(~/.pgpass) or the service file instead, or leave it out to be asked for it.",
+        msgStop(REG_TR_NOOP("Messages", "The register's setting holds a password. Take it out and keep it in the "
+                                        "password file (~/.pgpass) or the service file instead, or leave it out to "
+                                        "be asked for it."),
                 title);
         return false;
     }
-    oDb_ = connectToServer(server, title, "Press Retry to try again; Cancel ends this program.");
+    oDb_ =
+        connectToServer(server, title, REG_TR_NOOP("Messages", "Press Retry to try again; Cancel ends this program."));
     return oDb_ != nullptr;
 }
 
@@ -344,7 +390,11 @@ DbConnection connectToServer(const ServerTarget& server, const std::string& titl
             return std::move(c.db);
         if (c.needsPassword) {
             std::optional<std::string> typed = kit().askSecret(
-                "The database server asks for the password of the database user (" + server.shown + "):", title);
+                translatedWith(
+                    kMessageContext,
+                    REG_TR_NOOP("Messages", "The database server asks for the password of the database user (%1):"),
+                    server.shown),
+                kit().translate(kMessageContext, title));
             if (!typed)
                 return {};
             password = std::move(*typed);
@@ -354,7 +404,7 @@ DbConnection connectToServer(const ServerTarget& server, const std::string& titl
             msgStop(c.message, title);
             return {};
         }
-        if (!msgRetryCancel(c.message + "\n\n" + retryText, title))
+        if (!msgRetryCancel(c.message + "\n\n" + kit().translate(kMessageContext, retryText), title))
             return {};
         password.clear(); // a password refused is asked for again
     }
@@ -370,16 +420,16 @@ Callable plainRule(bool required) {
     return [](const List&) { return Value{true}; };
 }
 
-// Tells once, while the dictionary is prepared, that one of a field's texts does not compile.
-void reportInvalidText(const std::string& what, const FieldDesc& f, const TableDesc& table, const std::string& error) {
-    msgStop("The " + what + " of field " + f.cName + " of table " + table.cTable + " is not a valid expression:\n" +
-                error,
-            "Data Dictionary");
+// Tells once, while the dictionary is prepared, that one of a field's texts does not compile. `what`
+// is the whole sentence, with %1 for the field, %2 for the table and %3 for Lua's own words.
+void reportInvalidText(const char* what, const FieldDesc& f, const TableDesc& table, const std::string& error) {
+    msgStop(translatedWith(kMessageContext, what, {f.cName, table.cTable, error}),
+            REG_TR_NOOP("Messages", "Data Dictionary"));
 }
 
 // The compiled action of an action text; empty for a blank text, and for one that does not
 // compile, after it has been reported.
-Callable compileAction(const std::string& text, const std::string& what, const FieldDesc& f, const TableDesc& table) {
+Callable compileAction(const std::string& text, const char* what, const FieldDesc& f, const TableDesc& table) {
     if (isBlankText(text))
         return {};
     std::string error;
@@ -407,7 +457,9 @@ void TABLE_CHECK(TableDesc& table) {
             std::string error;
             std::optional<Callable> rule = exprCompileRule(f.bValid.text(), error);
             if (!rule) {
-                reportInvalidText("validation rule", f, table, error);
+                reportInvalidText(REG_TR_NOOP("Messages", "The validation rule of field %1 of table %2 is not a valid "
+                                                          "expression:\n%3"),
+                                  f, table, error);
                 f.bValid = plainRule(f.lNotNull);
             } else if (f.lNotNull) {
                 // The text's rule is consulted only for a value that is not empty.
@@ -423,9 +475,18 @@ void TABLE_CHECK(TableDesc& table) {
             f.bValid = plainRule(f.lNotNull);
         }
 
-        f.bOnGotFocus = compileAction(f.cOnGotFocus, "entry action", f, table);
-        f.bOnLostFocus = compileAction(f.cOnLostFocus, "exit action", f, table);
-        f.bOnChangeText = compileAction(f.cOnChangeText, "change action", f, table);
+        f.bOnGotFocus = compileAction(
+            f.cOnGotFocus,
+            REG_TR_NOOP("Messages", "The entry action of field %1 of table %2 is not a valid expression:\n%3"), f,
+            table);
+        f.bOnLostFocus = compileAction(
+            f.cOnLostFocus,
+            REG_TR_NOOP("Messages", "The exit action of field %1 of table %2 is not a valid expression:\n%3"), f,
+            table);
+        f.bOnChangeText = compileAction(
+            f.cOnChangeText,
+            REG_TR_NOOP("Messages", "The change action of field %1 of table %2 is not a valid expression:\n%3"), f,
+            table);
 
         if (!f.lInGrid.isLogical())
             f.lInGrid = false;

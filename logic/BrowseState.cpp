@@ -93,7 +93,7 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
         s.aWidths.push_back(columnWidth(f));
     }
     if (s._CFIELDS.empty()) {
-        msgInfo("No Defined Fields in Grid");
+        msgInfo(REG_TR_NOOP("Messages", "No Defined Fields in Grid"));
         return false;
     }
     s._CFIELDS.pop_back();

@@ -1,6 +1,7 @@
 #include "logic/Duplicates.h"
 
 #include "appdata/MyDatabase.h"
+#include "core/Kit.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 #include "util/Utf8.h"
@@ -132,7 +133,7 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
         const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cCpf + "=" + C2SQL(Value{typedCpf}, dialect));
         if (!rows)
             return {};
-        take(*rows, "Same CPF", [](const RowList&, std::size_t) { return true; });
+        take(*rows, REG_TR_NOOP("Messages", "Same CPF"), [](const RowList&, std::size_t) { return true; });
     }
     if (!key.empty()) {
         // The names that begin with a form of the key's first letters, from the name index alone;
@@ -164,14 +165,14 @@ std::vector<PossibleDuplicate> findDuplicates(const std::string& table, std::str
             const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cKey + " IN (" + keys + ")");
             if (!rows)
                 return {};
-            take(*rows, "Same name", [](const RowList&, std::size_t) { return true; });
+            take(*rows, REG_TR_NOOP("Messages", "Same name"), [](const RowList&, std::size_t) { return true; });
         }
     }
     if (!isEmpty(birth) && !key.empty()) {
         const std::optional<RowList> rows = MYDB_SELECT(table, columns, f.cBirth + "=" + C2SQL(birth, dialect));
         if (!rows)
             return {};
-        take(*rows, "Same birth date, similar name",
+        take(*rows, REG_TR_NOOP("Messages", "Same birth date, similar name"),
              [&](const RowList& r, std::size_t i) { return nearNames(personKey(r.textView(i, 1)), key); });
     }
     return found;

@@ -306,7 +306,7 @@ bool FORM_CHECK(const Layout& layout, FieldList& fields, Operation operation, co
                 MYDB_SELECT(table, f->cName, f->cName + "=" + C2SQL(value, registerDialect()));
             // A failing key query has shown its message; the key then counts as free.
             if (rows && !rows->empty())
-                why = "Key field already exists!";
+                why = REG_TR_NOOP("Messages", "Key field already exists!");
         }
         if (why.empty() && (operation == Operation::Insert || operation == Operation::Update)) {
             if (!uniqueColumns)
@@ -337,24 +337,31 @@ DuplicateAnswer askAboutDuplicates(FieldList& fields, const std::string& table) 
         findDuplicates(table, SQL2STRING(typed(d.cName)), birth.isDate() ? birth : Value{}, SQL2STRING(typed(d.cCpf)));
     if (found.empty())
         return DuplicateAnswer::Register;
+    // The window is the kit's own, which translates nothing: its texts are given as the user reads them.
     auto caption = [&](const std::string& field) {
         const FieldDesc* f = MYDB_TABFIELD(fields, field);
-        return f ? f->cLabel : field;
+        return dictionaryText(f ? f->cLabel : field);
     };
+    auto shown = [](const std::string& text) { return kit().translate(kMessageContext, text); };
     std::vector<std::vector<std::string>> rows;
     // The key as the list shows it, through its picture.
     const FieldDesc* key = MYDB_TABFIELD(fields, d.cKey);
     const Value picture = key && !key->cPicture.empty() ? Value{key->cPicture} : Value{};
     for (const PossibleDuplicate& p : found)
         rows.push_back(
-            {std::string(trimView(SQL2STRING(p.key, picture))), p.name, SQL2STRING(p.birth), p.cpf, p.reason});
+            {std::string(trimView(SQL2STRING(p.key, picture))), p.name, SQL2STRING(p.birth), p.cpf, shown(p.reason)});
     const Kit::ListChoice choice = kit().chooseFromList(
-        found.size() == 1 ? "This person may already be registered. Register the new record anyway, or open "
-                            "the one registered?"
-                          : "This person may already be registered, as one of these. Register the new record "
-                            "anyway, or open the one chosen?",
-        "Possible Duplicate", {caption(d.cKey), caption(d.cName), caption(d.cBirth), caption(d.cCpf), "Found by"}, rows,
-        {"Register Anyway", "Open the Record", "Back to the Form"}, 2);
+        shown(found.size() == 1 ? REG_TR_NOOP("Messages", "This person may already be registered. Register the new "
+                                                          "record anyway, or open the one registered?")
+                                : REG_TR_NOOP("Messages", "This person may already be registered, as one of these. "
+                                                          "Register the new record anyway, or open the one chosen?")),
+        shown(REG_TR_NOOP("Messages", "Possible Duplicate")),
+        {caption(d.cKey), caption(d.cName), caption(d.cBirth), caption(d.cCpf),
+         shown(REG_TR_NOOP("Messages", "Found by"))},
+        rows,
+        {shown(REG_TR_NOOP("Messages", "Register Anyway")), shown(REG_TR_NOOP("Messages", "Open the Record")),
+         shown(REG_TR_NOOP("Messages", "Back to the Form"))},
+        2);
     if (choice.button == 0)
         return DuplicateAnswer::Register;
     if (choice.button == 1 && choice.row < found.size()) {

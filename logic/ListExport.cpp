@@ -153,7 +153,8 @@ private:
 };
 
 ExportResult failed(const std::string& path, const std::string& reason) {
-    msgStop("The list could not be written to\n" + path + ":\n" + reason + ".");
+    msgStop(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The list could not be written to\n%1:\n%2."),
+                           {path, kit().translate(kMessageContext, reason)}));
     return ExportResult::Failed;
 }
 
@@ -212,7 +213,7 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
         text += "\r\n";
         // A read that failed has shown its own message, once; its rows would be written empty.
         if (rows.failedFetches() != failedBefore)
-            return failed(path, "The register could not be read");
+            return failed(path, REG_TR_NOOP("Messages", "The register could not be read"));
         if (text.size() >= kWriteBytes) {
             if (!file.write(text))
                 return failed(path, std::strerror(file.error()));

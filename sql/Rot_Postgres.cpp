@@ -4,6 +4,7 @@
 // arrive as text and are typed by the column's type on the server.
 #include "sql/Rot_Postgres.h"
 
+#include "core/Kit.h"
 #include "sql/Statements.h"
 
 #include <libpq-fe.h>
@@ -42,18 +43,22 @@ constexpr std::chrono::milliseconds kReopenPause{1000};
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
               kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
 
-const char* const kClosed = "The connection to the database server is closed.";
-const char* const kLost = "The connection to the database server was lost; nothing was saved. Check that the server is "
-                          "running and the network is up, then try again: the program will connect again by itself.";
+// Marked for the translation: the message boxes that show them translate them there.
+const char* const kClosed = REG_TR_NOOP("Messages", "The connection to the database server is closed.");
+const char* const kLost =
+    REG_TR_NOOP("Messages", "The connection to the database server was lost; nothing was saved. Check that the server "
+                            "is running and the network is up, then try again: the program will connect again by "
+                            "itself.");
 const char* const kNotReopened =
-    "The connection to the database server was lost and could not be opened again; nothing was read or saved. Check "
-    "that the server is running and the network is up, then try again: the program will connect again by itself.";
+    REG_TR_NOOP("Messages", "The connection to the database server was lost and could not be opened again; nothing "
+                            "was read or saved. Check that the server is running and the network is up, then try "
+                            "again: the program will connect again by itself.");
 const char* const kLostTransaction =
-    "The connection to the database server was lost in the middle of a transaction: what the transaction wrote "
-    "was not saved. Nothing more is written until the transaction ends.";
+    REG_TR_NOOP("Messages", "The connection to the database server was lost in the middle of a transaction: what the "
+                            "transaction wrote was not saved. Nothing more is written until the transaction ends.");
 
-const char* const kFailedTransaction =
-    "The transaction had failed on the database server and was rolled back: nothing it wrote was saved.";
+const char* const kFailedTransaction = REG_TR_NOOP(
+    "Messages", "The transaction had failed on the database server and was rolled back: nothing it wrote was saved.");
 
 // How a column's values are converted.
 enum class Conv : std::uint8_t { Integer, Float, Numeric, Logical, Date, Text };
@@ -999,7 +1004,9 @@ ServerConnect connectPostgres(const ServerTarget& target, const std::string& pas
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
     if (!options) {
-        out.message = "The connection settings are not valid: " + oneLine(parseError ? parseError : "out of memory");
+        out.message =
+            translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The connection settings are not valid: %1"),
+                           oneLine(parseError ? parseError : "out of memory"));
         PQfreemem(parseError);
         return out;
     }
@@ -1028,7 +1035,9 @@ ServerConnect connectPostgres(const ServerTarget& target, const std::string& pas
 
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn) {
-        out.message = "The database server could not be reached: out of memory.";
+        out.message =
+            translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The database server could not be reached: %1."),
+                           std::string("out of memory"));
         return out;
     }
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -1038,8 +1047,10 @@ ServerConnect connectPostgres(const ServerTarget& target, const std::string& pas
         // libpq's message alone: it was never reached.
         const bool answered = out.needsPassword || said.find("FATAL:") != std::string::npos;
         out.message =
-            (answered ? "The database server refused the login:\n" : "The database server could not be reached:\n") +
-            ownLines(PQerrorMessage(conn));
+            translatedWith(kMessageContext,
+                           answered ? REG_TR_NOOP("Messages", "The database server refused the login:\n%1")
+                                    : REG_TR_NOOP("Messages", "The database server could not be reached:\n%1"),
+                           ownLines(PQerrorMessage(conn)));
         PQfinish(conn);
         return out;
     }
@@ -1047,7 +1058,9 @@ ServerConnect connectPostgres(const ServerTarget& target, const std::string& pas
     auto db = std::make_unique<PostgresConnection>(conn);
     Result r(PQexec(conn, kSessionSettings));
     if (!succeeded(r.get())) {
-        out.message = "The database server did not accept the session's settings: " + oneLine(PQerrorMessage(conn));
+        out.message = translatedWith(
+            kMessageContext, REG_TR_NOOP("Messages", "The database server did not accept the session's settings: %1"),
+            oneLine(PQerrorMessage(conn)));
         return out;
     }
     out.db = std::move(db);

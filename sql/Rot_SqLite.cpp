@@ -24,9 +24,10 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-const char* const kDamaged =
-    "The register file is damaged (SQLite finds it malformed). Nothing more is written to it in this session, "
-    "so that no new record is lost in it. Close the program and have the file repaired or a backup restored.";
+const char* const kDamaged = REG_TR_NOOP(
+    "Messages", "The register file is damaged (SQLite finds it malformed). Nothing more is written to it in this "
+                "session, so that no new record is lost in it. Close the program and have the file repaired or a "
+                "backup restored.");
 
 // The text of a result value as SQLite gives it; a NULL is the empty text.
 std::string_view columnText(sqlite3_stmt* st, int col) {
@@ -185,9 +186,10 @@ public:
             isTransactionControl(text))
             return std::nullopt;
         const char* name = sqlite3_db_filename(db_, "main");
-        return std::string("The database file ") + (name ? name : "") +
-               " was removed or replaced while the program was running. Nothing was read or written; restart the "
-               "program.";
+        return translatedWith(kMessageContext,
+                              REG_TR_NOOP("Messages", "The database file %1 was removed or replaced while the program "
+                                                      "was running. Nothing was read or written; restart the program."),
+                              std::string(name ? name : ""));
     }
 
     std::optional<SqlError> execute(const std::string& statements) override {
@@ -301,9 +303,10 @@ ColumnKind columnKindOf(std::string_view declaredType) {
 // --- Connection and statements ----------------------------------------------------------------
 
 bool askRetryInUse() {
-    return msgRetryCancel("The register is in use by another program, which keeps it locked.\n"
-                          "Close that program, or wait until it is done, and press Retry; Cancel ends this program.",
-                          "Register in Use");
+    return msgRetryCancel(REG_TR_NOOP("Messages", "The register is in use by another program, which keeps it "
+                                                  "locked.\nClose that program, or wait until it is done, and press "
+                                                  "Retry; Cancel ends this program."),
+                          REG_TR_NOOP("Messages", "Register in Use"));
 }
 
 DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelled) {
@@ -336,7 +339,7 @@ DbConnection CONNECT2DB(const std::string& fileName, bool create, bool* cancelle
         }
     }
     if (!db)
-        msgInfo("Database can not be connected!");
+        msgInfo(REG_TR_NOOP("Messages", "Database can not be connected!"));
     return db;
 }
 

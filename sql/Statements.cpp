@@ -27,7 +27,7 @@ void observe(const std::string& text) {
         gObserver(text);
 }
 
-const char* const kNoConnection = "Error in Connection Database!";
+const char* const kNoConnection = REG_TR_NOOP("Messages", "Error in Connection Database!");
 
 // Texts from older programs or imports may be Latin-1: read so, their accents show right, and a
 // save writes them back as UTF-8 instead of replacement marks.
@@ -68,13 +68,15 @@ void showSqlError(const SqlError& error, const std::string& text) {
     // The clerk reads what happened and what to do; the database's own words and the statement
     // are behind the details, for whoever supports the office.
     const char* const plain =
-        error.inUse ? "The register could not do what was asked: another program is using it right now. Wait a "
-                      "moment and try again."
+        error.inUse ? REG_TR_NOOP("Messages", "The register could not do what was asked: another program is using "
+                                              "it right now. Wait a moment and try again.")
         : error.fileRefuses
-            ? "The register could not do what was asked: its file could not be read or written (the disk may be "
-              "full, or the file read-only or damaged). Make room on the disk, or ask for help, and try again."
-            : "The register could not do what was asked. Try again; if it happens again, ask whoever looks after "
-              "the office's computers, and show them the details of this message.";
+            ? REG_TR_NOOP("Messages", "The register could not do what was asked: its file could not be read or "
+                                      "written (the disk may be full, or the file read-only or damaged). Make room on "
+                                      "the disk, or ask for help, and try again.")
+            : REG_TR_NOOP("Messages", "The register could not do what was asked. Try again; if it happens again, ask "
+                                      "whoever looks after the office's computers, and show them the details of this "
+                                      "message.");
     msgStop(plain, "", error.message + " Query : " + text);
 }
 

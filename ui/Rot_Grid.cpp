@@ -675,7 +675,7 @@ void BrowseWindow::search() {
     } else if (tooComplex) {
         msgWarning(kTooComplex, REG_TR_NOOP("Messages", "Search"));
     } else {
-        msgWarning(REG_TR_NOOP("Messages", "Search not found"), "Search");
+        msgWarning(REG_TR_NOOP("Messages", "Search not found"), REG_TR_NOOP("Messages", "Search"));
     }
 }
 
