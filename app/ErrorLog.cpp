@@ -144,7 +144,7 @@ void programError(const std::string& text) {
         std::_Exit(0);
     gHandling = true;
     appendToLog(errorLogEntry(text, callChain(), nowText("%d/%m/%Y"), nowText("%H:%M:%S")));
-    msgStop(text, "Program Error");
+    msgStop(text, REG_TR_NOOP("Messages", "Program Error"));
     kit().endProgram();
     gHandling = false; // only reached when the kit's ending returns (tests)
 }
@@ -155,7 +155,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         programError(e.what());
     } catch (...) {
-        programError("Unknown error");
+        // The log keeps the English; the message box translates it (msgStop).
+        programError(REG_TR_NOOP("Messages", "Unknown error"));
     }
     return false;
 }

@@ -7,6 +7,8 @@
 #include "sql/ServerTarget.h"
 #include "sql/Statements.h"
 
+#include <QCoreApplication>
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,7 +36,16 @@ public:
     void setControlValue(const std::string&, const std::string&, const Value&) override {}
     void setFocus(const std::string&, const std::string&) override {}
     void releaseWindow(const std::string&) override {}
+    // In the language the entry point installed, as the windows' kit translates.
+    std::string translate(const char* context, const std::string& text) override {
+        return QCoreApplication::translate(context, text.c_str()).toStdString();
+    }
 };
+
+// A line of this command's own, translated under the command line's context, with its values.
+std::string said(const char* text, const std::vector<std::string>& arguments = {}) {
+    return translatedWith("CommandLine", text, arguments);
+}
 
 // A line typed on the terminal without showing it; none at the end of input.
 std::optional<std::string> readUnseen(const std::string& prompt) {
@@ -66,20 +77,23 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        std::fprintf(stderr, "There is no register file %s.\n", file.c_str());
+        std::fprintf(stderr, "%s\n", said(REG_TR_NOOP("CommandLine", "There is no register file %1."), {file}).c_str());
         return 1;
     }
     const ServerTarget server = parseServerTarget(target);
     if (!server.readable) {
-        std::fprintf(
-            stderr,
-            "\"%s\" names no database server (a postgresql:// address, key=value settings or a service name).\n",
-            target.c_str());
+        std::fprintf(stderr, "%s\n",
+                     said(REG_TR_NOOP("CommandLine", "\"%1\" names no database server (a postgresql:// address, "
+                                                     "key=value settings or a service name)."),
+                          {target})
+                         .c_str());
         return 1;
     }
     if (server.namesPassword) {
-        std::fprintf(stderr, "Give no password on the command line: keep it in the password file (~/.pgpass) or be "
-                             "asked for it.\n");
+        std::fprintf(stderr, "%s\n",
+                     said(REG_TR_NOOP("CommandLine", "Give no password on the command line: keep it in the password "
+                                                     "file (~/.pgpass) or be asked for it."))
+                         .c_str());
         return 1;
     }
     DbConnection source = CONNECT2DB(file);
@@ -88,7 +102,7 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
     ServerConnect c = connectPostgres(server);
     if (!c.db && c.needsPassword) {
         const std::optional<std::string> password =
-            readUnseen("Password of the database user (" + server.shown + "): ");
+            readUnseen(said(REG_TR_NOOP("CommandLine", "Password of the database user (%1): "), {server.shown}));
         if (password)
             c = connectPostgres(server, *password);
     }
@@ -96,7 +110,7 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
         std::fprintf(stderr, "%s\n", c.message.c_str());
         return 1;
     }
-    std::fprintf(stderr, "Moving %s to %s…\n", file.c_str(), server.shown.c_str());
+    std::fprintf(stderr, "%s\n", said(REG_TR_NOOP("CommandLine", "Moving %1 to %2…"), {file, server.shown}).c_str());
     int shown = -1;
     const MoveResult result = moveRegister(source.get(), c.db.get(), [&](double done) {
         if (const int percent = static_cast<int>(done * 100); percent != shown) {
@@ -109,7 +123,7 @@ int moveRegisterFromCommandLine(const std::string& file, const std::string& targ
         std::fprintf(stderr, "%s\n", result.message.c_str());
         return 1;
     }
-    std::fprintf(stderr, "The register was moved; the counts agree.\n");
+    std::fprintf(stderr, "%s\n", said(REG_TR_NOOP("CommandLine", "The register was moved; the counts agree.")).c_str());
     return 0;
 }
 

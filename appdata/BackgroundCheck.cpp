@@ -37,10 +37,12 @@ void setBackupOfferForDamage(std::function<void()> offer) {
 
 void tellSaveRefusedForDamage() {
     const bool restore =
-        msgChoose("The register is damaged, so this record was not saved: nothing was written to it. What you typed "
-                  "is still in the form.\n\nThe newest backup in good order can be put back as soon as you close "
-                  "the form; then enter the record again. Note down what you typed if you need it.",
-                  "Damaged Register", "Restore the backup", "Not now");
+        msgChoose(REG_TR_NOOP("Messages", "The register is damaged, so this record was not saved: nothing was written "
+                                          "to it. What you typed is still in the form.\n\nThe newest backup in good "
+                                          "order can be put back as soon as you close the form; then enter the record "
+                                          "again. Note down what you typed if you need it."),
+                  REG_TR_NOOP("Messages", "Damaged Register"), REG_TR_NOOP("Messages", "Restore the backup"),
+                  REG_TR_NOOP("Messages", "Not now"));
     if (restore && gOffer)
         gOffer();
 }

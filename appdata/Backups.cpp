@@ -3,6 +3,7 @@
 
 #include "appdata/MyDatabase.h"
 #include "appdata/Schema.h"
+#include "core/Kit.h"
 #include "sql/Connection.h"
 #include "sql/SqliteFile.h"
 #include "util/Rotinas.h"
@@ -19,6 +20,18 @@ namespace reg {
 
 namespace {
 
+// The words of a step's failure are in the language the program speaks (they go whole into the
+// screens' sentences), translated here under this context; SQLite's own words and file names stay
+// as they are inside them.
+constexpr const char* kContext = "Backups";
+
+std::string words(const char* text) {
+    return kit().translate(kContext, text);
+}
+std::string wordsWith(const char* text, const std::vector<std::string>& arguments) {
+    return translatedWith(kContext, text, arguments);
+}
+
 BackupClock gClock;
 bool gWroteBefore = false; // writes of connections closed in this session (a restore's reopening)
 
@@ -26,16 +39,16 @@ bool gWroteBefore = false; // writes of connections closed in this session (a re
 std::string sqliteWords(const FileStatus& status) {
     switch (status.fault) {
     case FileFault::DiskFull:
-        return "the disk is full";
+        return words(REG_TR_NOOP("Backups", "the disk is full"));
     case FileFault::CannotWrite:
-        return "the folder cannot be written to";
+        return words(REG_TR_NOOP("Backups", "the folder cannot be written to"));
     case FileFault::DiskError:
-        return "the disk could not be written to (a disk error, or the disk is full)";
+        return words(REG_TR_NOOP("Backups", "the disk could not be written to (a disk error, or the disk is full)"));
     case FileFault::Damaged:
     case FileFault::NotADatabase:
-        return "the file is damaged";
+        return words(REG_TR_NOOP("Backups", "the file is damaged"));
     case FileFault::Locked:
-        return "another program keeps the register locked";
+        return words(REG_TR_NOOP("Backups", "another program keeps the register locked"));
     case FileFault::None:
     case FileFault::Other:
         break;
@@ -63,14 +76,17 @@ std::string missingTable(SqliteFile& file) {
     for (const TableDesc& t : programTables()) {
         const std::optional<std::vector<std::string>> read = tableColumns(file, t.cTable);
         if (!read)
-            return "its tables cannot be read";
+            return words(REG_TR_NOOP("Backups", "its tables cannot be read"));
         const std::vector<std::string>& columns = *read;
         if (columns.empty())
-            return "it has no table " + t.cTable + ": it is not a register of this program";
+            return wordsWith(REG_TR_NOOP("Backups", "it has no table %1: it is not a register of this program"),
+                             {t.cTable});
         for (const FieldDesc& f : t.aFields)
             if (!f.lVirtual && std::none_of(columns.begin(), columns.end(),
                                             [&](const std::string& c) { return equalsIgnoreCase(c, f.cName); }))
-                return "its table " + t.cTable + " has no column " + f.cName + ": it is not a register of this program";
+                return wordsWith(
+                    REG_TR_NOOP("Backups", "its table %1 has no column %2: it is not a register of this program"),
+                    {t.cTable, f.cName});
     }
     return "";
 }
@@ -84,12 +100,13 @@ std::string integrityProblem(SqliteFile& c, bool thorough, const Progress& progr
     const std::optional<std::string> verdict = checkIntegrity(c, thorough, tick, status);
     if (!verdict) {
         details = status.sqliteText;
-        return status.fault == FileFault::NotADatabase ? "it is not a database file" : "it is damaged";
+        return status.fault == FileFault::NotADatabase ? words(REG_TR_NOOP("Backups", "it is not a database file"))
+                                                       : words(REG_TR_NOOP("Backups", "it is damaged"));
     }
     if (*verdict == "ok")
         return "";
-    details = "SQLite finds:\n" + *verdict;
-    return "it is damaged";
+    details = wordsWith(REG_TR_NOOP("Backups", "SQLite finds:\n%1"), {*verdict});
+    return words(REG_TR_NOOP("Backups", "it is damaged"));
 }
 
 std::string registerName() {
@@ -137,7 +154,7 @@ SafetyOutcome writeChecked(const fs::path& target, const Progress& progress,
     const fs::path part = fs::path(target.string() + ".part");
     std::error_code ec;
     if (fs::exists(target, ec)) {
-        out.problem = "a file of that name is already there";
+        out.problem = words(REG_TR_NOOP("Backups", "a file of that name is already there"));
         return out;
     }
     fs::remove(part, ec);
@@ -150,14 +167,15 @@ SafetyOutcome writeChecked(const fs::path& target, const Progress& progress,
     if (const std::string why = copy(part); !why.empty())
         return fail(why);
     if (!syncPath(part, false))
-        return fail("the disk could not be written to");
+        return fail(words(REG_TR_NOOP("Backups", "the disk could not be written to")));
     const FileCheck check =
         checkRegisterFile(part, false, progress ? Progress([&](double) { progress(-1); }) : Progress());
     if (!check.ok())
-        return fail("the copy did not pass its check: " + check.problem);
+        return fail(wordsWith(REG_TR_NOOP("Backups", "the copy did not pass its check: %1"), {check.problem}));
     // link() never replaces a file that appeared meanwhile, unlike rename().
     if (::link(part.c_str(), target.c_str()) != 0)
-        return fail(errno == EEXIST ? "a file of that name is already there" : "the copy could not be named");
+        return fail(errno == EEXIST ? words(REG_TR_NOOP("Backups", "a file of that name is already there"))
+                                    : words(REG_TR_NOOP("Backups", "the copy could not be named")));
     fs::remove(part, ec);
     syncPath(target.parent_path(), true);
     return out;
@@ -271,13 +289,13 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
     FileCheck check;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        check.problem = "the file is not there";
+        check.problem = words(REG_TR_NOOP("Backups", "the file is not there"));
         return check;
     }
     FileStatus status;
     const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
     if (!c) {
-        check.problem = "it cannot be opened (" + sqliteWords(status) + ")";
+        check.problem = wordsWith(REG_TR_NOOP("Backups", "it cannot be opened (%1)"), {sqliteWords(status)});
         return check;
     }
     check.problem = integrityProblem(*c, thorough, progress, check.details);
@@ -309,14 +327,14 @@ FileCheck countRecords(const fs::path& file) {
     out.activities = rowCount(*c, "Activity_Table");
     out.users = rowCount(*c, "User");
     if (!out.associates || !out.activities || !out.users)
-        out.problem = "its tables cannot be read";
+        out.problem = words(REG_TR_NOOP("Backups", "its tables cannot be read"));
     return out;
 }
 
 SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target, const Progress& progress) {
     return writeChecked(target, progress, [&](const fs::path& part) -> std::string {
         if (!source || source->dialect() != Dialect::Sqlite)
-            return "the register is not open";
+            return words(REG_TR_NOOP("Backups", "the register is not open"));
         const FileStatus copied = copyDatabase(*source, part, progress);
         return copied.ok() ? "" : sqliteWords(copied);
     });
@@ -328,7 +346,8 @@ SafetyOutcome backupRegister(const Progress& progress) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-        return {folder, "the folder " + folder.string() + " could not be made (" + ec.message() + ")"};
+        return {folder, wordsWith(REG_TR_NOOP("Backups", "the folder %1 could not be made (%2)"),
+                                  {folder.string(), ec.message()})};
     // Copies a program ended in the middle of (one copy of the program works on a register).
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
         if ((e.path().extension() == ".part" || e.path().extension() == ".part-journal") &&
@@ -458,11 +477,13 @@ std::string putUsersInto(const fs::path& copy, const fs::path& today) {
         return sqliteWords(status);
     const SqliteFilePtr from = openSqliteFile(today, OpenMode::ReadOnly, status);
     if (!from)
-        return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
+        return wordsWith(REG_TR_NOOP("Backups", "the users of the register as it is now cannot be read (%1)"),
+                         {sqliteWords(status)});
     const std::optional<std::int64_t> copied =
         replaceTableRows(*from, *into, "User", storedColumns(programTable(programTables(), "User")), status);
     if (!copied)
-        return "the users of the register as it is now cannot be read (" + sqliteWords(status) + ")";
+        return wordsWith(REG_TR_NOOP("Backups", "the users of the register as it is now cannot be read (%1)"),
+                         {sqliteWords(status)});
     assert(rowCount(*into, "User") == copied && "the copy holds today's users and no other");
     return "";
 }
@@ -470,26 +491,28 @@ std::string putUsersInto(const fs::path& copy, const fs::path& today) {
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress, UsersOnRestore users) {
     DSQLite* d = MYDATABASE();
     if (!d || !d->oDb_ || d->oDb_->dialect() != Dialect::Sqlite)
-        return {backup, "the register is not open"};
+        return {backup, words(REG_TR_NOOP("Backups", "the register is not open"))};
     FileStatus status;
     SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
     if (!source)
-        return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+        return {backup, wordsWith(REG_TR_NOOP("Backups", "the backup cannot be opened (%1)"), {sqliteWords(status)})};
     const RemoveCopy removeCopy{users == UsersOnRestore::Today ? restoringCopy() : fs::path()};
     if (users == UsersOnRestore::Today) {
         if (const std::string why = copyWithTodaysUsers(*source, removeCopy.file, progress); !why.empty())
             return {backup, why};
         source = openSqliteFile(removeCopy.file, OpenMode::ReadOnly, status);
         if (!source)
-            return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+            return {backup,
+                    wordsWith(REG_TR_NOOP("Backups", "the backup cannot be opened (%1)"), {sqliteWords(status)})};
     } else {
         // Nobody could log in to a register without users, and the next start would offer
         // whoever is at the desk to register the first one.
         const std::optional<std::int64_t> backupUsers = rowCount(*source, "User");
         if (!backupUsers)
-            return {backup, "the backup's users cannot be read"};
+            return {backup, words(REG_TR_NOOP("Backups", "the backup's users cannot be read"))};
         if (*backupUsers == 0)
-            return {backup, "the backup holds no users, so nobody could log in to the register"};
+            return {backup,
+                    words(REG_TR_NOOP("Backups", "the backup holds no users, so nobody could log in to the register"))};
     }
     // Another program's lock stops it, and the register keeps what it had: nothing is half restored.
     status = copyIntoConnection(*source, *d->oDb_, progress);
@@ -498,7 +521,7 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     gWroteBefore = true;
     resetMyDatabaseForTests();
     if (!MYDATABASE())
-        return {backup, "the register could not be opened again"};
+        return {backup, words(REG_TR_NOOP("Backups", "the register could not be opened again"))};
     return {backup, ""};
 }
 
@@ -511,7 +534,7 @@ ChangesSinceBackup changesSinceBackup(const fs::path& backup) {
     FileStatus status;
     const SqliteFilePtr today = openSqliteFile(register_, OpenMode::ReadOnly, status);
     if (!today) {
-        out.problem = "the register cannot be read (" + sqliteWords(status) + ")";
+        out.problem = wordsWith(REG_TR_NOOP("Backups", "the register cannot be read (%1)"), {sqliteWords(status)});
         return out;
     }
     const std::vector<TableDesc> tables = programTables();
@@ -522,7 +545,7 @@ ChangesSinceBackup changesSinceBackup(const fs::path& backup) {
         const std::optional<TableDifference> diff =
             compareTable(*today, backup, t.cTable, keyColumns(t), storedColumns(t));
         if (!diff) {
-            out.problem = "the register and the backup cannot be compared";
+            out.problem = words(REG_TR_NOOP("Backups", "the register and the backup cannot be compared"));
             return out;
         }
         *changes = {diff->onlyHere, diff->different, diff->onlyThere};
@@ -533,10 +556,11 @@ ChangesSinceBackup changesSinceBackup(const fs::path& backup) {
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) {
     const FileCheck check = checkRegisterFile(backup, false, progress);
     if (!check.ok())
-        return {backup, "the backup did not pass its check: " + check.problem};
+        return {backup, wordsWith(REG_TR_NOOP("Backups", "the backup did not pass its check: %1"), {check.problem})};
     SafetyOutcome first = backupRegister(progress);
     if (!first.ok())
-        return {backup, "the register as it is now could not be backed up first (" + first.problem + ")"};
+        return {backup, wordsWith(REG_TR_NOOP("Backups", "the register as it is now could not be backed up first (%1)"),
+                                  {first.problem})};
     return restoreIntoRegister(backup, progress, UsersOnRestore::Today);
 }
 
@@ -549,11 +573,12 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
     const fs::path aside = fs::path(register_.string() + suffix);
     std::error_code ec;
     if (fs::exists(aside, ec))
-        return {register_, "a file named " + aside.filename().string() + " is already there"};
+        return {register_,
+                wordsWith(REG_TR_NOOP("Backups", "a file named %1 is already there"), {aside.filename().string()})};
     FileStatus status;
     const SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
     if (!source)
-        return {backup, "the backup cannot be opened (" + sqliteWords(status) + ")"};
+        return {backup, wordsWith(REG_TR_NOOP("Backups", "the backup cannot be opened (%1)"), {sqliteWords(status)})};
     // The copy is made first, so that a failure leaves the damaged register where it was.
     const fs::path fresh = replacementOf(register_);
     fs::remove(fresh, ec);
@@ -573,7 +598,8 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
         fs::rename(register_, aside, ec);
         if (ec) {
             fs::remove(fresh, ec);
-            return {register_, "the damaged register could not be set aside (" + ec.message() + ")"};
+            return {register_, wordsWith(REG_TR_NOOP("Backups", "the damaged register could not be set aside (%1)"),
+                                         {ec.message()})};
         }
         if (gReplaceStep)
             gReplaceStep("register set aside");
@@ -591,7 +617,8 @@ SafetyOutcome replaceDamagedRegister(const fs::path& backup, const Progress& pro
         gReplaceStep("set aside");
     fs::rename(fresh, register_, ec);
     if (ec)
-        return {register_, "the backup could not be put in place (" + ec.message() + ")"};
+        return {register_,
+                wordsWith(REG_TR_NOOP("Backups", "the backup could not be put in place (%1)"), {ec.message()})};
     syncPath(register_.parent_path(), true);
     fs::remove(damageNote(), ec);
     return {register_, ""};
@@ -653,8 +680,8 @@ FileCheck checkRegisterIntegrity(const fs::path& file, const Progress& progress)
     FileCheck check;
     FileStatus status;
     const SqliteFilePtr c = openSqliteFile(file, OpenMode::ReadOnly, status);
-    check.problem =
-        c ? integrityProblem(*c, true, progress, check.details) : "it cannot be opened (" + sqliteWords(status) + ")";
+    check.problem = c ? integrityProblem(*c, true, progress, check.details)
+                      : wordsWith(REG_TR_NOOP("Backups", "it cannot be opened (%1)"), {sqliteWords(status)});
     return check;
 }
 
@@ -667,7 +694,8 @@ FileCheck checkRegisterAtStart(const Progress& progress) {
         // and its backups unused beside it.
         FileCheck missing;
         if (damagedRegisterAside(register_))
-            missing.problem = "it is not there, and a damaged register set aside is beside its place";
+            missing.problem =
+                words(REG_TR_NOOP("Backups", "it is not there, and a damaged register set aside is beside its place"));
         return missing;
     }
     if (fs::exists(journalOf(register_), ec)) {

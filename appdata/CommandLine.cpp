@@ -1,19 +1,21 @@
 #include "appdata/CommandLine.h"
 
 #include "appdata/Settings.h"
+#include "core/Kit.h"
 
 namespace reg {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     const std::string kRegister = "--register", kMove = "--move-register", kLang = "--lang";
-    const std::string langError = "--lang needs the language after it: pt_BR or en.";
+    // Marked for translation only: the program's entry point translates them once it knows the language.
+    const std::string langError = REG_TR_NOOP("CommandLine", "--lang needs the language after it: pt_BR or en.");
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == kRegister) {
             if (i + 1 >= args.size()) {
-                line.error = "--register needs the register after it: sqlite:FILE, a postgresql:// address or a "
-                             "service name.";
+                line.error = REG_TR_NOOP("CommandLine", "--register needs the register after it: sqlite:FILE, a "
+                                                        "postgresql:// address or a service name.");
                 return line;
             }
             line.registerTarget = parseRegisterTarget(args[++i]);
@@ -32,7 +34,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == kMove) {
             if (i + 2 >= args.size()) {
-                line.error = "--move-register needs the register file and the database server after it.";
+                line.error = REG_TR_NOOP("CommandLine",
+                                         "--move-register needs the register file and the database server after it.");
                 return line;
             }
             line.moveFrom = args[i + 1];

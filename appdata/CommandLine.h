@@ -17,7 +17,8 @@ struct CommandLine {
     std::optional<std::string> moveFrom, moveTo;
     // --lang pt_BR|en (or --lang=…): the language to speak, over the settings'. "" when not given.
     std::string language;
-    // What was not understood, in words for the user; "" when all was.
+    // What was not understood, in words for the user, in English (marked under the context
+    // "CommandLine", translated where it is printed); "" when all was.
     std::string error;
 };
 

@@ -1,6 +1,7 @@
 #include "appdata/MoveRegister.h"
 
 #include "appdata/Schema.h"
+#include "core/Kit.h"
 #include "dictionary/DSQLite.h"
 #include "dictionary/FieldTypes.h"
 #include "sql/Statements.h"
@@ -19,11 +20,20 @@ namespace {
 // Rows read from the file and written to the server at a time: few round trips, little memory.
 constexpr std::int64_t kBatchRows = 1000;
 
+// The move's words are in the language the program speaks, translated here under this context (the
+// screen and the terminal show them as they come); the server's own words, table and column names
+// stay as they are inside them.
+constexpr const char* kContext = "Server";
+
+std::string words(const char* text, const std::vector<std::string>& arguments = {}) {
+    return translatedWith(kContext, text, arguments);
+}
+
 std::optional<std::int64_t> countOn(SqlConnection* db, const std::string& query, std::string& why) {
     std::optional<SqlError> error;
     const std::optional<RowList> rows = db->query(query, {}, error);
     if (!rows || rows->empty()) {
-        why = error ? error->message : "no answer";
+        why = error ? error->message : words(REG_TR_NOOP("Server", "no answer"));
         return std::nullopt;
     }
     return countAt(*rows, 0, 0);
@@ -47,17 +57,17 @@ std::string valueTheServerCannotKeep(SqlConnection* file, const TableDesc& t) {
         switch (fieldTypeOf(f.cType).empty) {
         case FieldType::Empty::Number:
             condition = "typeof(" + c + ") = 'blob' OR (typeof(" + c + ") = 'text' AND trim(" + c + ") <> '')";
-            what = "a number";
+            what = words(REG_TR_NOOP("Server", "a number"));
             break;
         case FieldType::Empty::Date:
             // date() alone lets a 30th of February through; a round trip through the day number does not.
             condition = "typeof(" + c + ") IN ('integer','real','blob') OR (typeof(" + c + ") = 'text' AND " + c +
                         " <> '' AND date(julianday(substr(" + c + ",1,10))) IS NOT substr(" + c + ",1,10))";
-            what = "a date";
+            what = words(REG_TR_NOOP("Server", "a date"));
             break;
         case FieldType::Empty::Logical:
             condition = c + " IS NOT NULL AND " + c + " NOT IN (0,1)";
-            what = "a yes or no";
+            what = words(REG_TR_NOOP("Server", "a yes or no"));
             break;
         case FieldType::Empty::Text:
             continue;
@@ -68,9 +78,9 @@ std::string valueTheServerCannotKeep(SqlConnection* file, const TableDesc& t) {
                                                         {}, error);
         if (!rows || rows->empty())
             continue;
-        return "record " + key + " " + SQL2STRING(rows->value(0, 0)) + " of table " + t.cTable + " holds \"" +
-               std::string(rows->textView(0, 1)) + "\" in " + c + ", which is not " + what +
-               " the database server can keep";
+        return words(REG_TR_NOOP("Server", "record %1 %2 of table %3 holds \"%4\" in %5, which is not %6 the "
+                                           "database server can keep"),
+                     {key, SQL2STRING(rows->value(0, 0)), t.cTable, std::string(rows->textView(0, 1)), c, what});
     }
     return "";
 }
@@ -86,7 +96,8 @@ MoveResult failed(std::string message, MoveResult result = {}) {
 MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MoveProgress& progress) {
     MoveResult result;
     if (!file || !server || file->dialect() != Dialect::Sqlite || server->dialect() != Dialect::Postgres)
-        return failed("The move needs the register file and a connection to the database server.");
+        return failed(
+            words(REG_TR_NOOP("Server", "The move needs the register file and a connection to the database server.")));
 
     DSQLite dictionary;
     registerSchema(dictionary);
@@ -99,15 +110,17 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
     for (const TableDesc& t : dictionary.aTables) {
         const std::optional<std::int64_t> n = countOn(file, "SELECT count(*) FROM " + t.cTable + ";", why);
         if (!n)
-            return failed("The register file could not be read (table " + t.cTable + "): " + why +
-                          ". Nothing was changed.");
+            return failed(
+                words(REG_TR_NOOP("Server", "The register file could not be read (table %1): %2. Nothing was changed."),
+                      {t.cTable, why}));
         result.tables.push_back({t.cTable, *n, 0});
         total += *n;
     }
     for (const TableDesc& t : dictionary.aTables)
         if (const std::string odd = valueTheServerCannotKeep(file, t); !odd.empty())
-            return failed("The register cannot be moved as it is: " + odd +
-                          ". Correct it in the register and move it again. Nothing was changed.");
+            return failed(words(REG_TR_NOOP("Server", "The register cannot be moved as it is: %1. Correct it in the "
+                                                      "register and move it again. Nothing was changed."),
+                                {odd}));
     // Literals and names in what the server runs are written for the server.
     const Dialect to = server->dialect();
     for (const TableDesc& t : dictionary.aTables) {
@@ -116,23 +129,33 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
             "SELECT CASE WHEN to_regclass(" + C2SQL(Value{sqlName(t.cTable, to)}, to) + ") IS NULL THEN 0 ELSE 1 END;",
             why);
         if (!there)
-            return failed("The database server could not be asked about its tables: " + why + ". Nothing was changed.");
+            return failed(
+                words(REG_TR_NOOP("Server",
+                                  "The database server could not be asked about its tables: %1. Nothing was changed."),
+                      {why}));
         if (*there == 0)
             continue;
         const std::optional<std::int64_t> rows =
             countOn(server, "SELECT count(*) FROM " + sqlName(t.cTable, to) + ";", why);
         if (!rows)
-            return failed("The database server could not be read: " + why + ". Nothing was changed.");
+            return failed(
+                words(REG_TR_NOOP("Server", "The database server could not be read: %1. Nothing was changed."), {why}));
         if (*rows > 0)
-            return failed("The database on the server already holds a register (" + std::to_string(*rows) +
-                          (*rows == 1 ? " row" : " rows") + " in its table " + t.cTable +
-                          "): a register is moved into an empty database only. Nothing was changed.");
+            return failed(words(*rows == 1
+                                    ? REG_TR_NOOP("Server", "The database on the server already holds a register "
+                                                            "(%1 row in its table %2): a register is moved into "
+                                                            "an empty database only. Nothing was changed.")
+                                    : REG_TR_NOOP("Server", "The database on the server already holds a register "
+                                                            "(%1 rows in its table %2): a register is moved into "
+                                                            "an empty database only. Nothing was changed."),
+                                {std::to_string(*rows), t.cTable}));
     }
 
     auto serverFails = [&](const SqlError& e) {
         server->execute("ROLLBACK;");
-        return failed("The register could not be copied to the database server: " + e.message +
-                          ". Nothing was kept on the server; the register file is as it was.",
+        return failed(words(REG_TR_NOOP("Server", "The register could not be copied to the database server: %1. "
+                                                  "Nothing was kept on the server; the register file is as it was."),
+                            {e.message}),
                       result);
     };
     if (std::optional<SqlError> e = server->execute("begin transaction"))
@@ -160,8 +183,9 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
                             {}, error);
             if (!rows) {
                 server->execute("ROLLBACK;");
-                return failed("The register file could not be read (table " + t.cTable +
-                                  "): " + (error ? error->message : "") + ". Nothing was kept on the server.",
+                return failed(words(REG_TR_NOOP("Server", "The register file could not be read (table %1): %2. "
+                                                          "Nothing was kept on the server."),
+                                    {t.cTable, error ? error->message : ""}),
                               result);
             }
             if (rows->empty())
@@ -203,9 +227,9 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
         result.tables[ti].onServer = *n;
         if (*n != result.tables[ti].inFile) {
             server->execute("ROLLBACK;");
-            return failed("The rows of table " + t.cTable + " on the server (" + std::to_string(*n) +
-                              ") are not those of the file (" + std::to_string(result.tables[ti].inFile) +
-                              "). Nothing was kept on the server.",
+            return failed(words(REG_TR_NOOP("Server", "The rows of table %1 on the server (%2) are not those of the "
+                                                      "file (%3). Nothing was kept on the server."),
+                                {t.cTable, std::to_string(*n), std::to_string(result.tables[ti].inFile)}),
                           result);
         }
     }
@@ -218,8 +242,9 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
 std::string moveSummary(const MoveResult& result) {
     std::string s;
     for (const MovedTable& t : result.tables)
-        s += t.table + ": " + std::to_string(t.inFile) + " rows in the file, " + std::to_string(t.onServer) +
-             " on the server\n";
+        s += words(REG_TR_NOOP("Server", "%1: %2 rows in the file, %3 on the server"),
+                   {t.table, std::to_string(t.inFile), std::to_string(t.onServer)}) +
+             "\n";
     return s;
 }
 

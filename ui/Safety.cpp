@@ -19,6 +19,7 @@
 #include "ui/Login.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -43,10 +44,26 @@ namespace {
 bool gStarted = false;
 bool gKeepMark = false; // a damage found in this session: the next start checks again
 
-const char* const kBackupTitle = "Backup";
-const char* const kRestoreTitle = "Restore a Backup";
-const char* const kCheckTitle = "Check the Register";
-const char* const kDamagedTitle = "Damaged Register";
+// The titles are the messages' titles too, so they are translated under the messages' context,
+// in the windows as in the messages. The windows' own words (labels, buttons, progress) are
+// translated under "Backups" (the move to a server's under "Server"); the messages' texts under
+// "Messages", through the kit, as every message of the program.
+const char* const kBackupTitle = REG_TR_NOOP("Messages", "Backup");
+const char* const kRestoreTitle = REG_TR_NOOP("Messages", "Restore a Backup");
+const char* const kCheckTitle = REG_TR_NOOP("Messages", "Check the Register");
+const char* const kDamagedTitle = REG_TR_NOOP("Messages", "Damaged Register");
+
+QString titleText(const char* title) {
+    return QCoreApplication::translate(kMessageContext, title);
+}
+
+// Named, not written out, where the kit translates: lupdate would take a call with the literal for
+// Qt's own translate and miss the text marked inside it.
+constexpr const char* kBackupsContext = "Backups";
+
+QString backupsText(const char* text) {
+    return QCoreApplication::translate("Backups", text);
+}
 
 std::string counted(std::optional<std::int64_t> n) {
     if (!n)
@@ -62,26 +79,82 @@ std::string counted(std::optional<std::int64_t> n) {
 
 std::string contents(const FileCheck& c) {
     auto of = [](std::optional<std::int64_t> n, const char* one, const char* many) {
-        return counted(n) + " " + (n == 1 ? one : many);
+        return translatedWith("Backups", n == 1 ? one : many, counted(n));
     };
-    return of(c.associates, "associate", "associates") + ", " + of(c.activities, "activity", "activities") + " and " +
-           of(c.users, "user", "users");
+    return translatedWith(
+        "Backups", REG_TR_NOOP("Backups", "%1, %2 and %3"),
+        {of(c.associates, REG_TR_NOOP("Backups", "%1 associate"), REG_TR_NOOP("Backups", "%1 associates")),
+         of(c.activities, REG_TR_NOOP("Backups", "%1 activity"), REG_TR_NOOP("Backups", "%1 activities")),
+         of(c.users, REG_TR_NOOP("Backups", "%1 user"), REG_TR_NOOP("Backups", "%1 users"))});
 }
+
+// The words of the counts of one table's changes. Portuguese makes each word agree with its noun's
+// gender and with the count ("1 alterado", "2 alteradas"), where English says "1 changed" of
+// anything, so each noun and number has a context of its own: `one` for a count of 1, `many` for
+// any other. Each holds the first count's words, noun and all ("%1 associate was added"), and the
+// later counts' ("%1 changed"), for added, changed and removed in that order.
+struct ChangeWords {
+    const char* context;
+    const char* first[3];
+    const char* later[3];
+};
+struct TableChangeWords {
+    ChangeWords one, many;
+};
+
+const TableChangeWords kAssociateChanges = {
+    {"Backups.Associate",
+     {REG_TR_NOOP("Backups.Associate", "%1 associate was added"),
+      REG_TR_NOOP("Backups.Associate", "%1 associate was changed"),
+      REG_TR_NOOP("Backups.Associate", "%1 associate was removed")},
+     {REG_TR_NOOP("Backups.Associate", "%1 added"), REG_TR_NOOP("Backups.Associate", "%1 changed"),
+      REG_TR_NOOP("Backups.Associate", "%1 removed")}},
+    {"Backups.Associates",
+     {REG_TR_NOOP("Backups.Associates", "%1 associates were added"),
+      REG_TR_NOOP("Backups.Associates", "%1 associates were changed"),
+      REG_TR_NOOP("Backups.Associates", "%1 associates were removed")},
+     {REG_TR_NOOP("Backups.Associates", "%1 added"), REG_TR_NOOP("Backups.Associates", "%1 changed"),
+      REG_TR_NOOP("Backups.Associates", "%1 removed")}}};
+const TableChangeWords kActivityChanges = {
+    {"Backups.Activity",
+     {REG_TR_NOOP("Backups.Activity", "%1 activity was added"),
+      REG_TR_NOOP("Backups.Activity", "%1 activity was changed"),
+      REG_TR_NOOP("Backups.Activity", "%1 activity was removed")},
+     {REG_TR_NOOP("Backups.Activity", "%1 added"), REG_TR_NOOP("Backups.Activity", "%1 changed"),
+      REG_TR_NOOP("Backups.Activity", "%1 removed")}},
+    {"Backups.Activities",
+     {REG_TR_NOOP("Backups.Activities", "%1 activities were added"),
+      REG_TR_NOOP("Backups.Activities", "%1 activities were changed"),
+      REG_TR_NOOP("Backups.Activities", "%1 activities were removed")},
+     {REG_TR_NOOP("Backups.Activities", "%1 added"), REG_TR_NOOP("Backups.Activities", "%1 changed"),
+      REG_TR_NOOP("Backups.Activities", "%1 removed")}}};
+const TableChangeWords kUserChanges = {
+    {"Backups.User",
+     {REG_TR_NOOP("Backups.User", "%1 user was added"), REG_TR_NOOP("Backups.User", "%1 user was changed"),
+      REG_TR_NOOP("Backups.User", "%1 user was removed")},
+     {REG_TR_NOOP("Backups.User", "%1 added"), REG_TR_NOOP("Backups.User", "%1 changed"),
+      REG_TR_NOOP("Backups.User", "%1 removed")}},
+    {"Backups.Users",
+     {REG_TR_NOOP("Backups.Users", "%1 users were added"), REG_TR_NOOP("Backups.Users", "%1 users were changed"),
+      REG_TR_NOOP("Backups.Users", "%1 users were removed")},
+     {REG_TR_NOOP("Backups.Users", "%1 added"), REG_TR_NOOP("Backups.Users", "%1 changed"),
+      REG_TR_NOOP("Backups.Users", "%1 removed")}}};
 
 // "2 associates were added, 1 changed and 1 removed": the counts that are not 0, the noun with the
 // first.
-std::string changeCounts(const TableChanges& c, const char* one, const char* many) {
-    const std::pair<std::int64_t, const char*> each[] = {
-        {c.added, "added"}, {c.changed, "changed"}, {c.removed, "removed"}};
+std::string changeCounts(const TableChanges& c, const TableChangeWords& words) {
+    const std::int64_t each[] = {c.added, c.changed, c.removed};
     std::vector<std::string> parts;
-    for (const auto& [n, what] : each)
-        if (n > 0) {
-            const std::string noun = n == 1 ? std::string(" ") + one + " was" : std::string(" ") + many + " were";
-            parts.push_back(counted(n) + (parts.empty() ? noun : "") + " " + what);
+    for (int i = 0; i < 3; ++i)
+        if (const std::int64_t n = each[i]; n > 0) {
+            const ChangeWords& w = n == 1 ? words.one : words.many;
+            parts.push_back(translatedWith(w.context, parts.empty() ? w.first[i] : w.later[i], counted(n)));
         }
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        out = i == 0                  ? parts[i]
+              : i + 1 == parts.size() ? translatedWith("Backups", REG_TR_NOOP("Backups", "%1 and %2"), {out, parts[i]})
+                                      : out + ", " + parts[i];
     return out;
 }
 
@@ -92,32 +165,47 @@ std::string changeCounts(const TableChanges& c, const char* one, const char* man
 std::string whatARestoreTakesOut(const ChangesSinceBackup& c) {
     std::string out;
     if (!c.ok()) {
-        out = "What was entered since that backup could not be counted: " + c.problem +
-              ". Whatever was entered, changed or removed since then will be as it was in the backup.";
+        out = translatedWith("Backups",
+                             REG_TR_NOOP("Backups", "What was entered since that backup could not be counted: %1. "
+                                                    "Whatever was entered, changed or removed since then will be as "
+                                                    "it was in the backup."),
+                             c.problem);
     } else if (!c.associates.any() && !c.activities.any()) {
-        out = "No associate and no activity was entered, changed or removed since that backup.";
+        out = kit().translate(
+            kBackupsContext,
+            REG_TR_NOOP("Backups", "No associate and no activity was entered, changed or removed since that backup."));
     } else {
         std::string counts;
         if (c.associates.any())
-            counts = changeCounts(c.associates, "associate", "associates");
+            counts = changeCounts(c.associates, kAssociateChanges);
         if (c.activities.any())
-            counts += (counts.empty() ? "" : "; ") + changeCounts(c.activities, "activity", "activities");
-        out = "Since that backup, " + counts +
-              ": putting it back takes what was added or changed since then out of the register, and brings back "
-              "what was removed. The register was last changed on " +
-              stampText(stampOf(c.lastWritten)) + " (the time its file was last written).";
+            counts += (counts.empty() ? "" : "; ") + changeCounts(c.activities, kActivityChanges);
+        out = translatedWith("Backups",
+                             REG_TR_NOOP("Backups", "Since that backup, %1: putting it back takes what was added or "
+                                                    "changed since then out of the register, and brings back what was "
+                                                    "removed. The register was last changed on %2 (the time its file "
+                                                    "was last written)."),
+                             {counts, stampText(stampOf(c.lastWritten))});
     }
-    out += c.ok() && c.users.any() ? "\nThe users stay as they are now, with their passwords (" +
-                                         changeCounts(c.users, "user", "users") + " since that backup)."
-                                   : "\nThe users stay as they are now, with their passwords.";
+    out +=
+        "\n" + (c.ok() && c.users.any()
+                    ? translatedWith("Backups",
+                                     REG_TR_NOOP("Backups", "The users stay as they are now, with their passwords "
+                                                            "(%1 since that backup)."),
+                                     changeCounts(c.users, kUserChanges))
+                    : kit().translate(kBackupsContext,
+                                      REG_TR_NOOP("Backups", "The users stay as they are now, with their passwords.")));
     return out;
 }
 
 // After a damaged register was replaced: whose users the register has now, when they are the backup's.
 std::string backupsUsersNote() {
-    return replacementHasBackupsUsers() ? "\nThe users of the damaged register could not be read: the users and "
-                                          "their passwords are those of the backup."
-                                        : "";
+    return replacementHasBackupsUsers()
+               ? "\n" +
+                     kit().translate(kMessageContext,
+                                     REG_TR_NOOP("Messages", "The users of the damaged register could not be read: "
+                                                             "the users and their passwords are those of the backup."))
+               : "";
 }
 
 std::string sizeText(std::uintmax_t bytes) {
@@ -133,15 +221,18 @@ std::string sizeText(std::uintmax_t bytes) {
     return s;
 }
 
-// A backup with its progress window; false after one message saying why it failed.
-bool backUpWithProgress(const std::string& why) {
-    ProgressWindow progress(QString::fromUtf8(kBackupTitle), qs("Backing up the register" + why + "…"));
+// A backup with its progress window, under `text`; false after one message saying why it failed.
+bool backUpWithProgress(const QString& text) {
+    ProgressWindow progress(titleText(kBackupTitle), text);
     const SafetyOutcome out = backupRegister(progress.callback());
     if (out.ok())
         return true;
-    msgWarning("The register could not be backed up: " + out.problem +
-                   ".\nThe register itself is unchanged and nothing you entered is lost.\n"
-                   "Free some room on the disk, or ask for help, so that the next backup succeeds.",
+    msgWarning(translatedWith(kMessageContext,
+                              REG_TR_NOOP("Messages", "The register could not be backed up: %1.\nThe register itself "
+                                                      "is unchanged and nothing you entered is lost.\nFree some room "
+                                                      "on the disk, or ask for help, so that the next backup "
+                                                      "succeeds."),
+                              out.problem),
                kBackupTitle);
     return false;
 }
@@ -149,9 +240,11 @@ bool backUpWithProgress(const std::string& why) {
 // The password of the user logged in, asked in a small window; true when it was typed right.
 bool currentUsersPasswordGiven(const std::string& why) {
     ModalWindow window(QStringLiteral("Win_Password"));
-    window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
+    window.setWindowTitle(titleText(kRestoreTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
-    auto* text = new QLabel(qs(why + "\nType your password, " + _CURRENTUSER_ + ":"), &window);
+    auto* text = new QLabel(
+        qs(why + "\n" + translatedWith("Backups", REG_TR_NOOP("Backups", "Type your password, %1:"), _CURRENTUSER_)),
+        &window);
     text->setWordWrap(true);
     // As tall as the whole text needs: what a restore takes out of the register is read before
     // the password is typed, not cut short.
@@ -164,10 +257,10 @@ bool currentUsersPasswordGiven(const std::string& why) {
     box->setObjectName(QStringLiteral("Txt_Pswd"));
     box->setEchoMode(QLineEdit::Password);
     box->setGeometry(15, height + 15, 250, 26);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), &window);
+    auto* ok = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Ok")), &window);
     ok->setObjectName(QStringLiteral("BTN_Ok"));
     ok->setGeometry(width - 170, height + 55, 90, 32);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    auto* cancel = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("BTN_Cancel"));
     cancel->setGeometry(width - 70, height + 55, 90, 32);
     bool given = false;
@@ -187,8 +280,8 @@ bool currentUsersPasswordGiven(const std::string& why) {
 // of the program's own (found by its name, typed into as any window); none when the clerk cancels.
 // Its moment is the one its name carries, else its file's last write.
 std::optional<BackupFile> chooseBackupFile(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("Restore a Backup From"), QDir::homePath(),
-                       QStringLiteral("Register backups (*.Sqlite);;All files (*)"));
+    QFileDialog dialog(parent, backupsText(QT_TRANSLATE_NOOP("Backups", "Restore a Backup From")), QDir::homePath(),
+                       backupsText(QT_TRANSLATE_NOOP("Backups", "Register backups (*.Sqlite);;All files (*)")));
     dialog.setObjectName(QStringLiteral("Dlg_BackupFile"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -209,23 +302,27 @@ std::optional<BackupFile> chooseBackupFile(QWidget* parent) {
 // one, or none.
 std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
     ModalWindow window(QStringLiteral("Win_Restore"));
-    window.setWindowTitle(QString::fromUtf8(kRestoreTitle));
+    window.setWindowTitle(titleText(kRestoreTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Restaura")));
     window.setFixedClientSize(640, 420);
     auto* text = new QLabel(
         backups.empty()
-            ? qs("There is no backup in " + backupFolder().string() +
-                 " yet. Choose Another file… to put back a backup saved elsewhere.")
-            : QStringLiteral("Choose the backup to put back. The register as it is now is backed up first, so nothing "
-                             "is lost."),
+            ? backupsText(QT_TRANSLATE_NOOP("Backups", "There is no backup in %1 yet. Choose Another file… to put back "
+                                                       "a backup saved elsewhere."))
+                  .arg(qs(backupFolder().string()))
+            : backupsText(QT_TRANSLATE_NOOP("Backups", "Choose the backup to put back. The register as it is now is "
+                                                       "backed up first, so nothing is lost.")),
         &window);
     text->setGeometry(15, 10, 610, 40);
     text->setWordWrap(true);
     auto* grid = new QTableWidget(static_cast<int>(backups.size()), 5, &window);
     grid->setObjectName(QStringLiteral("Grid_Backups"));
     grid->setGeometry(15, 55, 610, 300);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Date and time"), QStringLiteral("Associates"),
-                                     QStringLiteral("Activities"), QStringLiteral("Users"), QStringLiteral("Size")});
+    grid->setHorizontalHeaderLabels({backupsText(QT_TRANSLATE_NOOP("Backups", "Date and time")),
+                                     backupsText(QT_TRANSLATE_NOOP("Backups", "Associates")),
+                                     backupsText(QT_TRANSLATE_NOOP("Backups", "Activities")),
+                                     backupsText(QT_TRANSLATE_NOOP("Backups", "Users")),
+                                     backupsText(QT_TRANSLATE_NOOP("Backups", "Size"))});
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -244,15 +341,15 @@ std::optional<BackupFile> chooseBackup(const std::vector<BackupFile>& backups) {
         }
     }
     grid->selectRow(0);
-    auto* restore = new QPushButton(QStringLiteral("Restore"), &window);
+    auto* restore = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Restore")), &window);
     restore->setObjectName(QStringLiteral("BTN_Restore"));
     restore->setIcon(pictureIcon(QStringLiteral("Restaura")));
     restore->setGeometry(405, 370, 110, 36);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    auto* cancel = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("BTN_Cancel"));
     cancel->setIcon(pictureIcon(QStringLiteral("Cancela")));
     cancel->setGeometry(525, 370, 100, 36);
-    auto* other = new QPushButton(QStringLiteral("&Another file…"), &window);
+    auto* other = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "&Another file…")), &window);
     other->setObjectName(QStringLiteral("BTN_OtherFile"));
     other->setGeometry(15, 370, 150, 36);
     std::optional<BackupFile> chosen;
@@ -290,8 +387,9 @@ namespace {
 bool keptOnServer(const char* title) {
     if (!registerOnServer())
         return false;
-    msgInfo("The register is kept on the database server, not in a file on this computer: it is backed up and "
-            "checked there (with pg_dump, by whoever looks after the server).",
+    msgInfo(REG_TR_NOOP("Messages",
+                        "The register is kept on the database server, not in a file on this computer: it "
+                        "is backed up and checked there (with pg_dump, by whoever looks after the server)."),
             title);
     return true;
 }
@@ -303,7 +401,8 @@ namespace {
 // The newest good backup (each checked in full when `thorough`) and what it holds, looked for
 // under a progress window.
 std::optional<BackupFile> lookForGoodBackup(bool thorough, FileCheck& counts) {
-    ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Looking for a backup in good order…"));
+    ProgressWindow progress(titleText(kDamagedTitle),
+                            backupsText(QT_TRANSLATE_NOOP("Backups", "Looking for a backup in good order…")));
     std::optional<BackupFile> good = newestGoodBackup(progress.callback(), thorough);
     if (good)
         counts = countRecords(good->path);
@@ -322,43 +421,56 @@ bool checkRegisterAtStartUp() {
     FileCheck check;
     {
         ProgressWindow progress(
-            QString::fromUtf8(kCheckTitle),
-            crashed ? QStringLiteral("The program did not end properly last time: checking the register…")
-                    : QStringLiteral("Checking the register…"));
+            titleText(kCheckTitle),
+            crashed ? backupsText(QT_TRANSLATE_NOOP(
+                          "Backups", "The program did not end properly last time: checking the register…"))
+                    : backupsText(QT_TRANSLATE_NOOP("Backups", "Checking the register…")));
         check = checkRegisterAtStart(progress.callback());
     }
     if (check.ok())
         return true;
-    const std::string damaged = "The register " + std::string(kRegisterFileName) + " cannot be used:\n" +
-                                check.problem + ".\nIt has not been changed.";
+    const std::string damaged = translatedWith(
+        kMessageContext, REG_TR_NOOP("Messages", "The register %1 cannot be used:\n%2.\nIt has not been changed."),
+        {kRegisterFileName, check.problem});
     FileCheck goodCounts;
     const std::optional<BackupFile> good = lookForGoodBackup(false, goodCounts);
     if (!good) {
-        msgStop(damaged + "\n\nThere is no backup in good order to put back. The program will end.\n"
-                          "Do not delete the register: ask for help to rescue it.",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "%1\n\nThere is no backup in good order to put back. The "
+                                                       "program will end.\nDo not delete the register: ask for help "
+                                                       "to rescue it."),
+                               damaged),
                 kDamagedTitle, check.details);
         return false;
     }
     const bool restore = msgChoose(
-        damaged + "\n\nThe newest backup in good order is of " + stampText(good->stamp) + ":\n" + contents(goodCounts) +
-            ". What was entered after it is not in it.\n"
-            "The damaged register is kept beside it, under a name that says so,\n"
-            "for whoever can rescue what it holds.\n\nPut that backup back, or end the program?",
-        kDamagedTitle, "Restore the backup", "End the program");
+        translatedWith(kMessageContext,
+                       REG_TR_NOOP("Messages", "%1\n\nThe newest backup in good order is of %2:\n%3. What was "
+                                               "entered after it is not in it.\nThe damaged register is kept beside "
+                                               "it, under a name that says so,\nfor whoever can rescue what it "
+                                               "holds.\n\nPut that backup back, or end the program?"),
+                       {damaged, stampText(good->stamp), contents(goodCounts)}),
+        kDamagedTitle, REG_TR_NOOP("Messages", "Restore the backup"), REG_TR_NOOP("Messages", "End the program"));
     if (!restore)
         return false;
     SafetyOutcome out;
     {
-        ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Putting the backup back…"));
+        ProgressWindow progress(titleText(kDamagedTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Putting the backup back…")));
         out = replaceDamagedRegister(good->path, progress.callback());
     }
     if (!out.ok()) {
-        msgStop("The backup could not be put back: " + out.problem +
-                    ".\nThe damaged register has not been changed. The program will end.",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The backup could not be put back: %1.\nThe damaged register "
+                                                       "has not been changed. The program will end."),
+                               out.problem),
                 kDamagedTitle);
         return false;
     }
-    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it." +
+    msgInfo(translatedWith(kMessageContext,
+                           REG_TR_NOOP("Messages", "The backup of %1 was put back. The damaged register is kept "
+                                                   "beside it."),
+                           stampText(good->stamp)) +
                 backupsUsersNote(),
             kDamagedTitle);
     return true;
@@ -379,40 +491,52 @@ QTimer* gCheckTimer = nullptr;
 // The newest backup that passes the full check offered in place of the damaged register, which is
 // closed, set aside and replaced (replaceDamagedRegister) when the clerk agrees.
 void offerBackupForDamage() {
-    const std::string damaged = "The register " + std::string(kRegisterFileName) + " is damaged:\n" + gDamage +
-                                ".\nNothing more is written to it in this session.";
+    const std::string damaged = translatedWith(
+        kMessageContext,
+        REG_TR_NOOP("Messages", "The register %1 is damaged:\n%2.\nNothing more is written to it in this session."),
+        {kRegisterFileName, gDamage});
     FileCheck goodCounts;
     const std::optional<BackupFile> good = lookForGoodBackup(true, goodCounts);
     if (!good) {
-        msgStop(damaged + "\n\nThere is no backup in good order to put back.\n"
-                          "Do not delete the register: ask for help to rescue it.",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "%1\n\nThere is no backup in good order to put back.\nDo not "
+                                                       "delete the register: ask for help to rescue it."),
+                               damaged),
                 kDamagedTitle, gDamageDetails);
         return;
     }
-    const bool restore = msgChoose(damaged + "\n\nThe newest backup in good order is of " + stampText(good->stamp) +
-                                       ":\n" + contents(goodCounts) +
-                                       ". What was entered after it is not in it.\n"
-                                       "The damaged register is kept beside it, under a name that says so,\n"
-                                       "for whoever can rescue what it holds.\n\nPut that backup back now?",
-                                   kDamagedTitle, "Restore the backup", "Not now");
+    const bool restore = msgChoose(
+        translatedWith(kMessageContext,
+                       REG_TR_NOOP("Messages", "%1\n\nThe newest backup in good order is of %2:\n%3. What was "
+                                               "entered after it is not in it.\nThe damaged register is kept beside "
+                                               "it, under a name that says so,\nfor whoever can rescue what it "
+                                               "holds.\n\nPut that backup back now?"),
+                       {damaged, stampText(good->stamp), contents(goodCounts)}),
+        kDamagedTitle, REG_TR_NOOP("Messages", "Restore the backup"), REG_TR_NOOP("Messages", "Not now"));
     if (!restore)
         return;
     resetMyDatabaseForTests(); // the register closed, so that it can be set aside
     SafetyOutcome out;
     {
-        ProgressWindow progress(QString::fromUtf8(kDamagedTitle), QStringLiteral("Putting the backup back…"));
+        ProgressWindow progress(titleText(kDamagedTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Putting the backup back…")));
         out = replaceDamagedRegister(good->path, progress.callback());
     }
     if (!MYDATABASE() || !out.ok()) {
-        msgStop("The backup could not be put back: " + out.problem +
-                    ".\nThe damaged register has not been changed. End the program and ask for help.",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The backup could not be put back: %1.\nThe damaged register "
+                                                       "has not been changed. End the program and ask for help."),
+                               out.problem),
                 kDamagedTitle);
         return;
     }
     gDamage.clear();
     gDamageDetails.clear();
     gKeepMark = false;
-    msgInfo("The backup of " + stampText(good->stamp) + " was put back. The damaged register is kept beside it." +
+    msgInfo(translatedWith(kMessageContext,
+                           REG_TR_NOOP("Messages", "The backup of %1 was put back. The damaged register is kept "
+                                                   "beside it."),
+                           stampText(good->stamp)) +
                 backupsUsersNote(),
             kDamagedTitle);
 }
@@ -440,8 +564,11 @@ void followBackgroundCheck() {
         // A register restored meanwhile is another register: its check was of what is gone.
         if (!result->ok() && d && d->oDb_ && d->oDb_->serial() == gCheckedConnection) {
             // The check's own words ("it is damaged") would only repeat the sentence they go into.
-            gDamage = result->problem == "it is damaged" ? "the check made at every start found damage in it"
-                                                         : result->problem;
+            gDamage =
+                result->problem == kit().translate(kBackupsContext, "it is damaged")
+                    ? kit().translate(kBackupsContext, REG_TR_NOOP("Backups", "the check made at every start found "
+                                                                              "damage in it"))
+                    : result->problem;
             gDamageDetails = result->details;
             gKeepMark = true;
             gOfferDue = true;
@@ -455,10 +582,12 @@ void followBackgroundCheck() {
     const bool free = mainWindowFree();
     gInsideOffer = true;
     if (!gDamageTold && !free)
-        msgStop("The register " + std::string(kRegisterFileName) + " is damaged: " + gDamage +
-                    ".\nNothing more is written to it, so that nothing you enter is lost in it. What you "
-                    "typed stays on the screen.\nClose the open windows: the program then offers to put back "
-                    "the newest backup in good order.",
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The register %1 is damaged: %2.\nNothing more is written to "
+                                                       "it, so that nothing you enter is lost in it. What you typed "
+                                                       "stays on the screen.\nClose the open windows: the program then "
+                                                       "offers to put back the newest backup in good order."),
+                               {kRegisterFileName, gDamage}),
                 kDamagedTitle, gDamageDetails);
     gDamageTold = true;
     if (free && gOfferDue) {
@@ -491,7 +620,8 @@ void checkRegisterInBackground() {
             gOfferDue = true;
             gDamageTold = true;
             if (gDamage.empty())
-                gDamage = "it was found damaged while the program was using it";
+                gDamage = kit().translate(
+                    kBackupsContext, REG_TR_NOOP("Backups", "it was found damaged while the program was using it"));
             gCheckTimer->start(100);
         });
     }
@@ -504,7 +634,8 @@ void startSession() {
     gStarted = true;
     markSessionOpen();
     if (dailyBackupDue())
-        backUpWithProgress(" (the first backup of the day)");
+        backUpWithProgress(
+            backupsText(QT_TRANSLATE_NOOP("Backups", "Backing up the register (the first backup of the day)…")));
 }
 
 void endSession() {
@@ -514,34 +645,38 @@ void endSession() {
     // A register found damaged is not backed up: its copy could pass the quick check of the
     // backups and be offered later as a good one.
     if (sessionWrote() && !gKeepMark)
-        backUpWithProgress("");
+        backUpWithProgress(backupsText(QT_TRANSLATE_NOOP("Backups", "Backing up the register…")));
     if (!gKeepMark)
         markSessionClosed();
 }
 
 void backUpNow() {
     DSQLite* d = MYDATABASE();
-    if (!d || keptOnServer("Back Up the Register"))
+    if (!d || keptOnServer(REG_TR_NOOP("Messages", "Back Up the Register")))
         return;
     const std::string name = backupName(stampOf(backupNow()));
-    const QString target =
-        QFileDialog::getSaveFileName(activeWindowForMessages(), QStringLiteral("Back Up the Register To"),
-                                     QDir::home().filePath(qs(name)), QStringLiteral("Register backups (*.Sqlite)"),
-                                     nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    const QString target = QFileDialog::getSaveFileName(
+        activeWindowForMessages(), backupsText(QT_TRANSLATE_NOOP("Backups", "Back Up the Register To")),
+        QDir::home().filePath(qs(name)), backupsText(QT_TRANSLATE_NOOP("Backups", "Register backups (*.Sqlite)")),
+        nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (target.isEmpty())
         return;
     SafetyOutcome out;
     {
-        ProgressWindow progress(QString::fromUtf8(kBackupTitle), QStringLiteral("Backing up the register…"));
+        ProgressWindow progress(titleText(kBackupTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Backing up the register…")));
         out = backupDatabase(d->oDb_.get(), ss(target), progress.callback());
     }
     if (!out.ok()) {
-        msgWarning("The register could not be backed up to " + ss(target) + ": " + out.problem +
-                       ".\nChoose another place or name, and try again.",
+        msgWarning(translatedWith(kMessageContext,
+                                  REG_TR_NOOP("Messages", "The register could not be backed up to %1: %2.\nChoose "
+                                                          "another place or name, and try again."),
+                                  {ss(target), out.problem}),
                    kBackupTitle);
         return;
     }
-    msgInfo("The register was backed up to " + ss(target) + " (" + contents(countRecords(ss(target))) + ").",
+    msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The register was backed up to %1 (%2)."),
+                           {ss(target), contents(countRecords(ss(target)))}),
             kBackupTitle);
 }
 
@@ -553,40 +688,58 @@ void restoreBackup() {
         return;
     FileCheck check;
     {
-        ProgressWindow progress(QString::fromUtf8(kRestoreTitle), QStringLiteral("Checking the backup…"));
+        ProgressWindow progress(titleText(kRestoreTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Checking the backup…")));
         check = checkRegisterFile(chosen->path, true, progress.callback());
     }
     if (!check.ok()) {
-        msgStop("The backup of " + stampText(chosen->stamp) + " cannot be put back: " + check.problem +
-                    ".\nNothing was changed.",
-                kRestoreTitle);
+        msgStop(
+            translatedWith(kMessageContext,
+                           REG_TR_NOOP("Messages", "The backup of %1 cannot be put back: %2.\nNothing was changed."),
+                           {stampText(chosen->stamp), check.problem}),
+            kRestoreTitle);
         return;
     }
     ChangesSinceBackup changes;
     {
-        ProgressWindow progress(QString::fromUtf8(kRestoreTitle),
-                                QStringLiteral("Comparing the register with the backup…"));
+        ProgressWindow progress(titleText(kRestoreTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Comparing the register with the backup…")));
         changes = changesSinceBackup(chosen->path);
     }
-    if (!currentUsersPasswordGiven("The register will be replaced by the backup of " + stampText(chosen->stamp) + " (" +
-                                   contents(check) + ").\n" + whatARestoreTakesOut(changes) +
-                                   "\nThe register as it is now is first kept as a backup in " +
-                                   backupFolder().string() + ", where this list shows it.")) {
-        msgStop("The password was not given right. Nothing was changed.", kRestoreTitle);
+    if (!currentUsersPasswordGiven(
+            translatedWith("Backups", REG_TR_NOOP("Backups", "The register will be replaced by the backup of %1 (%2)."),
+                           {stampText(chosen->stamp), contents(check)}) +
+            "\n" + whatARestoreTakesOut(changes) + "\n" +
+            translatedWith("Backups",
+                           REG_TR_NOOP("Backups", "The register as it is now is first kept as a backup in %1, where "
+                                                  "this list shows it."),
+                           backupFolder().string()))) {
+        msgStop(REG_TR_NOOP("Messages", "The password was not given right. Nothing was changed."), kRestoreTitle);
         return;
     }
     SafetyOutcome out;
     {
-        ProgressWindow progress(QString::fromUtf8(kRestoreTitle), QStringLiteral("Putting the backup back…"));
+        ProgressWindow progress(titleText(kRestoreTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Putting the backup back…")));
         out = restoreRegister(chosen->path, progress.callback());
     }
     if (!out.ok()) {
-        msgStop("The backup could not be put back: " + out.problem + ".\nNothing was changed.", kRestoreTitle);
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The backup could not be put back: %1.\nNothing was changed."),
+                               out.problem),
+                kRestoreTitle);
         return;
     }
     const std::vector<BackupFile> now = listBackups(backupFolder());
-    msgInfo("The backup of " + stampText(chosen->stamp) + " was put back.\nThe register as it was before is kept as " +
-                "the backup of " + (now.empty() ? std::string("now") : stampText(now.front().stamp)) + ".",
+    msgInfo(now.empty()
+                ? translatedWith(kMessageContext,
+                                 REG_TR_NOOP("Messages", "The backup of %1 was put back.\nThe register as it was "
+                                                         "before is kept as the backup of now."),
+                                 stampText(chosen->stamp))
+                : translatedWith(kMessageContext,
+                                 REG_TR_NOOP("Messages", "The backup of %1 was put back.\nThe register as it was "
+                                                         "before is kept as the backup of %2."),
+                                 {stampText(chosen->stamp), stampText(now.front().stamp)}),
             kRestoreTitle);
 }
 
@@ -595,37 +748,42 @@ void checkRegisterNow() {
         return;
     FileCheck check;
     {
-        ProgressWindow progress(QString::fromUtf8(kCheckTitle), QStringLiteral("Checking the register…"));
+        ProgressWindow progress(titleText(kCheckTitle),
+                                backupsText(QT_TRANSLATE_NOOP("Backups", "Checking the register…")));
         check = checkRegisterFile(registerFile(), true, progress.callback());
     }
     if (check.ok()) {
-        msgInfo("The register is in good order: " + contents(check) + "." +
+        msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The register is in good order: %1."),
+                               contents(check)) +
                     (check.foreign.empty() ? std::string() : "\n\n" + foreignObjectsMessage(check.foreign)),
                 kCheckTitle);
         return;
     }
     gKeepMark = true;
     noteDamageFound();
-    msgStop("The register cannot be used safely: " + check.problem +
-                ".\nDo not enter anything more. End the program and start it again:\n"
-                "it will offer to put back the newest backup in good order.",
+    msgStop(translatedWith(kMessageContext,
+                           REG_TR_NOOP("Messages", "The register cannot be used safely: %1.\nDo not enter anything "
+                                                   "more. End the program and start it again:\nit will offer to put "
+                                                   "back the newest backup in good order."),
+                           check.problem),
             kCheckTitle, check.details);
 }
 
 void moveToServer() {
-    const char* const title = "Move the Register to a Database Server";
+    const char* const title = REG_TR_NOOP("Messages", "Move the Register to a Database Server");
     DSQLite* d = MYDATABASE();
     if (!d)
         return;
     if (registerOnServer()) {
-        msgInfo("The register is already kept on a database server.", title);
+        msgInfo(REG_TR_NOOP("Messages", "The register is already kept on a database server."), title);
         return;
     }
     bool ok = false;
     const QString typed = QInputDialog::getText(
-        activeWindowForMessages(), QString::fromUtf8(title),
-        QStringLiteral("The database on the server to copy the register into (it must hold no register yet):\n"
-                       "a postgresql:// address, or the name of a service of the service file."),
+        activeWindowForMessages(), titleText(title),
+        QCoreApplication::translate("Server", "The database on the server to copy the register into (it must hold no "
+                                              "register yet):\na postgresql:// address, or the name of a service of "
+                                              "the service file."),
         QLineEdit::Normal, QStringLiteral("postgresql://"), &ok);
     if (!ok)
         return;
@@ -633,11 +791,15 @@ void moveToServer() {
     const std::string target(trimView(entered));
     const ServerTarget server = parseServerTarget(target);
     if (!server.readable) {
-        msgStop("\"" + target + "\" names no database server the program can read.", title);
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "\"%1\" names no database server the program can read."),
+                               target),
+                title);
         return;
     }
     if (server.namesPassword) {
-        msgStop("Leave the password out of the address: it is asked for, or read from the password file (~/.pgpass).",
+        msgStop(REG_TR_NOOP("Messages", "Leave the password out of the address: it is asked for, or read from the "
+                                        "password file (~/.pgpass)."),
                 title);
         return;
     }
@@ -646,25 +808,30 @@ void moveToServer() {
         return;
     MoveResult result;
     {
-        ProgressWindow progress(QString::fromUtf8(title), QStringLiteral("Copying the register to the server…"));
+        ProgressWindow progress(titleText(title),
+                                QCoreApplication::translate("Server", "Copying the register to the server…"));
         result = moveRegister(d->oDb_.get(), db.get(), progress.callback());
     }
     if (!result.ok) {
         msgStop(result.message + "\n\n" + moveSummary(result), title);
         return;
     }
-    if (!msgYesNo("The register was copied to the server, and the counts agree:\n\n" + moveSummary(result) +
-                      "\nKeep the register on the server from the next start of the program on? (The file stays "
-                      "where it is, as it was.)",
+    if (!msgYesNo(translatedWith(kMessageContext,
+                                 REG_TR_NOOP("Messages", "The register was copied to the server, and the counts "
+                                                         "agree:\n\n%1\nKeep the register on the server from the "
+                                                         "next start of the program on? (The file stays where it is, "
+                                                         "as it was.)"),
+                                 moveSummary(result)),
                   title))
         return;
     ProgramSettings settings = readSettings(settingsFile());
     settings.registerTarget = {RegisterTarget::Server, target, "", server};
     if (const std::string why = writeSettings(settingsFile(), settings); !why.empty())
-        msgStop("The setting could not be saved: " + why, title);
+        msgStop(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The setting could not be saved: %1"), why),
+                title);
     else
-        msgInfo("From the next start on, the program opens the register on the server. Every user of this "
-                "workstation then logs in with the users moved there.",
+        msgInfo(REG_TR_NOOP("Messages", "From the next start on, the program opens the register on the server. Every "
+                                        "user of this workstation then logs in with the users moved there."),
                 title);
 }
 
