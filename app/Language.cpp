@@ -19,6 +19,11 @@ bool installLanguage(const std::string& language) {
     assert(QCoreApplication::instance());
     if (language != kPortuguese)
         return true;
+    setSpokenLanguage(kPortuguese);
+    // Qt's own widgets and every QLocale-formatted name (months, weekdays) follow the program's
+    // language; English keeps the C locale it always had. Dates stay dd/mm/yyyy either way: the
+    // program writes and reads them itself, never through the locale.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Parented to the application, so that they last as long as it does.
     auto* program = new QTranslator(QCoreApplication::instance());
     auto* qt = new QTranslator(QCoreApplication::instance());

@@ -12,10 +12,11 @@ std::string systemLocaleName();
 
 // Installs the translators of `language` (kPortuguese or kEnglish) into the running application:
 // for Portuguese the program's own translation, embedded at build time, and Qt's catalogue for its
-// dialogs (qtbase_pt_BR.qm from Qt's translations folder); for English none, the program's texts
-// being the English ones. Assumes a QCoreApplication exists; the translators live until the
-// process ends. Gives false when a translation could not be loaded (the program then shows the
-// English text where it is missing), true otherwise.
+// dialogs (qtbase_pt_BR.qm from Qt's translations folder), Qt's default locale becomes pt_BR and
+// spokenLanguage() says so; for English none, the program's texts being the English ones. Assumes
+// a QCoreApplication exists; the translators live until the process ends. Gives false when a
+// translation could not be loaded (the program then shows the English text where it is missing),
+// true otherwise.
 bool installLanguage(const std::string& language);
 
 } // namespace reg

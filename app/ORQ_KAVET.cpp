@@ -91,6 +91,14 @@ private:
     QLabel* text_ = nullptr;
 };
 
+// A caption longer in the language shown than its button widens the button; the English captions
+// all fit their 96 pixels, so the English toolbars keep their size.
+void fitCaption(QToolButton* b) {
+    const int needed = QFontMetrics(b->font()).horizontalAdvance(b->text()) + 8;
+    if (needed > b->width())
+        b->setFixedWidth(needed);
+}
+
 // The picture stretched over the box, with the pixels of its top-left colour left out so that
 // the button-face colour shows through them.
 QPixmap wallpaperPixmap(const QSize& box, const QColor& behind) {
@@ -210,6 +218,7 @@ void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureN
     b->setText(translated(caption));
     b->setToolTip(translated(tip));
     b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
+    fitCaption(b);
 }
 
 void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption,
@@ -218,6 +227,7 @@ void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* pict
     b->setText(translated(caption));
     b->setToolTip(translated(tip));
     b->setFont(QFont(QStringLiteral("Arial"), 9));
+    fitCaption(b);
     auto* menu = new QMenu(b);
     menu->setObjectName(QString::fromLatin1(menuName));
     menu->setFont(QFont(QStringLiteral("Verdana"), 10));
@@ -293,6 +303,15 @@ bool screenTooSmall(int width, int height) {
     return width < 1024 && height < 768;
 }
 
+void tellAlreadyRunning() {
+    msgStop(REG_TR_NOOP("Messages", "Program Already Running"));
+}
+
+void tellScreenTooSmall() {
+    msgWarning(REG_TR_NOOP("Messages", "The Minimum screen resolution should be 1024x768, press ENTER"),
+               REG_TR_NOOP("Messages", "Attention"));
+}
+
 namespace {
 // The idle lock of the running program, for the settings window to set its minutes.
 IdleLock* gIdleLock = nullptr;
@@ -331,11 +350,11 @@ int MAIN() {
 
     if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) ||
         !acquireSingleCopyLock(registerFile().string())) {
-        msgStop("Program Already Running");
+        tellAlreadyRunning();
         return 0;
     }
     if (screenTooSmall(screen.width(), screen.height())) {
-        msgWarning("The Minimum screen resolution should be 1024x768, press ENTER", "Attention");
+        tellScreenTooSmall();
         return 0;
     }
 

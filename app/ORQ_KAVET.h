@@ -79,6 +79,11 @@ bool acquireSingleCopyLock(const std::string& path);
 // True for a screen smaller than 1024 × 768 in both directions.
 bool screenTooSmall(int width, int height);
 
+// The two reasons the start-up ends before its first window, told to the user: another copy of
+// the program is running, or the screen is smaller than screenTooSmall allows.
+void tellAlreadyRunning();
+void tellScreenTooSmall();
+
 // The whole start-up; returns the process's exit code.
 int MAIN();
 

@@ -8,6 +8,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
 #include <QLabel>
@@ -108,7 +109,7 @@ LinkOpener setLinkOpener(LinkOpener opener) {
 AboutWindow::AboutWindow() {
     window_ = new ModalWindow(QStringLiteral("Frm_About"));
     ModalWindow* w = window_;
-    w->setWindowTitle(QStringLiteral("About the Program"));
+    w->setWindowTitle(QCoreApplication::translate("About", "About the Program"));
     w->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
     w->setCloseBox(true);
     w->setFixedClientSize(506, 450);
@@ -131,7 +132,7 @@ AboutWindow::AboutWindow() {
     QFont underlined = link->font();
     underlined.setUnderline(true);
     link->setFont(underlined);
-    link->setToolTip(QStringLiteral("Click here to visit our website"));
+    link->setToolTip(QCoreApplication::translate("About", "Click here to visit our website"));
 
     imgA_ = image(w, "IMG_A", {410, 350, 100, 66});
     showFrame();

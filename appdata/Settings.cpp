@@ -1,9 +1,11 @@
 #include "appdata/Settings.h"
 
 #include "appdata/Backups.h"
+#include "core/Kit.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,6 +23,13 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
+}
+
+// Why the file could not be written, in words for the user; the system's own reason stays as it
+// gives it.
+std::string notWritten(const std::filesystem::path& file, const std::string& reason) {
+    return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The settings could not be written to %1: %2."),
+                          {file.string(), reason});
 }
 
 bool wholeNumber(std::string_view s, int& out) {
@@ -83,16 +92,29 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
         if (!out) {
             std::error_code ignored;
             std::filesystem::remove(part, ignored);
-            return "The settings could not be written to " + file.string() + ": " + std::strerror(errno) + ".";
+            return notWritten(file, std::strerror(errno));
         }
     }
     std::error_code ec;
     std::filesystem::rename(part, file, ec);
     if (ec) {
         std::filesystem::remove(part, ec);
-        return "The settings could not be written to " + file.string() + ": " + ec.message() + ".";
+        return notWritten(file, ec.message());
     }
     return "";
+}
+
+namespace {
+std::string gSpokenLanguage = kEnglish;
+} // namespace
+
+const std::string& spokenLanguage() {
+    return gSpokenLanguage;
+}
+
+void setSpokenLanguage(const std::string& language) {
+    assert(knownLanguage(language));
+    gSpokenLanguage = language;
 }
 
 bool knownLanguage(const std::string& name) {

@@ -41,6 +41,11 @@ bool knownLanguage(const std::string& name);
 std::string chooseLanguage(const std::string& commandLine, const std::string& settings,
                            const std::string& systemLocale);
 
+// The language the program speaks in this run: kEnglish until the start-up installs Portuguese
+// (setSpokenLanguage), whatever the settings file says for the next start.
+const std::string& spokenLanguage();
+void setSpokenLanguage(const std::string& language);
+
 // The settings file beside the register in the current folder.
 std::filesystem::path settingsFile();
 

@@ -3,6 +3,7 @@
 #include "kit/ModalWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace reg {
@@ -21,8 +22,8 @@ bool ProgressWindow::update(double done) {
     if (cancelled_ || now < kShowAfterMs || now - paintedAt_ < 50)
         return !cancelled_;
     if (!dialog_) {
-        dialog_ = new QProgressDialog(text_, cancellable_ ? QStringLiteral("Cancel") : QString(), 0, 1000,
-                                      activeWindowForMessages());
+        dialog_ = new QProgressDialog(text_, cancellable_ ? QCoreApplication::translate("Kit", "Cancel") : QString(), 0,
+                                      1000, activeWindowForMessages());
         dialog_->setObjectName(QStringLiteral("Win_Progress"));
         dialog_->setWindowTitle(title_);
         dialog_->setAutoReset(false);

@@ -7,6 +7,7 @@
 #include "util/Rotinas.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -177,12 +178,13 @@ QValidator::State TextValidator::validate(QString& input, int& pos) const {
     if (cleaned || cut) {
         QString note;
         if (cleaned)
-            note =
-                QStringLiteral("Line breaks and invisible characters in the text were replaced by blanks or left out.");
+            note = QCoreApplication::translate(
+                "Kit", "Line breaks and invisible characters in the text were replaced by blanks or left out.");
         if (cut) {
             if (!note.isEmpty())
                 note += u'\n';
-            note += QStringLiteral("This field holds at most %1 characters: the rest of the text was left out.")
+            note += QCoreApplication::translate(
+                        "Kit", "This field holds at most %1 characters: the rest of the text was left out.")
                         .arg(nMaxChars_);
         }
         noteAtBox(qobject_cast<QWidget*>(parent()), note);
@@ -306,7 +308,8 @@ Date DateBox::date() const {
 
 QString DateBox::entryError() const {
     return readDateEntry(ss(editor_->displayText())).kind == DateEntry::Kind::Invalid
-               ? QStringLiteral("It is not a valid date: type it as day/month/year, for example 15/11/1950.")
+               ? QCoreApplication::translate(
+                     "Kit", "It is not a valid date: type it as day/month/year, for example 15/11/1950.")
                : QString();
 }
 

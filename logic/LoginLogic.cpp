@@ -16,8 +16,8 @@ namespace {
 const char* const kLogin = "frm_Login";
 const char* const kBlock = "Frm_Block";
 const char* const kUsers = "User";
-const char* const kNoMatch = "Login name and password do not match";
-const char* const kBadPassword = "The password is not valid";
+const char* const kNoMatch = REG_TR_NOOP("Messages", "Login name and password do not match");
+const char* const kBadPassword = REG_TR_NOOP("Messages", "The password is not valid");
 
 std::string textOf(const Value& v) {
     return v.isText() ? v.text() : std::string();
@@ -72,7 +72,8 @@ bool loginGate(const std::function<void()>& registerUser, const std::function<vo
     if (!users)
         return false; // a file that cannot be read is no place to register anyone
     if (*users == 0) {
-        if (msgYesNo("No registered users!\nWant to Register user name and password?", "Attention"))
+        if (msgYesNo(REG_TR_NOOP("Messages", "No registered users!\nWant to Register user name and password?"),
+                     REG_TR_NOOP("Messages", "Attention")))
             registerUser();
         users = MYDB_COUNT(kUsers);
         if (!users || *users == 0)
@@ -88,13 +89,13 @@ void CONFIRM_LOGIN() {
     const char* message = nullptr;
     std::optional<std::string> user;
     if (isBlankText(name))
-        message = "This name is not valid";
+        message = REG_TR_NOOP("Messages", "This name is not valid");
     else if (isBlankText(password))
         message = kBadPassword;
     else if (!(user = userOpenedBy(name, password, false)))
         message = kNoMatch;
     if (message) {
-        msgStop(message, "Attention");
+        msgStop(message, REG_TR_NOOP("Messages", "Attention"));
         return;
     }
     // The row's own key, so that the lock asks for the password of the very row that let us in.
@@ -118,7 +119,7 @@ void UNBLOCK() {
         kit().releaseWindow(kBlock);
         return;
     }
-    msgStop(message, "Attention");
+    msgStop(message, REG_TR_NOOP("Messages", "Attention"));
     kit().setFocus(kBlock, "Txt_Pswd");
 }
 

@@ -103,7 +103,9 @@ AccessWindow::AccessWindow(const char* name, int width, int height) {
     window_->setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
     window_->setCloseBox(false);
     window_->setFixedClientSize(width, height);
-    auto refuse = [] { msgStop("Alt+F4 - Not Allowed", "Attention"); };
+    auto refuse = [] {
+        msgStop(REG_TR_NOOP("Messages", "Alt+F4 - Not Allowed"), REG_TR_NOOP("Messages", "Attention"));
+    };
     window_->addHotKey(QKeySequence(Qt::ALT | Qt::Key_F4), refuse);
     window_->setCloseGuard([refuse] {
         refuse();
@@ -157,10 +159,10 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
     const QString black = QStringLiteral("background-color: %1;").arg(rgb(0, 0, 0));
 
     image(w, "IMG_BLOQUEIO", {0, 0, 128, 128}, "Bloqueado", black);
-    label(w, "LBL_BLOQUEADO", {120, 40, 250, 50}, QStringLiteral("Blocked"),
+    label(w, "LBL_BLOQUEADO", {120, 40, 250, 50}, translated(QT_TRANSLATE_NOOP("Login", "Blocked")),
           QStringLiteral("color: %1; %2").arg(rgb(255, 0, 0), black))
         ->setFont(verdana(26));
-    label(w, "LBL_INFO", {80, 150, 350, 24}, QStringLiteral("Enter your password to unlock"),
+    label(w, "LBL_INFO", {80, 150, 350, 24}, translated(QT_TRANSLATE_NOOP("Login", "Enter your password to unlock")),
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
@@ -170,7 +172,8 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
     warnOfCapsLock(password, caps);
     // A refused password gives the focus back to its box, which keeps it there.
     setEnterAction(password, UNBLOCK);
-    QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02", "Unblock the program", UNBLOCK);
+    QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02",
+                                  QT_TRANSLATE_NOOP("Login", "Unblock the program"), UNBLOCK);
     setTabChain({password, ok});
 }
 

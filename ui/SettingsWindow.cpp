@@ -8,13 +8,25 @@
 #include "kit/Toolbars.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace reg {
 
 namespace {
+
+// The window's texts are translated under this context (lupdate reads it as a literal at each
+// place a text is marked).
+const char* const kContext = "Settings";
+
+QString translated(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
 
 QLabel* caption(const QString& text, QWidget* parent, int y) {
     auto* label = new QLabel(text, parent);
@@ -24,23 +36,43 @@ QLabel* caption(const QString& text, QWidget* parent, int y) {
     return label;
 }
 
+QLabel* note(const QString& text, const char* name, QWidget* parent, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setGeometry(20, y, 520, 40);
+    return label;
+}
+
+// The languages offered, each named in itself so that a clerk who cannot read the one shown finds
+// their own; the names are never translated.
+struct LanguageChoice {
+    const char* code;
+    const char* name;
+};
+constexpr LanguageChoice kLanguages[] = {{kPortuguese, "Português (Brasil)"}, {kEnglish, "English"}};
+
 } // namespace
 
 std::optional<ProgramSettings> openSettings(QSize largest) {
     const ProgramSettings stored = readSettings(settingsFile());
     ModalWindow window(QStringLiteral("Win_Settings"));
-    window.setWindowTitle(QStringLiteral("Settings"));
+    window.setWindowTitle(translated(QT_TRANSLATE_NOOP("Settings", "Settings")));
     window.setWindowIcon(pictureIcon(QStringLiteral("Ajustes")));
-    window.setFixedClientSize(560, 210);
+    // The language's part lies below the first three rows, which keep their places.
+    window.setFixedClientSize(560, 300);
 
-    caption(QStringLiteral("Minutes without use before the program locks itself (0: never):"), &window, 20);
+    caption(
+        translated(QT_TRANSLATE_NOOP("Settings", "Minutes without use before the program locks itself (0: never):")),
+        &window, 20);
     auto* minutes = new QSpinBox(&window);
     minutes->setObjectName(QStringLiteral("Spn_IdleLock"));
     minutes->setRange(0, kMaxIdleMinutes);
     minutes->setValue(stored.idleLockMinutes);
     minutes->setGeometry(430, 20, 110, 26);
 
-    caption(QStringLiteral("Size of the text and windows:"), &window, 60);
+    caption(translated(QT_TRANSLATE_NOOP("Settings", "Size of the text and windows:")), &window, 60);
     auto* size = new QComboBox(&window);
     size->setObjectName(QStringLiteral("Cmb_Size"));
     const QSize desktop = desktopSize();
@@ -53,20 +85,43 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
     }
     size->setGeometry(430, 60, 110, 26);
 
-    auto* note = new QLabel(QStringLiteral("A new size shows the next time the program starts. Sizes too large for "
-                                           "this screen are not offered."),
-                            &window);
-    note->setObjectName(QStringLiteral("Lbl_SizeNote"));
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
-    note->setGeometry(20, 96, 520, 40);
+    note(translated(QT_TRANSLATE_NOOP("Settings", "A new size shows the next time the program starts. Sizes too "
+                                                  "large for this screen are not offered.")),
+         "Lbl_SizeNote", &window, 96);
 
-    auto* save = new QPushButton(pictureIcon(QStringLiteral("Grava")), QStringLiteral("Save"), &window);
+    auto* save = new QPushButton(pictureIcon(QStringLiteral("Grava")),
+                                 translated(QT_TRANSLATE_NOOP("Settings", "Save")), &window);
     save->setObjectName(QStringLiteral("Btn_Save"));
     save->setGeometry(330, 150, 100, 36);
-    auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")), QStringLiteral("Cancel"), &window);
+    auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")),
+                                   translated(QT_TRANSLATE_NOOP("Settings", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("Btn_Close"));
     cancel->setGeometry(440, 150, 100, 36);
+
+    auto* line = new QFrame(&window);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(20, 200, 520, 2);
+    QLabel* languageCaption =
+        caption(translated(QT_TRANSLATE_NOOP("Settings", "&Language of the program:")), &window, 214);
+    languageCaption->setTextFormat(Qt::AutoText); // a plain-text label shows its & as it is
+    languageCaption->setObjectName(QStringLiteral("Lbl_Language"));
+    auto* language = new QComboBox(&window);
+    language->setObjectName(QStringLiteral("Cmb_Language"));
+    // What the file says, else the language spoken now (chosen by the system's locale or the
+    // command line).
+    const std::string shown = stored.language.empty() ? spokenLanguage() : stored.language;
+    for (const LanguageChoice& l : kLanguages) {
+        language->addItem(QString::fromUtf8(l.name), QString::fromLatin1(l.code));
+        if (shown == l.code)
+            language->setCurrentIndex(language->count() - 1);
+    }
+    // As wide as its longest name, its right edge with the boxes above.
+    const int languageWidth = std::max(110, language->sizeHint().width());
+    language->setGeometry(540 - languageWidth, 214, languageWidth, 26);
+    languageCaption->setBuddy(language);
+    note(translated(QT_TRANSLATE_NOOP("Settings", "A new language shows the next time the program starts.")),
+         "Lbl_LanguageNote", &window, 248);
 
     std::optional<ProgramSettings> saved;
     QObject::connect(save, &QPushButton::clicked, &window, [&] {
@@ -74,15 +129,22 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
         ProgramSettings chosen = stored;
         chosen.idleLockMinutes = minutes->value();
         chosen.interfaceSize = size->currentData().toInt();
+        // The language the system chose is written only once someone chooses another: until
+        // then the system's locale keeps deciding at each start.
+        const std::string picked = ss(language->currentData().toString());
+        if (!stored.language.empty() || picked != spokenLanguage())
+            chosen.language = picked;
         if (const std::string why = writeSettings(settingsFile(), chosen); !why.empty()) {
-            msgStop(why, "Settings");
+            msgStop(why, REG_TR_NOOP("Messages", "Settings"));
             return;
         }
         saved = chosen;
         window.release();
     });
     window.setCancelButton(cancel);
-    setTabChain({minutes, size, save, cancel});
+    // The language comes after the buttons, as it lies below them: Tab from the size still
+    // reaches Save at once.
+    setTabChain({minutes, size, save, cancel, language});
     minutes->selectAll();
     window.run();
     return saved;
