@@ -1,7 +1,9 @@
-// The reports' queries and counts, and their printable tables.
+// The reports' queries and counts, and their printable tables, whose words are put in the program's
+// language as the tables are made (the results themselves keep the English names).
 #include "logic/Reports.h"
 
 #include "appdata/MyDatabase.h"
+#include "core/Kit.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 
@@ -25,15 +27,23 @@ const std::string kBirth = "Birth";
 const std::string kActive = "Active";
 const std::string kRegDate = "Reg_Date";
 
+// The reports' own words are translated under this context; the dictionary's under theirs.
+constexpr const char* kReportsContext = "Reports";
+
+std::string shownText(const std::string& text) {
+    return kit().translate(kReportsContext, text);
+}
+
 const FieldDesc& field(const std::string& name) {
     const FieldDesc* f = MYDB_TABFIELD(kTable, name);
     assert(f && "the reports' fields are in the schema");
     return *f;
 }
 
+// A field's caption as the record form shows it, in the program's language.
 std::string caption(const std::string& name) {
     const FieldDesc& f = field(name);
-    return f.cLabel.empty() ? f.cName : f.cLabel;
+    return f.cLabel.empty() ? f.cName : dictionaryText(f.cLabel);
 }
 
 // Counts as the browse writes numbers ("1.234").
@@ -91,9 +101,16 @@ std::size_t bandOf(Date birth, Date day) {
 } // namespace
 
 std::string monthName(int month) {
-    static const char* const kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const kNames[] = {
+        REG_TR_NOOP("Reports", "January"), REG_TR_NOOP("Reports", "February"), REG_TR_NOOP("Reports", "March"),
+        REG_TR_NOOP("Reports", "April"),   REG_TR_NOOP("Reports", "May"),      REG_TR_NOOP("Reports", "June"),
+        REG_TR_NOOP("Reports", "July"),    REG_TR_NOOP("Reports", "August"),   REG_TR_NOOP("Reports", "September"),
+        REG_TR_NOOP("Reports", "October"), REG_TR_NOOP("Reports", "November"), REG_TR_NOOP("Reports", "December")};
     return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+}
+
+std::string shownMonthName(int month) {
+    return shownText(monthName(month));
 }
 
 std::optional<BirthdayList> birthdaysOfMonth(int month, int year, bool activeOnly) {
@@ -136,9 +153,27 @@ std::optional<BirthdayList> birthdaysOfMonth(int month, int year, bool activeOnl
 }
 
 const std::array<std::string, kAgeBands>& ageBandNames() {
-    static const std::array<std::string, kAgeBands> kNames = {
-        "Under 60", "60–64", "65–69", "70–74", "75–79", "80–84", "85–89", "90 and over", "Birth date not given"};
+    static const std::array<std::string, kAgeBands> kNames = {REG_TR_NOOP("Reports", "Under 60"),
+                                                              "60–64",
+                                                              "65–69",
+                                                              "70–74",
+                                                              "75–79",
+                                                              "80–84",
+                                                              "85–89",
+                                                              REG_TR_NOOP("Reports", "90 and over"),
+                                                              REG_TR_NOOP("Reports", "Birth date not given")};
     return kNames;
+}
+
+std::string shownAgeBandName(std::size_t band) {
+    assert(band < kAgeBands);
+    return shownText(ageBandNames()[band]);
+}
+
+std::string shownGender(const AgeBandCounts& counts, std::size_t gender) {
+    assert(gender < counts.genders.size());
+    return gender + 1 == counts.genders.size() ? shownText(counts.genders[gender])
+                                               : dictionaryText(counts.genders[gender]);
 }
 
 std::int64_t AgeBandCounts::bandTotal(std::size_t band) const {
@@ -164,7 +199,7 @@ std::optional<AgeBandCounts> membersByAgeBand(Date day) {
         for (const Value& item : items.list())
             result.genders.push_back(SQL2STRING(item));
     const std::size_t notGiven = result.genders.size();
-    result.genders.push_back("Not given");
+    result.genders.push_back(REG_TR_NOOP("Reports", "Not given"));
     for (auto& byGender : result.counts)
         byGender.assign(result.genders.size(), {0, 0});
 
@@ -225,21 +260,35 @@ PrintTable birthdaysTable(BirthdayList list) {
     const FieldDesc& key = field(kKey);
     const Value keyPicture = key.cPicture.empty() ? Value{} : Value{key.cPicture};
     const Value activeItems = field(kActive).aItems;
+    // The words of every row translated once here, not once a cell: a month of a large register
+    // has tens of thousands of rows, each measured for the widths and again on every page.
+    const std::array<std::string, 2> activeTexts{dictionaryText(SQL2STRING(Value{false}, Value{}, activeItems)),
+                                                 dictionaryText(SQL2STRING(Value{true}, Value{}, activeItems))};
+    // The age as a clerk reads it: the number alone in English under "Turns", "Faz 72 anos" in
+    // Portuguese under its own caption.
+    const std::string turns = shownText(REG_TR_NOOP("Reports", "%1"));
+    const std::size_t turnsMark = turns.find("%1");
 
+    const std::size_t listed = held->rows.size();
     PrintTable t;
-    t.cTitle = "Birthdays of the Month";
-    t.aSubtitle = {monthName(held->month) + " " + std::to_string(held->year) + " · " +
-                       (held->activeOnly ? "active members only" : "active and inactive members"),
-                   ZNTRIM(Number{static_cast<double>(held->rows.size()), 0}, Value{}, Value{"associate"})};
-    t.aColumns = {{"Day", 0, true},
+    t.cTitle = shownText(REG_TR_NOOP("Reports", "Birthdays of the Month"));
+    t.aSubtitle = {
+        translatedWith(kReportsContext,
+                       held->activeOnly ? REG_TR_NOOP("Reports", "%1 %2 · active members only")
+                                        : REG_TR_NOOP("Reports", "%1 %2 · active and inactive members"),
+                       {shownMonthName(held->month), std::to_string(held->year)}),
+        translatedWith(kReportsContext,
+                       listed == 1 ? REG_TR_NOOP("Reports", "%1 associate") : REG_TR_NOOP("Reports", "%1 associates"),
+                       ZNTRIM(Number{static_cast<double>(listed), 0}))};
+    t.aColumns = {{shownText(REG_TR_NOOP("Reports", "Day")), 0, true},
                   {caption(kKey), 0, true},
                   {caption(kName), 0, false},
                   {caption(kBirth), 0, false},
-                  {"Turns", 0, true}};
+                  {shownText(REG_TR_NOOP("Reports", "Turns")), 0, true}};
     if (!held->activeOnly)
         t.aColumns.push_back({caption(kActive), 0, false});
-    t.nRows = held->rows.size();
-    t.cell = [held, keyPicture, activeItems](std::size_t row, std::size_t col) -> std::string {
+    t.nRows = listed;
+    t.cell = [held, keyPicture, activeTexts, turns, turnsMark](std::size_t row, std::size_t col) -> std::string {
         const BirthdayRow& b = held->rows[row];
         switch (col) {
         case 0:
@@ -251,9 +300,10 @@ PrintTable birthdaysTable(BirthdayList list) {
         case 3:
             return dateToText(b.birth);
         case 4:
-            return std::to_string(b.age);
+            return turnsMark == std::string::npos ? turns
+                                                  : std::string(turns).replace(turnsMark, 2, std::to_string(b.age));
         default:
-            return SQL2STRING(Value{b.active}, Value{}, activeItems);
+            return activeTexts[b.active ? 1 : 0];
         }
     };
     fitWidths(t);
@@ -271,12 +321,16 @@ PrintTable ageBandTable(AgeBandCounts counts) {
         if (n != 0 || g + 1 < counts.genders.size())
             shown.push_back(g);
     }
-    std::vector<PrintColumn> columns{{"Age band", 0, false}};
+    const std::string total = shownText(REG_TR_NOOP("Reports", "Total"));
+    std::vector<PrintColumn> columns{{shownText(REG_TR_NOOP("Reports", "Age band")), 0, false}};
     for (std::size_t g : shown) {
-        columns.push_back({counts.genders[g] + " active", 0, true});
-        columns.push_back({counts.genders[g] + " inactive", 0, true});
+        const std::string gender = shownGender(counts, g);
+        columns.push_back({translatedWith(kReportsContext, REG_TR_NOOP("Reports", "%1 active"), gender), 0, true});
+        columns.push_back({translatedWith(kReportsContext, REG_TR_NOOP("Reports", "%1 inactive"), gender), 0, true});
     }
-    columns.insert(columns.end(), {{"Active", 0, true}, {"Inactive", 0, true}, {"Total", 0, true}});
+    columns.insert(columns.end(), {{shownText(REG_TR_NOOP("Reports", "Active")), 0, true},
+                                   {shownText(REG_TR_NOOP("Reports", "Inactive")), 0, true},
+                                   {total, 0, true}});
 
     std::vector<std::vector<std::string>> texts;
     std::vector<std::int64_t> sums(columns.size(), 0);
@@ -298,22 +352,27 @@ PrintTable ageBandTable(AgeBandCounts counts) {
                 sums[c + 1] += line[c];
         } else
             line.assign(sums.begin() + 1, sums.end());
-        std::vector<std::string> row{totalRow ? "Total" : ageBandNames()[band]};
+        std::vector<std::string> row{totalRow ? total : shownAgeBandName(band)};
         for (std::int64_t n : line)
             row.push_back(countText(n));
         texts.push_back(std::move(row));
     }
-    return tableOfTexts("Members by Age Band and Gender", {"On " + dateToText(counts.day)}, std::move(columns),
-                        std::move(texts));
+    return tableOfTexts(shownText(REG_TR_NOOP("Reports", "Members by Age Band and Gender")),
+                        {translatedWith(kReportsContext, REG_TR_NOOP("Reports", "On %1"), dateToText(counts.day))},
+                        std::move(columns), std::move(texts));
 }
 
 PrintTable registrationsTable(MonthlyRegistrations registrations) {
     std::vector<std::vector<std::string>> texts;
     for (int m = 1; m <= 12; ++m)
-        texts.push_back({monthName(m), countText(registrations.months[static_cast<std::size_t>(m - 1)])});
-    texts.push_back({"Total", countText(registrations.total())});
-    return tableOfTexts("New Registrations per Month", {"Year " + std::to_string(registrations.year)},
-                        {{"Month", 0, false}, {"Registrations", 0, true}}, std::move(texts));
+        texts.push_back({shownMonthName(m), countText(registrations.months[static_cast<std::size_t>(m - 1)])});
+    texts.push_back({shownText(REG_TR_NOOP("Reports", "Total")), countText(registrations.total())});
+    return tableOfTexts(
+        shownText(REG_TR_NOOP("Reports", "New Registrations per Month")),
+        {translatedWith(kReportsContext, REG_TR_NOOP("Reports", "Year %1"), std::to_string(registrations.year))},
+        {{shownText(REG_TR_NOOP("Reports", "Month")), 0, false},
+         {shownText(REG_TR_NOOP("Reports", "Registrations")), 0, true}},
+        std::move(texts));
 }
 
 } // namespace reg

@@ -1,7 +1,9 @@
 // The reports over the register of associates: the birthdays of a month, the members counted by
 // age band and gender, and the new registrations of each month of a year. Each is a query and its
 // counts, kept in a plain result the screen can chart, and a printable table built from that
-// result; showing, charting and printing are left to the screens.
+// result; showing, charting and printing are left to the screens. The results keep the English
+// names (months, bands, "Not given"); the tables and the shown names are in the program's language,
+// translated through the kit under "Reports" (the dictionary's texts under theirs).
 #pragma once
 
 #include "core/Value.h"
@@ -18,6 +20,9 @@ namespace reg {
 
 // "January" to "December" for 1 to 12; "" for any other number.
 std::string monthName(int month);
+// The month's name as a heading or a cell shows it, in the program's language ("Janeiro"); "" for a
+// number that names no month.
+std::string shownMonthName(int month);
 
 // ---- Birthdays of a month ------------------------------------------------------------------------
 
@@ -51,6 +56,8 @@ inline constexpr std::size_t kAgeBands = 9;
 inline constexpr std::size_t kAgeBandNotGiven = kAgeBands - 1;
 // "Under 60", "60–64", …, "85–89", "90 and over", "Birth date not given".
 const std::array<std::string, kAgeBands>& ageBandNames();
+// A band's name as shown, in the program's language. Assumes band < kAgeBands.
+std::string shownAgeBandName(std::size_t band);
 
 struct AgeBandCounts {
     Date day; // ages are the years completed on this day
@@ -66,6 +73,10 @@ struct AgeBandCounts {
     std::int64_t bandTotal(std::size_t band) const;
     std::int64_t total() const;
 };
+
+// A gender of the counts as shown: the Gender field's item as the dictionary's translation gives it,
+// the last one "Not given" in the program's language. Assumes gender < counts.genders.size().
+std::string shownGender(const AgeBandCounts& counts, std::size_t gender);
 
 // Every associate counted once by the band of the age completed on `day`, by gender and by the
 // Active flag. A birthday on `day` counts as completed; someone born on 29 February completes the
@@ -90,7 +101,8 @@ std::optional<MonthlyRegistrations> registrationsPerMonth(int year);
 // Each table owns the result it reads, so it stays valid however long the screen keeps it. Counts
 // and keys are right-aligned and written as the browse writes numbers; dates as dd/mm/yyyy; the
 // counting tables end with a "Total" row. Column widths are 10 per character of the widest text
-// of the column, caption included.
+// of the column, caption included. The titles, captions and words below are the English ones; each
+// table is made in the program's language (in Portuguese the Turns column reads "Faz 72 anos").
 
 // "Birthdays of the Month": Day, Matriculation, Full Name, Birth, Turns, and Active when the
 // list holds inactive members too. Subtitles: "March 2027 · active members only" (or "· active

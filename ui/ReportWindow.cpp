@@ -17,12 +17,14 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QValueAxis>
 
@@ -98,9 +100,9 @@ PrintTrailer chartTrailer(const ChartData& data) {
 
 ChartData ageBandChart(const AgeBandCounts& c) {
     ChartData d;
-    d.title = QStringLiteral("Active members by age band");
+    d.title = QCoreApplication::translate("Reports", "Active members by age band");
     for (std::size_t b = 0; b + 1 < kAgeBands; ++b)
-        d.categories << qs(ageBandNames()[b]);
+        d.categories << qs(shownAgeBandName(b));
     for (std::size_t g = 0; g < c.genders.size(); ++g) {
         std::vector<double> values;
         double sum = 0;
@@ -109,20 +111,21 @@ ChartData ageBandChart(const AgeBandCounts& c) {
             sum += values.back();
         }
         if (sum > 0 || g + 1 < c.genders.size()) // "Not given" only when someone is
-            d.series.emplace_back(qs(c.genders[g]), std::move(values));
+            d.series.emplace_back(qs(shownGender(c, g)), std::move(values));
     }
     return d;
 }
 
 ChartData registrationsChart(const MonthlyRegistrations& r) {
     ChartData d;
-    d.title = qs("New registrations in " + std::to_string(r.year));
+    d.title = QCoreApplication::translate("Reports", "New registrations in %1").arg(r.year);
     std::vector<double> values;
     for (int m = 1; m <= 12; ++m) {
-        d.categories << qs(monthName(m).substr(0, 3));
+        // The first three letters, as a calendar shortens a month in either language ("Fev").
+        d.categories << qs(shownMonthName(m)).left(3);
         values.push_back(double(r.months[static_cast<std::size_t>(m - 1)]));
     }
-    d.series.emplace_back(QStringLiteral("Registrations"), std::move(values));
+    d.series.emplace_back(QCoreApplication::translate("Reports", "Registrations"), std::move(values));
     return d;
 }
 
@@ -160,30 +163,47 @@ private:
     const PrintTable* table_ = nullptr;
 };
 
-// Each column as wide as its widest text in the grid's font; the last one takes what is left.
+// Each column as wide as its widest text in the grid's font, and never narrower than its head or
+// the texts of its first rows as they are drawn: words of wide letters ("Nome completo", "Data de
+// nascimento não informada") outgrow their count of average characters. The first rows are all of
+// a counting report's, and a screenful of a month's birthdays, which may be tens of thousands. The
+// last column takes what is left.
 void sizeColumns(QTableView* grid, const PrintTable& t) {
+    constexpr std::size_t kMeasuredRows = 100;
     const QFontMetrics fm(grid->font());
-    for (std::size_t c = 0; c < t.aColumns.size(); ++c)
-        grid->setColumnWidth(static_cast<int>(c), fm.averageCharWidth() * t.aColumns[c].nWidth / 10 + 20);
+    const QFontMetricsF exact(grid->font()); // a cell's text is laid out in fractions of a pixel
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics headFm(header->font());
+    const int headMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // As an item view's delegate pads a cell's text on either side, and the grid's line beside it.
+    const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    for (std::size_t c = 0; c < t.aColumns.size(); ++c) {
+        int width = std::max(fm.averageCharWidth() * t.aColumns[c].nWidth / 10 + 20,
+                             headFm.horizontalAdvance(qs(t.aColumns[c].cCaption)) + headMargins);
+        for (std::size_t r = 0; r < std::min(t.nRows, kMeasuredRows); ++r)
+            width = std::max(width, int(std::ceil(exact.horizontalAdvance(qs(t.cell(r, c))))) + cellMargins);
+        grid->setColumnWidth(static_cast<int>(c), width);
+    }
 }
 
-const char* titleOf(Report report) {
+// The report's title in the program's language, as its table is titled.
+QString titleOf(Report report) {
     switch (report) {
     case Report::Birthdays:
-        return "Birthdays of the Month";
+        return QCoreApplication::translate("Reports", "Birthdays of the Month");
     case Report::AgeBands:
-        return "Members by Age Band and Gender";
+        return QCoreApplication::translate("Reports", "Members by Age Band and Gender");
     case Report::Registrations:
-        return "New Registrations per Month";
+        return QCoreApplication::translate("Reports", "New Registrations per Month");
     }
-    return "";
+    return {};
 }
 
 } // namespace
 
 void showReport(Report report) {
     ModalWindow window(QStringLiteral("Win_Report"));
-    window.setWindowTitle(qs(std::string("Reports - ") + titleOf(report)));
+    window.setWindowTitle(QCoreApplication::translate("Reports", "Reports - %1").arg(titleOf(report)));
     window.setWindowIcon(pictureIcon(QStringLiteral("Relatorios")));
     const QSize size = window.setFixedSizeWithinScreen(1000, 720);
     const int w = size.width(), h = size.height();
@@ -202,18 +222,18 @@ void showReport(Report report) {
         return l;
     };
     if (report == Report::Birthdays) {
-        QLabel* l = caption(QStringLiteral("&Month:"), 60);
+        QLabel* l = caption(QCoreApplication::translate("Reports", "&Month:"), 60);
         month = new QComboBox(&window);
         month->setObjectName(QStringLiteral("Cmb_Month"));
         for (int m = 1; m <= 12; ++m)
-            month->addItem(qs(monthName(m)));
+            month->addItem(qs(shownMonthName(m)));
         month->setCurrentIndex(today.month() - 1);
         month->setGeometry(x, 14, 140, 28);
         l->setBuddy(month);
         x += 156;
     }
     if (report != Report::AgeBands) {
-        QLabel* l = caption(QStringLiteral("&Year:"), 46);
+        QLabel* l = caption(QCoreApplication::translate("Reports", "&Year:"), 46);
         year = new QSpinBox(&window);
         year->setObjectName(QStringLiteral("Spn_Year"));
         year->setRange(1900, 9999);
@@ -223,17 +243,21 @@ void showReport(Report report) {
         x += 106;
     }
     if (report == Report::Birthdays) {
-        activeOnly = new QCheckBox(QStringLiteral("&Active members only"), &window);
+        activeOnly = new QCheckBox(QCoreApplication::translate("Reports", "&Active members only"), &window);
         activeOnly->setObjectName(QStringLiteral("Chk_ActiveOnly"));
         activeOnly->setChecked(true);
-        activeOnly->setGeometry(x, 14, 190, 28);
-        x += 200;
+        // Wider only when its text needs it (the Portuguese is longer); English keeps its 190.
+        const int width = std::max(190, activeOnly->sizeHint().width());
+        activeOnly->setGeometry(x, 14, width, 28);
+        x += width + 10;
     }
 
-    auto* print = new QPushButton(pictureIcon(QStringLiteral("Imprimir")), QStringLiteral("&Print…"), &window);
+    auto* print = new QPushButton(pictureIcon(QStringLiteral("Imprimir")),
+                                  QCoreApplication::translate("Reports", "&Print…"), &window);
     print->setObjectName(QStringLiteral("Btn_Print"));
     print->setGeometry(w - 220, 10, 100, 36);
-    auto* close = new QPushButton(pictureIcon(QStringLiteral("Voltar")), QStringLiteral("&Close"), &window);
+    auto* close = new QPushButton(pictureIcon(QStringLiteral("Voltar")),
+                                  QCoreApplication::translate("Reports", "&Close"), &window);
     close->setObjectName(QStringLiteral("Btn_Close"));
     close->setGeometry(w - 110, 10, 100, 36);
 
@@ -297,7 +321,7 @@ void showReport(Report report) {
             }
             break;
         }
-        table = made ? std::move(*made) : PrintTable{titleOf(report)};
+        table = made ? std::move(*made) : PrintTable{titleOf(report).toStdString()};
         QStringList lines;
         for (const std::string& line : table.aSubtitle)
             lines << qs(line);
