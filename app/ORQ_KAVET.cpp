@@ -142,14 +142,14 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QToolBar* main = addBar("Main_ToolBar");
+    QToolBar* main = addBar(QT_TRANSLATE_NOOP("MainWindow", "Main_ToolBar"));
     addButton(main, "btn_Associates", "Associados", QT_TRANSLATE_NOOP("MainWindow", "Associates"),
               QT_TRANSLATE_NOOP("MainWindow", "Register of Associates"), commands_.associates, true);
     addButton(main, "btn_Activities", "Atividades", QT_TRANSLATE_NOOP("MainWindow", "Activities"),
               QT_TRANSLATE_NOOP("MainWindow", "Table Activities"), commands_.activities, true);
     addButton(main, "btn_Users", "usuario", QT_TRANSLATE_NOOP("MainWindow", "Users"),
               QT_TRANSLATE_NOOP("MainWindow", "Table Users"), commands_.users, true);
-    QToolBar* safety = addBar("Tool_Register");
+    QToolBar* safety = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_Register"));
     addMenuButton(
         safety, "btn_Backups", "Copia", QT_TRANSLATE_NOOP("MainWindow", "Backups"),
         QT_TRANSLATE_NOOP("MainWindow", "Back up, restore or check the register"), "Menu_Backups",
@@ -163,7 +163,7 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
         {{"Atividades", QT_TRANSLATE_NOOP("MainWindow", "Birthdays of the month…"), &commands_.birthdays},
          {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Members by age band and gender…"), &commands_.ageBands},
          {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "New registrations per month…"), &commands_.registrations}});
-    QToolBar* system = addBar("Tool_System");
+    QToolBar* system = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_System"));
     addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
               QT_TRANSLATE_NOOP("MainWindow", "Idle lock and size of the text"), commands_.settings, false);
     addButton(system, "Btn_Block", "BloqueMain", QT_TRANSLATE_NOOP("MainWindow", "Block Program"),
@@ -199,7 +199,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
 }
 
 QToolBar* MainWindow::addBar(const char* name) {
-    auto* bar = new QToolBar(QString::fromLatin1(name), this);
+    // Its name is also its title in the main window's menu of toolbars, shown as translated.
+    auto* bar = new QToolBar(translated(name), this);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setMovable(true); // a band with a gripper
     bar->setFloatable(false);

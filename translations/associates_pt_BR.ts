@@ -1307,6 +1307,18 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
         <source>User: </source>
         <translation>Usuário: </translation>
     </message>
+    <message>
+        <source>Main_ToolBar</source>
+        <translation>Barra principal</translation>
+    </message>
+    <message>
+        <source>Tool_Register</source>
+        <translation>Barra do cadastro</translation>
+    </message>
+    <message>
+        <source>Tool_System</source>
+        <translation>Barra do sistema</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>

@@ -29,6 +29,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstring>
@@ -272,6 +274,29 @@ private slots:
             QCOMPARE(kit.shown[i].kind, expected[i].kind);
             QCOMPARE(QString::fromStdString(kit.shown[i].text), utf8(expected[i].text.c_str()));
             QCOMPARE(QString::fromStdString(kit.shown[i].title), utf8(expected[i].title.c_str()));
+        }
+    }
+
+    // The toolbars' titles (their menu in the main window) in Portuguese, and each button wide
+    // enough for its Portuguese caption.
+    void theMainWindowsToolbarsSpeakPortuguese() {
+        TranslatingKit kit;
+        MainWindow w(1920, 1080, {});
+        const struct {
+            const char* bar;
+            const char* title;
+        } bars[] = {
+            {"Main_ToolBar", "Barra principal"},
+            {"Tool_Register", "Barra do cadastro"},
+            {"Tool_System", "Barra do sistema"},
+        };
+        for (const auto& b : bars) {
+            auto* bar = child<QToolBar>(&w, b.bar);
+            QCOMPARE(bar->windowTitle(), utf8(b.title));
+            for (QToolButton* button : bar->findChildren<QToolButton*>())
+                if (!button->objectName().isEmpty())
+                    QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 4 <= button->width(),
+                             qPrintable(button->text()));
         }
     }
 
