@@ -1,9 +1,10 @@
 // A change followed in place: the row a form changed found by its key and taken out, and the
 // fresh row read by its key and placed by a binary search over the ordering column, which the
-// list keeps in SQLite's order. A list whose order this cannot reproduce is left to a reload.
+// list keeps in its load's order (a text column's in reading order). A list whose order this cannot reproduce is left to a reload.
 #include "logic/BrowseFollow.h"
 
 #include "logic/BrowseSearch.h"
+#include "logic/RowOrder.h"
 
 #include <algorithm>
 #include <string>
@@ -24,13 +25,12 @@ bool inByteOrder(const BrowseState& s, std::size_t col) {
     return field && storesAsText(*field);
 }
 
-// The three-way comparison of two cells of a column in the order SQLite's ORDER BY gives it:
-// texts by their bytes, numbers by value.
+// The three-way comparison of two cells of a column in the order the list keeps it: texts in
+// reading order (as the load puts them), numbers by value.
 int compareCells(const BrowseRows& rows, std::size_t col, std::size_t a, const RowList& other, std::size_t b,
                  std::size_t otherCol) {
     if (rows.kind(col) == ColumnKind::Text) {
-        const int c = rows.textView(a, col).compare(other.textView(b, otherCol));
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+        return compareReading(rows.textView(a, col), other.textView(b, otherCol));
     }
     const double x = rows.value(a, col).number().value, y = other.value(b, otherCol).number().value;
     return x < y ? -1 : x > y ? 1 : 0;
@@ -44,8 +44,9 @@ bool followWhole(BrowseState& s, const std::optional<Value>& oldKey, const std::
     const std::optional<std::size_t> order = orderColumn(s);
     if (!key || !order || !rows.isLoaded(*key) || !rows.isLoaded(*order) || s.nSortColumn)
         return false;
-    // Rows are placed by the ordering column's values as SQLite orders them: the bytes of a column
-    // that keeps its values as text, or the numbers of the key column; others are left to a reload.
+    // Rows are placed by the ordering column's values as the load orders them: a column that keeps
+    // its values as text in reading order, or the numbers of the key column; others are left to a
+    // reload.
     const bool byText = inByteOrder(s, *order);
     const bool byKey = *order == *key && rows.kind(*key) == ColumnKind::Number;
     if (!byText && !byKey)

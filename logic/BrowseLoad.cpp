@@ -1,12 +1,41 @@
 // The browse's load: one query for the rows, and, for a list loaded in part, the prepared
-// statement that fetches the other columns of a block of rows by their keys.
+// statement that fetches the other columns of a block of rows by their keys. The query reads the
+// ordering column's index, in the bytes' order; the rows of a text column are then put in reading
+// order here, which moves only the rows whose folds sort them elsewhere (logic/RowOrder).
 #include "logic/BrowseLoad.h"
 
+#include "logic/RowOrder.h"
 #include "sql/Statements.h"
 
 #include <memory>
 
 namespace reg {
+
+namespace {
+
+// The rows' reading order when the list orders by a text column, `at` being that column among the
+// rows loaded; none when the rows keep the order they came in.
+std::optional<PlainArray<std::uint32_t>> loadedOrder(const BrowseState& s, std::optional<std::size_t> order,
+                                                     const RowList& rows, std::size_t at) {
+    if (!order || !ordersByReading(s, *order) || rows.kind(at) != ColumnKind::Text)
+        return std::nullopt;
+    return readingOrder(rows, at);
+}
+
+BrowseRows inOrder(BrowseRows list, std::optional<PlainArray<std::uint32_t>> order) {
+    if (order)
+        list.reorder(std::move(*order));
+    return list;
+}
+
+} // namespace
+
+bool ordersByReading(const BrowseState& s, std::size_t col) {
+    if (col >= s._AGRIDFIELDS.size())
+        return false;
+    const FieldDesc* field = columnField(s, col);
+    return field && storesAsText(*field);
+}
 
 std::optional<BrowseRows> loadRows(const BrowseState& s, const RowProgress& progress) {
     const std::optional<std::size_t> key = keyColumn(s);
@@ -16,7 +45,9 @@ std::optional<BrowseRows> loadRows(const BrowseState& s, const RowProgress& prog
         std::optional<RowList> rows = MYDB_SELECT(s._CTABLENAME, s._CFIELDS, listCondition(s), s._CORDERBY, progress);
         if (!rows)
             return std::nullopt;
-        return BrowseRows(std::move(*rows));
+        std::optional<PlainArray<std::uint32_t>> sorted =
+            order && *order < rows->columnCount() ? loadedOrder(s, order, *rows, *order) : std::nullopt;
+        return inOrder(BrowseRows(std::move(*rows)), std::move(sorted));
     }
 
     std::vector<int> loadedAs(s._AGRIDFIELDS.size(), -1);
@@ -46,7 +77,10 @@ std::optional<BrowseRows> loadRows(const BrowseState& s, const RowProgress& prog
     std::vector<ColumnKind> kinds;
     for (std::size_t c = 0, next = 1; c < s._AGRIDFIELDS.size(); ++c)
         kinds.push_back(loadedAs[c] >= 0 ? rows->kind(static_cast<std::size_t>(loadedAs[c])) : shape->kind(next++));
-    return BrowseRows(std::move(*rows), std::move(loadedAs), std::move(kinds), 0, std::move(fetch));
+    std::optional<PlainArray<std::uint32_t>> sorted =
+        order ? loadedOrder(s, order, *rows, static_cast<std::size_t>(loadedAs[*order])) : std::nullopt;
+    return inOrder(BrowseRows(std::move(*rows), std::move(loadedAs), std::move(kinds), 0, std::move(fetch)),
+                   std::move(sorted));
 }
 
 BrowseRows queryRows(const BrowseState& s, const RowProgress& progress) {

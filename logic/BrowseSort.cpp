@@ -1,7 +1,8 @@
 // The browse's sort. Each row's value becomes 16 bytes that order as SQLite's ORDER BY orders
-// values (logic/RowOrder), read from the list when it holds the column as the table does, else
-// from the table in one pass in its own order, matched to the rows by key; ties, and texts the 16
-// bytes do not hold whole, are then put in order by key and by their whole texts.
+// values (logic/RowOrder), a text column's texts in reading order instead (their folds' first
+// bytes), read from the list when it holds the column as the table does, else from the table in
+// one pass in its own order, matched to the rows by key; ties, and texts the 16 bytes do not hold
+// whole, are then put in order by key and by their whole texts.
 #include "logic/BrowseSort.h"
 
 #include "logic/BrowseSearch.h"
@@ -110,9 +111,11 @@ private:
 
 // Equal values go by key. The entries come in key order when read in the table's own order by
 // its whole-number key, and the sort keeps them so; otherwise, and wherever the 16 bytes of a text
-// do not hold it whole, each run of equal entries is put in order here.
+// do not hold it whole, each run of equal entries is put in order here. Entries in reading order
+// tie whenever their folds begin alike: each run of them is put in order by the whole texts.
 void orderTies(const BrowseRows& rows, PlainArray<SortEntry>& entries, std::optional<std::size_t> key, bool inKeyOrder,
-               bool descending, const std::function<std::string_view(const SortEntry&, std::string&)>& wholeText) {
+               bool descending, bool reading,
+               const std::function<std::string_view(const SortEntry&, std::string&)>& wholeText) {
     auto compareKeys = [&](std::uint32_t a, std::uint32_t b) {
         if (!key)
             return a < b ? -1 : a > b ? 1 : 0;
@@ -127,9 +130,11 @@ void orderTies(const BrowseRows& rows, PlainArray<SortEntry>& entries, std::opti
         for (; j < entries.size() && sameValueBytes(entries[i], entries[j]); ++j)
             partial = partial || entries[j].partial != 0;
         std::string bufferA, bufferB;
-        if (j - i > 1 && (partial || !inKeyOrder))
+        if (j - i > 1 && (partial || reading || !inKeyOrder))
             std::sort(entries.begin() + i, entries.begin() + j, [&](const SortEntry& a, const SortEntry& b) {
-                int c = partial ? compareTexts(wholeText(a, bufferA), wholeText(b, bufferB)) : 0;
+                int c = reading   ? compareReading(wholeText(a, bufferA), wholeText(b, bufferB))
+                        : partial ? compareTexts(wholeText(a, bufferA), wholeText(b, bufferB))
+                                  : 0;
                 if (descending)
                     c = -c;
                 return (c != 0 ? c : compareKeys(a.row, b.row)) < 0;
@@ -164,8 +169,9 @@ struct SortRead {
 
     PlainArray<SortEntry> entries;
     bool inKeyOrder = true; // whether the entries are known to come in strictly ascending key order
-    // By row, the whole text of each entry read from the table whose 16 bytes do not hold it; the
-    // texts are kept in `copied`, which is not touched again once they are taken.
+    // By row, the whole text of each entry read from the table whose 16 bytes do not hold it (of
+    // every text entry in reading order); the texts are kept in `copied`, which is not touched again
+    // once they are taken.
     std::vector<std::string_view> wholeTexts;
     std::string copied;
 };
@@ -189,7 +195,7 @@ void readFromList(const BrowseState& s, std::size_t col, SortRead& read) {
     read.entries.reserve(n);
     for (std::size_t r = 0; r < n; ++r) {
         const auto row = static_cast<std::uint32_t>(r);
-        read.entries.push_back(kind == ColumnKind::Text ? textEntry(row, rows.textView(r, col))
+        read.entries.push_back(kind == ColumnKind::Text ? readingEntry(row, rows.textView(r, col))
                                                         : numberEntry(row, numberOf(kind, rows.value(r, col))));
         if (key && r > 0) {
             const bool after = numberKeys ? rows.numberAt(r - 1, *key) < rows.numberAt(r, *key)
@@ -201,9 +207,9 @@ void readFromList(const BrowseState& s, std::size_t col, SortRead& read) {
 
 // The entries of a column read again from the table, as SQLite stores each value, so that the
 // order is ORDER BY's own: missing values, then numbers by value, then texts (dates too) by their
-// bytes. The table is read in its own order and each row matched to the list's by key; a row gone
-// from the table meanwhile sorts as a missing value. False when the read failed (after the SQL
-// layer's message).
+// bytes, or a text column's texts in reading order. The table is read in its own order and each row matched to the
+// list's by key; a row gone from the table meanwhile sorts as a missing value. False when the read failed (after the
+// SQL layer's message).
 bool readFromTable(const BrowseState& s, std::size_t col, const RowProgress& progress, SortRead& read) {
     const BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t n = rows.size();
@@ -211,6 +217,7 @@ bool readFromTable(const BrowseState& s, std::size_t col, const RowProgress& pro
     // Only a list with one key column is loaded in part, and only such a list is read again.
     assert(key && "a column read again is matched to the list by key");
     const bool numberKeys = rows.kind(*key) != ColumnKind::Text;
+    const bool reading = rows.kind(col) == ColumnKind::Text;
     DSQLite* d = MYDATABASE();
     std::string query = "SELECT " + s._AGRIDFIELDS[*key].cName + "," + s._AGRIDFIELDS[col].cName + " FROM " +
                         sqlName(s._CTABLENAME, registerDialect());
@@ -257,9 +264,10 @@ bool readFromTable(const BrowseState& s, std::size_t col, const RowProgress& pro
         case RowCursor::Storage::Text:
         case RowCursor::Storage::Blob: {
             const std::string_view text = cursor.text(1);
-            entries.push_back(
-                textEntry(row, text, storage == RowCursor::Storage::Text ? SortRank::Text : SortRank::Bytes));
-            if (entries.back().partial) {
+            const bool isText = storage == RowCursor::Storage::Text;
+            entries.push_back(reading && isText ? readingEntry(row, text)
+                                                : textEntry(row, text, isText ? SortRank::Text : SortRank::Bytes));
+            if (entries.back().partial || reading) {
                 longTexts.emplace_back(static_cast<std::uint32_t>(entries.size() - 1),
                                        static_cast<std::uint32_t>(read.copied.size()));
                 read.copied.append(text);
@@ -311,12 +319,13 @@ bool sortWhole(BrowseState& s, std::size_t col, bool descending, const RowProgre
     assert(std::is_sorted(read.entries.begin(), read.entries.end(), [](const SortEntry& a, const SortEntry& b) {
         return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
     }));
-    orderTies(rows, read.entries, keyColumn(s), read.inKeyOrder, descending,
+    const bool reading = rows.kind(col) == ColumnKind::Text;
+    orderTies(rows, read.entries, keyColumn(s), read.inKeyOrder, descending, reading,
               [&](const SortEntry& e, std::string& buffer) {
                   if (fromList)
                       return rows.textView(e.row, col);
-                  if (e.partial)
-                      return read.wholeTexts[e.row];
+                  if (e.partial || reading)
+                      return read.wholeTexts.empty() ? std::string_view() : read.wholeTexts[e.row];
                   SortEntry upwards = e;
                   if (descending)
                       reverseEntry(upwards);

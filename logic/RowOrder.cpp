@@ -1,11 +1,17 @@
 // Sorting a million values costs more than reading them unless the sort moves little memory:
 // values that differ in only a few of their bytes (dates, codes, flags) are packed into one small
 // number and sorted in two or three counting passes; any others fall back to a comparison sort.
+// Texts in reading order are compared by their folds (util/Rotinas' fold, the search's own), folded
+// a few bytes at a time from where two texts first differ, so that names alike cost little more
+// than a comparison of bytes.
 #include "logic/RowOrder.h"
+
+#include "util/Rotinas.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +48,102 @@ void radixByBits(PlainArray<std::uint64_t>& words, unsigned from, unsigned bits)
     }
 }
 
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How far the two texts are the same from their first byte.
+std::size_t sharedBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// A text folded piece by piece. A piece ends where a character starts (a byte that is no
+// continuation byte) or three continuation bytes past its 16 bytes: no character is longer than
+// four bytes, so none runs across that end either, and fold() of the pieces one after the other is
+// fold() of the whole. Folding never lengthens a text, so a piece's fold fits the buffer.
+class FoldedBytes {
+public:
+    explicit FoldedBytes(std::string_view text) : rest_(text) {}
+    // The next byte of the fold, or -1 after its last.
+    int next() {
+        if (at_ == end_ && !refill())
+            return -1;
+        return static_cast<unsigned char>(buffer_[at_++]);
+    }
+
+private:
+    static constexpr std::size_t kPiece = 16;
+    bool refill() {
+        if (rest_.empty())
+            return false;
+        std::size_t piece = std::min(rest_.size(), kPiece);
+        for (int more = 0; more < 3 && piece < rest_.size() && isContinuation(rest_[piece]); ++more)
+            ++piece;
+        end_ = static_cast<std::size_t>(foldTo(rest_.substr(0, piece), buffer_) - buffer_);
+        at_ = 0;
+        rest_.remove_prefix(piece);
+        assert(end_ > 0 && "every character folds to a byte at least");
+        return true;
+    }
+    std::string_view rest_;
+    char buffer_[kPiece + 3];
+    std::size_t at_ = 0, end_ = 0;
+};
+
+char asciiUpper(unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+}
+
+// Puts `rows` (row numbers, ascending) in the order of `before`, a strict total order. The rows
+// that come after a greater one already kept are taken out, in one pass, and the rest are in
+// order: what is taken out is put in order the same way (a few levels at most for rows in the byte
+// order of their texts) and merged back. Rows far from any order fall back to a comparison sort.
+// False when the rows were in order already.
+template <typename Before> bool peelSort(PlainArray<std::uint32_t>& rows, const Before& before, int depth) {
+    const std::size_t n = rows.size();
+    std::size_t i = 1;
+    while (i < n && !before(rows[i], rows[i - 1]))
+        ++i;
+    if (i >= n)
+        return false;
+    if (depth == 0) {
+        std::sort(rows.begin(), rows.end(), before);
+        return true;
+    }
+    PlainArray<std::uint32_t> kept, moved;
+    kept.reserve(n);
+    moved.reserve(n);
+    for (std::size_t k = 0; k < i; ++k)
+        kept.push_back(rows[k]);
+    for (; i < n; ++i) {
+        if (before(rows[i], kept[kept.size() - 1]))
+            moved.push_back(rows[i]);
+        else
+            kept.push_back(rows[i]);
+    }
+    if (moved.size() > n / 2) {
+        std::sort(rows.begin(), rows.end(), before);
+        return true;
+    }
+    peelSort(moved, before, depth - 1);
+    std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), rows.begin(), before);
+    return true;
+}
+
 } // namespace
 
 SortEntry missingEntry(std::uint32_t row) {
@@ -63,6 +165,80 @@ SortEntry textEntry(std::uint32_t row, std::string_view text, SortRank rank) {
     std::memcpy(bytes + 1, text.data(), n);
     const bool partial = text.size() > 15 || std::memchr(text.data(), 0, n) != nullptr;
     return SortEntry{bigEndian(bytes), bigEndian(bytes + 8), row, partial ? 1u : 0u};
+}
+
+SortEntry readingEntry(std::uint32_t row, std::string_view text) {
+    // 29 bytes hold 15 characters at least, and each folds to a byte at least; the piece ends
+    // where a character starts, as FoldedBytes' do.
+    std::size_t piece = std::min<std::size_t>(text.size(), 29);
+    for (int more = 0; more < 3 && piece < text.size() && isContinuation(text[piece]); ++more)
+        ++piece;
+    char folded[32];
+    const auto n = static_cast<std::size_t>(foldTo(text.substr(0, piece), folded) - folded);
+    unsigned char bytes[16] = {};
+    bytes[0] = static_cast<unsigned char>(SortRank::Text);
+    const std::size_t held = std::min<std::size_t>(n, 15);
+    std::memcpy(bytes + 1, folded, held);
+    const bool partial = piece < text.size() || n > 15 || std::memchr(folded, 0, held) != nullptr;
+    return SortEntry{bigEndian(bytes), bigEndian(bytes + 8), row, partial ? 1u : 0u};
+}
+
+int compareReading(std::string_view a, std::string_view b) {
+    const std::size_t shared = sharedBytes(a, b);
+    if (shared == a.size() && shared == b.size())
+        return 0;
+    // The folds differ first where the texts do, from the start of the character that holds that
+    // byte: a byte that is no continuation byte starts a character in both texts.
+    std::size_t from = shared;
+    while (from > 0 && ((from < a.size() && isContinuation(a[from])) || (from < b.size() && isContinuation(b[from]))))
+        --from;
+    int c = 0;
+    if (from < a.size() && from < b.size() && static_cast<unsigned char>(a[from]) < 0x80 &&
+        static_cast<unsigned char>(b[from]) < 0x80 && asciiUpper(a[from]) != asciiUpper(b[from])) {
+        // Most names that differ, differ first in a plain letter.
+        c = static_cast<unsigned char>(asciiUpper(a[from])) < static_cast<unsigned char>(asciiUpper(b[from])) ? -1 : 1;
+    } else {
+        FoldedBytes x(a.substr(from)), y(b.substr(from));
+        for (int p = x.next(), q = y.next();; p = x.next(), q = y.next()) {
+            if (p != q) {
+                c = p < q ? -1 : 1;
+                break;
+            }
+            if (p < 0)
+                break;
+        }
+    }
+    if (c != 0)
+        return c;
+    // The same fold: the bytes decide.
+    if (shared == a.size())
+        return -1;
+    if (shared == b.size())
+        return 1;
+    return static_cast<unsigned char>(a[shared]) < static_cast<unsigned char>(b[shared]) ? -1 : 1;
+}
+
+std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::size_t col) {
+    assert(rows.kind(col) == ColumnKind::Text && "reading order is the order of texts");
+    const std::size_t n = rows.size();
+    assert(n < (std::size_t(1) << 32) && "rows are numbered in 32 bits");
+    // Equal texts keep their order: the row numbers tell them apart.
+    const auto before = [&](std::uint32_t x, std::uint32_t y) {
+        const int c = compareReading(rows.textView(x, col), rows.textView(y, col));
+        return c < 0 || (c == 0 && x < y);
+    };
+    std::size_t r = 1;
+    while (r < n && !before(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(r - 1)))
+        ++r;
+    if (r >= n)
+        return std::nullopt;
+    PlainArray<std::uint32_t> order;
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    constexpr int kLevels = 8;
+    peelSort(order, before, kLevels);
+    return order;
 }
 
 std::string entryText(const SortEntry& e) {

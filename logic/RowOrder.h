@@ -1,8 +1,11 @@
 // The order of a sort of a million rows, quickly: each row's value as 16 bytes that compare as
-// SQLite's ORDER BY compares values, sorted by radix where the values allow it.
+// SQLite's ORDER BY compares values, sorted by radix where the values allow it; and the order of
+// texts as a person reads them (names in a phone book), which the list of a text column keeps.
 #pragma once
 
 #include "sql/RowList.h"
+
+#include <optional>
 
 #include <cstdint>
 #include <string>
@@ -26,6 +29,11 @@ enum class SortRank : std::uint8_t { Missing = 0, Number = 1, Text = 2, Bytes = 
 SortEntry missingEntry(std::uint32_t row);
 SortEntry numberEntry(std::uint32_t row, double value);
 SortEntry textEntry(std::uint32_t row, std::string_view text, SortRank rank = SortRank::Text);
+// The entry of a text of a text column, in reading order: its first 15 bytes folded (fold(), the
+// search's own, blind to case and accents) instead of its bytes. Entries of texts whose folds begin
+// alike tie, whether or not the texts differ further on, so ties of such entries are put in order
+// by compareReading. `partial` marks a text whose fold those bytes do not hold whole.
+SortEntry readingEntry(std::uint32_t row, std::string_view text);
 // The text a whole text entry holds (as sorted upwards).
 std::string entryText(const SortEntry& e);
 // The entry as it sorts downwards.
@@ -41,5 +49,17 @@ inline bool sameValueBytes(const SortEntry& a, const SortEntry& b) {
 // bytes still order and tie as the values do, but may hold a shorter stand-in for them (never
 // for a partial text entry).
 void sortEntries(PlainArray<SortEntry>& entries);
+
+// The reading order of two texts, as a phone book orders names: by their folds ("Ana Paula" before
+// "ANTONIO", "Élcio" among the E's), texts of the same fold by their bytes ("JOÃO" before "João").
+// Only texts of the same bytes are equal, so the order is total. Negative, 0 or positive.
+int compareReading(std::string_view a, std::string_view b);
+
+// The rows of a loaded text column of `rows` put in reading order, rows of equal texts in their
+// order in `rows`: row i of the result is the row that was at result[i]. Quickest for rows that
+// come in the byte order of their texts, as SQL's ORDER BY gives them: the rows the folds move
+// are taken out in one pass, put in order apart and merged back. None when the rows are in
+// reading order already (nothing to move).
+std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::size_t col);
 
 } // namespace reg

@@ -169,10 +169,10 @@ TEST_P(Backends, TheListLoadsSortsAndShowsTheOthersChangesOnRefresh) {
         return texts;
     };
     s._ARETURN_SQL = queryRows(s);
-    // Texts by their bytes: the accented name after every plain one, on either register.
-    EXPECT_EQ(column(2), "BENTO;CARLA;ÁUREA;");
-    EXPECT_EQ(column(4), "10/09/1960;06/05/1952;08/07/1940;");
-    EXPECT_EQ(column(6), "Yes;Yes;No;");
+    // Names in reading order: the accented name among the A's, on either register.
+    EXPECT_EQ(column(2), "ÁUREA;BENTO;CARLA;");
+    EXPECT_EQ(column(4), "08/07/1940;10/09/1960;06/05/1952;");
+    EXPECT_EQ(column(6), "No;Yes;Yes;");
 
     ASSERT_TRUE(sortRows(s, 3, false)); // Birth, read from the table in its own order
     EXPECT_EQ(column(2), "ÁUREA;CARLA;BENTO;");

@@ -555,15 +555,15 @@ TEST_F(Search, APatternThatRunsAwayFindsNothingAndSaysItIsTooComplex) {
 }
 
 TEST_F(Search, EveryMatchingRowIsFoundInTheOrderTheFileKeeps) {
-    // SQLite orders the column by the bytes of its texts: leading blanks, digits, upper case, lower
-    // case, then accented letters, each lower case after its upper case. The search compares
-    // upper-cased, so the rows that match one text lie apart in the list.
+    // The list keeps a text column in reading order, blind to case and accents: leading blanks,
+    // digits by their bytes, then the letters, "abel" before "ADAM" and "élan" among the E's. The
+    // search finds the first match in that order.
     addActivities({"ADAM", "abel", "BOB", "ZED", "Élio", "élan", "  ZZZZZ", "10 PILATES", "9 YOGA"});
     const BrowseState s = open("Activity_Table", "Actv_Description");
     ASSERT_EQ(s._ARETURN_SQL.size(), 9u);
     ASSERT_EQ(GRID_QUERY(s, 1, 2), "  ZZZZZ");
-    ASSERT_EQ(GRID_QUERY(s, 7, 2), "abel");
-    ASSERT_EQ(GRID_QUERY(s, 9, 2), "élan");
+    ASSERT_EQ(GRID_QUERY(s, 4, 2), "abel");
+    ASSERT_EQ(GRID_QUERY(s, 7, 2), "élan");
     struct {
         const char* name;
         const char* text;
@@ -571,9 +571,9 @@ TEST_F(Search, EveryMatchingRowIsFoundInTheOrderTheFileKeeps) {
     } cases[] = {
         {"stored in lower case", "abel", "abel"},
         {"stored in lower case, typed in upper", "ABEL", "abel"},
-        {"upper case before lower", "a", "ADAM"},
+        {"the first in reading order, lower case or not", "a", "abel"},
         {"lower-case accent after its upper case", "élan", "élan"},
-        {"upper-case accent", "ÉL", "Élio"},
+        {"upper-case accent", "ÉLI", "Élio"},
         {"past a leading blank", "adam", "ADAM"},
         {"the blank-led value itself", "zzz", "  ZZZZZ"},
         {"past a value that starts the same", "zed", "ZED"},

@@ -549,15 +549,15 @@ private slots:
         QTest::addColumn<bool>("byButton");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("message");
-        QTest::newRow("prefix and pattern") << "jo%smith" << false << 4 << "";
-        QTest::newRow("pattern anywhere, by the button") << "%smith" << true << 2 << "";
-        QTest::newRow("plain prefix") << "maria" << false << 6 << "";
+        QTest::newRow("prefix and pattern") << "jo%smith" << false << 5 << "";
+        QTest::newRow("pattern anywhere, by the button") << "%smith" << true << 3 << "";
+        QTest::newRow("plain prefix") << "maria" << false << 7 << "";
         QTest::newRow("percent alone") << "%" << false << 1 << "";
         QTest::newRow("key before the first row") << "a a" << false << 3 << "Search not found";
         QTest::newRow("no match, by the button") << "%zebra" << true << 3 << "Search not found";
-        // Stored in lower case, the name sorts after every upper-case one in the file.
-        QTest::newRow("stored in lower case") << "abel" << false << 7 << "";
-        QTest::newRow("stored in lower case, typed in upper") << "ABEL" << true << 7 << "";
+        // Stored in lower case, the name is listed among the A's, as a person reads it.
+        QTest::newRow("stored in lower case") << "abel" << false << 2 << "";
+        QTest::newRow("stored in lower case, typed in upper") << "ABEL" << true << 2 << "";
         // The pattern backtracks past its limit on row 1, which does not match; row 2 does.
         QTest::newRow("too complex") << "%(a+)+$" << false << 3
                                      << "The search text is too complex to look for. Make it simpler and search again.";
@@ -627,7 +627,7 @@ private slots:
         auto* box = child<QLineEdit>(b, "tbox_QuickFilter");
         test::click(box);
         test::typeText(QStringLiteral("jo"));
-        QCOMPARE(names(), (QStringList{"JOSÉ DOS SANTOS", "João Pereira", "MARIA JOANA SOUZA", "PEDRO JOAO LIMA"}));
+        QCOMPARE(names(), (QStringList{"João Pereira", "JOSÉ DOS SANTOS", "MARIA JOANA SOUZA", "PEDRO JOAO LIMA"}));
         QCOMPARE(count->text(), QStringLiteral("4 of 5"));
         QCOMPARE(cell(b, b.selectedRow(), 2), QStringLiteral("MARIA JOANA SOUZA"));
         test::typeText(QStringLiteral("ão"));
