@@ -256,8 +256,11 @@ private slots:
             {"lbl_Developer", "Departamento de Tecnologia da Informação de Valmora"},
             {"lbl_Autor", "2026 - Equipe de TI de Valmora"},
         };
-        for (const auto& l : labels)
-            QCOMPARE(child<QLabel>(w, l.control)->text(), utf8(l.text));
+        for (const auto& l : labels) {
+            auto* label = child<QLabel>(w, l.control);
+            QCOMPARE(label->text(), utf8(l.text));
+            QVERIFY2(fits(label), l.control);
+        }
         QCOMPARE(child<QLabel>(w, "hl_sobre")->toolTip(), QStringLiteral("Clique aqui para visitar o nosso site"));
     }
 
