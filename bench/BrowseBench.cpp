@@ -126,9 +126,9 @@ BrowseBench::BrowseBench(const Options& options, CountingKit& kit)
 }
 
 void BrowseBench::releaseStatements() {
-    for (sqlite3_stmt** st : {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_,
-                              &deleteFloor_, &countRows_, &namesBefore_, &reloadAt_, &birthFloor_, &dupFloor_[0],
-                              &dupFloor_[1], &dupFloor_[2], &scanFloor_}) {
+    for (sqlite3_stmt** st :
+         {&openFloor_, &oldFloor_, &rowFloor_, &begin_, &commit_, &insertFloor_, &updateFloor_, &deleteFloor_,
+          &countRows_, &namesBefore_, &birthFloor_, &dupFloor_[0], &dupFloor_[1], &dupFloor_[2], &scanFloor_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }

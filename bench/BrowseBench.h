@@ -273,7 +273,6 @@ private:
     sqlite3_stmt* deleteFloor_ = nullptr;
     sqlite3_stmt* countRows_ = nullptr;
     sqlite3_stmt* namesBefore_ = nullptr;
-    sqlite3_stmt* reloadAt_ = nullptr;
     std::vector<std::pair<std::string, Value>> record_; // a stored associate's fields, key and Name aside
     std::string formName_;                              // the Name the form stand-in writes
     std::string insertName_;                            // sorts near the middle of the list

@@ -6,6 +6,7 @@
 
 #include "appdata/MyDatabase.h"
 #include "logic/BrowseState.h"
+#include "logic/RowOrder.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -439,6 +440,36 @@ void BrowseBench::buildSort() {
             },
     });
     ratios_.push_back({"sort by Birth / Birth floor", sort, floor, 2.0, true});
+    // A click on the Name caption of a fresh list: the names are loaded, in reading order already,
+    // and sorted again from their folded keys. No floor: it is reported.
+    add({
+        .name = "SortName",
+        .label = "sort by Name (sortBy, fresh list)",
+        .group = "sort",
+        .before =
+            [this] {
+                sortWindow_.reset();
+                sortWindow_ = openWholeList();
+                messagesBefore_ = kit_.messages;
+            },
+        .run = [this] { sortWindow_->sortBy(1); },
+        .after =
+            [this] {
+                const BrowseState& s = sortWindow_->state();
+                const BrowseRows& rows = s._ARETURN_SQL;
+                std::string why = messagesSince(messagesBefore_, "the sort");
+                if (why.empty() && s.nSortColumn != std::size_t{1})
+                    why = "the list is not noted as sorted by Name";
+                if (why.empty() && rows.size() != rows_)
+                    why = "the sort changed the number of rows";
+                const int direction = s.lSortDescending ? 1 : -1;
+                for (std::size_t r = 1; why.empty() && r < rows.size(); ++r)
+                    if (compareReading(rows.textView(r - 1, 1), rows.textView(r, 1)) != direction)
+                        why = "row " + std::to_string(r + 1) + " is not in reading order";
+                sortWindow_.reset();
+                return why;
+            },
+    });
 }
 
 // Private memory the open list adds, per row: only its measures count, not its time.

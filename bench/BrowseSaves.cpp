@@ -6,6 +6,7 @@
 
 #include "appdata/MyDatabase.h"
 #include "logic/BrowseState.h"
+#include "logic/RowOrder.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -32,6 +33,17 @@ std::string BrowseBench::nameAfter(std::size_t row) const {
             return std::string(name) + " Bis";
     fatal("no name is short enough to make a new one of");
 }
+
+namespace {
+
+// The list's reading order as an SQLite collation, so that the table itself can be asked where a
+// name stands in it.
+int readingCollation(void*, int an, const void* a, int bn, const void* b) {
+    return compareReading(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(an)),
+                          std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(bn)));
+}
+
+} // namespace
 
 // The place (from 0) of a name in the order a reload reads, asked of the table itself.
 std::size_t BrowseBench::placeOf(const std::string& name) {
@@ -117,16 +129,10 @@ std::string BrowseBench::listShows(std::size_t expected, std::int64_t key, const
     } else if (at < n && keyAt(at) == key) {
         return "the row deleted is still in the list";
     }
+    // Names are unique: a row whose name has as many names before it as its place is where a
+    // reload puts it.
     for (const std::size_t r : {std::size_t{0}, at > 0 ? at - 1 : 0, at, at + 1, n - 1}) {
-        if (r >= n)
-            continue;
-        sqlite3_bind_int64(reloadAt_, 1, static_cast<sqlite3_int64>(r));
-        const bool same =
-            sqlite3_step(reloadAt_) == SQLITE_ROW && sqlite3_column_int64(reloadAt_, 0) == keyAt(r) &&
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(reloadAt_, 1)),
-                             static_cast<std::size_t>(sqlite3_column_bytes(reloadAt_, 1))) == rows.textView(r, 1);
-        sqlite3_reset(reloadAt_);
-        if (!same)
+        if (r < n && placeOf(std::string(rows.textView(r, 1))) != r)
             return "row " + std::to_string(r + 1) + " differs from a reload's";
     }
     if (saveWindow_->selectedRow() != selected)
@@ -148,8 +154,8 @@ void BrowseBench::prepareSaves() {
             return MYDB_OPERATION(operation, table, condition) ? operation : std::string();
         });
     countRows_ = prepare("SELECT count(*) FROM Associate");
-    namesBefore_ = prepare("SELECT count(*) FROM Associate WHERE Name < ?");
-    reloadAt_ = prepare("SELECT Matricula, Name FROM Associate ORDER BY Name LIMIT 1 OFFSET ?");
+    sqlite3_create_collation_v2(db_, "READING", SQLITE_UTF8, nullptr, readingCollation, nullptr);
+    namesBefore_ = prepare("SELECT count(*) FROM Associate WHERE Name < ? COLLATE READING");
     updateFloor_ = prepare(kUpdateFloorQuery);
     deleteFloor_ = prepare(kDeleteFloorQuery);
 
