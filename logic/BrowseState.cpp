@@ -13,6 +13,19 @@ namespace reg {
 
 namespace {
 
+// An item list as the list shows it: each item in the program's language, so that the grid, the
+// search, the filter, the print and the CSV all read the same words. The register keeps positions,
+// so only what is shown changes. Any other value stays as it is.
+Value shownItems(const Value& items) {
+    if (!items.isList())
+        return items;
+    List shown;
+    shown.reserve(items.list().size());
+    for (const Value& item : items.list())
+        shown.push_back(item.isText() ? Value{dictionaryText(item.text())} : item);
+    return Value{std::move(shown)};
+}
+
 std::string_view trimRightView(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
@@ -87,7 +100,7 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
             continue;
         if (!s._CORDERBY.empty() && equalsIgnoreCase(s._CORDERBY, f.cName))
             s.cSearchCaption = f.cLabel;
-        s._AGRIDFIELDS.push_back({f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, f.aItems});
+        s._AGRIDFIELDS.push_back({f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, shownItems(f.aItems)});
         s._CFIELDS += f.cName + ",";
         s.aHeaders.push_back(f.cLabel);
         s.aWidths.push_back(columnWidth(f));

@@ -173,10 +173,11 @@ std::string exportText(const Value& v, const GridColumn& column, char separator)
         return plainNumber(v.number(), separator);
     if (v.isDate())
         return v.date().isEmpty() ? std::string() : dateToText(v.date());
+    // An item is written in the language shown (the column holds its items so); the register keeps
+    // its position.
     std::string text = SQL2STRING(v, column.cPicture, column.aItems);
     text.resize(trimRightView(text).size());
-    // An item is written in the language shown; the register keeps its position.
-    return column.aItems.isList() ? dictionaryText(text) : text;
+    return text;
 }
 
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,

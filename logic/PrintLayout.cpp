@@ -135,8 +135,7 @@ PrintTable listTable(const BrowseState& s) {
     t.nRows = rows.size();
     // A column of items prints the item's text in the program's language, as the browse shows it.
     t.cell = [&s](std::size_t row, std::size_t col) {
-        std::string text = GRID_QUERY(s, row + 1, col + 1);
-        return col < s._AGRIDFIELDS.size() && s._AGRIDFIELDS[col].aItems.isList() ? dictionaryText(text) : text;
+        return GRID_QUERY(s, row + 1, col + 1); // items already in the language shown
     };
     return t;
 }

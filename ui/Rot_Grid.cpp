@@ -52,12 +52,9 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            const std::string text = GRID_QUERY(state_, static_cast<std::size_t>(index.row()) + 1,
-                                                static_cast<std::size_t>(index.column()) + 1);
-            // A column of items shows the item's text in the program's language.
-            const bool items = static_cast<std::size_t>(index.column()) < state_._AGRIDFIELDS.size() &&
-                               state_._AGRIDFIELDS[static_cast<std::size_t>(index.column())].aItems.isList();
-            return qs(items ? dictionaryText(text) : text);
+            // A column of items shows the item's text in the program's language (the state holds them so).
+            return qs(GRID_QUERY(state_, static_cast<std::size_t>(index.row()) + 1,
+                                 static_cast<std::size_t>(index.column()) + 1));
         }
         case Qt::BackgroundRole: {
             const Rgb c = rowColour(state_.nScheme, static_cast<std::size_t>(index.row()) + 1);

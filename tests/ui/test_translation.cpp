@@ -12,6 +12,9 @@
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/QtKit.h"
+#include "logic/BrowseLoad.h"
+#include "logic/BrowseSearch.h"
+#include "logic/ListExport.h"
 #include "logic/PrintLayout.h"
 #include "ui/ExportWindow.h"
 #include "ui/Login.h"
@@ -360,6 +363,33 @@ private slots:
                  QString::fromUtf8("Deseja realmente EXCLUIR o registro?"));
         QCOMPARE(QString::fromStdString(kit.questions[0].title),
                  QString::fromUtf8("Exclusão - Cadastro de Associados"));
+    }
+
+    // A list ordered by a column of items is searched and filtered by the words it shows: in
+    // Portuguese "masc" finds the man, the English "male" nothing; the stored positions are untouched.
+    void aColumnOfItemsIsSearchedByItsPortugueseWords() {
+        TranslatingKit kit;
+        QVERIFY(addAssociate(fixture)); // MARIA, female
+        QVERIFY(fixture.exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,"
+                             "Res_Address,Res_District,Res_City,Res_UF,Res_Cep) SELECT 'JOSE DOS SANTOS',1,Birth,"
+                             "BloodType,Active,'3','4',Reg_Date,Res_Backyard,Res_Address,Res_District,Res_City,Res_UF,"
+                             "Res_Cep FROM Associate WHERE Matricula=1"));
+        BrowseState s;
+        QVERIFY(openBrowse(s, "Associate", {}, "", "Gender", {}, {}, {}, 1920, 1080));
+        s._ARETURN_SQL = queryRows(s);
+        const std::optional<std::size_t> man = searchRow(s, "masc");
+        QVERIFY(man);
+        QCOMPARE(GRID_QUERY(s, *man, 2), std::string("JOSE DOS SANTOS"));
+        QCOMPARE(GRID_QUERY(s, *man, 3), std::string("Masculino"));
+        QVERIFY(!searchRow(s, "male"));
+        filterRows(s, "femi");
+        QCOMPARE(s._ARETURN_SQL.size(), std::size_t(1));
+        QCOMPARE(GRID_QUERY(s, 1, 2), std::string("MARIA DA SILVA"));
+        QCOMPARE(exportText(s._ARETURN_SQL.value(0, 2), s._AGRIDFIELDS[2], ';'), std::string("Feminino"));
+        auto stored = fixture.query("SELECT Gender FROM Associate ORDER BY Matricula");
+        QVERIFY(stored && stored->size() == 2);
+        QCOMPARE(stored->value(0, 0), Value{2.0});
+        QCOMPARE(stored->value(1, 0), Value{1.0});
     }
 
     // The browse's two windows of their own, each closed with nothing chosen.
