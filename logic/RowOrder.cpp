@@ -3,7 +3,9 @@
 // number and sorted in two or three counting passes; any others fall back to a comparison sort.
 // Texts in reading order are compared by their folds (util/Rotinas' fold, the search's own), folded
 // a few bytes at a time from where two texts first differ, so that names alike cost little more
-// than a comparison of bytes.
+// than a comparison of bytes; a list put in reading order is sorted by keys of its folds' first
+// bytes, each made from where a text leaves the one before, and compares whole texts only where
+// keys are equal.
 #include "logic/RowOrder.h"
 
 #include "util/Rotinas.h"
@@ -108,40 +110,93 @@ char asciiUpper(unsigned char c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
 }
 
-// Puts `rows` (row numbers, ascending) in the order of `before`, a strict total order. The rows
-// that come after a greater one already kept are taken out, in one pass, and the rest are in
-// order: what is taken out is put in order the same way (a few levels at most for rows in the byte
-// order of their texts) and merged back. Rows far from any order fall back to a comparison sort.
-// False when the rows were in order already.
-template <typename Before> bool peelSort(PlainArray<std::uint32_t>& rows, const Before& before, int depth) {
+// The fold of each two-byte character led by 0xC2 or 0xC3 (Latin-1's upper half), by its second
+// byte, taken from fold() once: most accented letters of a register's names are of these.
+struct Latin1Fold {
+    unsigned char length;
+    unsigned char bytes[2];
+};
+using Latin1Folds = std::array<std::array<Latin1Fold, 64>, 2>;
+const Latin1Folds& latin1Folds() {
+    static const Latin1Folds folds = [] {
+        Latin1Folds t{};
+        for (unsigned lead = 0; lead < 2; ++lead)
+            for (unsigned tail = 0; tail < 64; ++tail) {
+                const char in[2] = {static_cast<char>(0xC2 + lead), static_cast<char>(0x80 + tail)};
+                char out[2] = {};
+                const auto n = static_cast<std::size_t>(foldTo(std::string_view(in, 2), out) - out);
+                assert(n >= 1 && n <= 2);
+                t[lead][tail] = Latin1Fold{static_cast<unsigned char>(n),
+                                           {static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1])}};
+            }
+        return t;
+    }();
+    return folds;
+}
+
+// One row in the reading order's sort: its key, then its number.
+struct KeyedRow {
+    ReadingKeys::Key key;
+    std::uint32_t row;
+};
+
+// Sorts `rows` by `before`, a strict total order that orders rows of different keys as their keys:
+// by counting on the keys' first bytes (each byte as a digit of the values it takes), then each
+// run of the same first bytes by comparison.
+template <typename Before> void sortKeyed(PlainArray<KeyedRow>& rows, const Before& before) {
     const std::size_t n = rows.size();
-    std::size_t i = 1;
-    while (i < n && !before(rows[i], rows[i - 1]))
-        ++i;
-    if (i >= n)
-        return false;
-    if (depth == 0) {
-        std::sort(rows.begin(), rows.end(), before);
-        return true;
+    constexpr unsigned kDigits = 3;
+    std::array<std::array<std::uint32_t, 256>, kDigits> digit{};
+    auto byteOf = [](const KeyedRow& r, unsigned k) { return unsigned(r.key[0] >> (56 - 8 * k)) & 0xFF; };
+    for (const KeyedRow& r : rows)
+        for (unsigned k = 0; k < kDigits; ++k)
+            digit[k][byteOf(r, k)] = 1;
+    std::array<std::uint32_t, kDigits> base{};
+    std::size_t buckets = 1;
+    unsigned used = 0;
+    for (unsigned k = 0; k < kDigits; ++k) {
+        std::uint32_t count = 0;
+        for (std::uint32_t& d : digit[k])
+            d = d ? count++ : 0;
+        base[k] = count;
+        if (buckets * count > (std::size_t(1) << 18))
+            break;
+        buckets *= count;
+        used = k + 1;
     }
-    PlainArray<std::uint32_t> kept, moved;
-    kept.reserve(n);
-    moved.reserve(n);
-    for (std::size_t k = 0; k < i; ++k)
-        kept.push_back(rows[k]);
-    for (; i < n; ++i) {
-        if (before(rows[i], kept[kept.size() - 1]))
-            moved.push_back(rows[i]);
-        else
-            kept.push_back(rows[i]);
+    auto bucketOf = [&](const KeyedRow& r) {
+        std::size_t b = 0;
+        for (unsigned k = 0; k < used; ++k)
+            b = b * base[k] + digit[k][byteOf(r, k)];
+        return b;
+    };
+    std::vector<std::uint32_t> start(buckets + 1, 0);
+    for (const KeyedRow& r : rows)
+        ++start[bucketOf(r) + 1];
+    for (std::size_t d = 1; d <= buckets; ++d)
+        start[d] += start[d - 1];
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    PlainArray<KeyedRow> out;
+    out.resize(n);
+    for (const KeyedRow& r : rows)
+        out[next[bucketOf(r)]++] = r;
+    for (std::size_t d = 0; d < buckets; ++d) {
+        KeyedRow* first = out.begin() + start[d];
+        KeyedRow* last = out.begin() + start[d + 1];
+        if (last - first <= 16) {
+            // Few rows, most often in order already.
+            for (KeyedRow* i = first + 1; i < last; ++i) {
+                const KeyedRow r = *i;
+                KeyedRow* j = i;
+                for (; j > first && before(r, *(j - 1)); --j)
+                    *j = *(j - 1);
+                *j = r;
+            }
+        } else {
+            std::sort(first, last, before);
+        }
     }
-    if (moved.size() > n / 2) {
-        std::sort(rows.begin(), rows.end(), before);
-        return true;
-    }
-    peelSort(moved, before, depth - 1);
-    std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), rows.begin(), before);
-    return true;
+    rows.swap(out);
 }
 
 } // namespace
@@ -218,26 +273,98 @@ int compareReading(std::string_view a, std::string_view b) {
     return static_cast<unsigned char>(a[shared]) < static_cast<unsigned char>(b[shared]) ? -1 : 1;
 }
 
+ReadingKeys::Key ReadingKeys::next(std::string_view text) {
+    // The texts' folds are the same as far as their bytes are, up to a character that starts in
+    // both: a byte that is no continuation byte starts one, and no character runs across it.
+    const std::size_t limit = std::min({text.size(), before_.size(), end_});
+    std::size_t at = sharedBytes(before_.substr(0, limit), text.substr(0, limit));
+    while (at > 0 &&
+           ((at < text.size() && isContinuation(text[at])) || (at < before_.size() && isContinuation(before_[at]))))
+        --at;
+    std::size_t j = foldedBefore_[at];
+    if (j < kBytes) {
+        std::memset(key_ + j, 0, sizeof key_ - j);
+        const Latin1Folds& latin1 = latin1Folds();
+        while (j < kBytes && at < text.size()) {
+            foldedBefore_[at] = static_cast<std::uint8_t>(j);
+            const auto b = static_cast<unsigned char>(text[at]);
+            if (b < 0x80) {
+                key_[j++] = static_cast<unsigned char>(asciiUpper(b));
+                ++at;
+                continue;
+            }
+            // A character, or a byte that is none: the byte and the continuation bytes after it (at
+            // most three), which fold() folds apart from what follows.
+            std::size_t length = 1;
+            while (length < 4 && at + length < text.size() && isContinuation(text[at + length]))
+                ++length;
+            if (length == 2 && (b == 0xC2 || b == 0xC3)) {
+                const Latin1Fold& f = latin1[b - 0xC2][static_cast<unsigned char>(text[at + 1]) - 0x80];
+                key_[j] = f.bytes[0];
+                key_[j + 1] = f.bytes[1];
+                j += f.length;
+            } else {
+                char folded[4];
+                const auto m = static_cast<std::size_t>(foldTo(text.substr(at, length), folded) - folded);
+                std::memcpy(key_ + j, folded, m);
+                j += m;
+            }
+            at += length;
+        }
+        // A fold that runs past the key leaves its last bytes in the room after it: not the key's.
+        std::memset(key_ + kBytes, 0, sizeof key_ - kBytes);
+        assert(at < sizeof foldedBefore_ && j < 256);
+        foldedBefore_[at] = static_cast<std::uint8_t>(j);
+        end_ = at;
+    }
+    before_ = text;
+    Key key;
+    for (std::size_t k = 0; k < key.size(); ++k)
+        key[k] = bigEndian(key_ + 8 * k);
+    return key;
+}
+
 std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::size_t col) {
     assert(rows.kind(col) == ColumnKind::Text && "reading order is the order of texts");
     const std::size_t n = rows.size();
     assert(n < (std::size_t(1) << 32) && "rows are numbered in 32 bits");
-    // Equal texts keep their order: the row numbers tell them apart.
-    const auto before = [&](std::uint32_t x, std::uint32_t y) {
-        const int c = compareReading(rows.textView(x, col), rows.textView(y, col));
-        return c < 0 || (c == 0 && x < y);
-    };
-    std::size_t r = 1;
-    while (r < n && !before(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(r - 1)))
-        ++r;
-    if (r >= n)
+    if (n < 2)
         return std::nullopt;
+    // Keys first; rows of equal keys by their whole texts; equal texts keep their order.
+    const auto before = [&](const KeyedRow& x, const KeyedRow& y) {
+        if (x.key != y.key)
+            return x.key < y.key;
+        const int c = compareReading(rows.textView(x.row, col), rows.textView(y.row, col));
+        return c < 0 || (c == 0 && x.row < y.row);
+    };
+    PlainArray<KeyedRow> kept, moved;
+    kept.resize(n);
+    ReadingKeys keys;
+    for (std::size_t i = 0; i < n; ++i)
+        kept[i] = KeyedRow{keys.next(rows.textView(i, col)), static_cast<std::uint32_t>(i)};
+    // The rows that come after a greater one already kept are taken out, in one pass, and the rest
+    // are in order; what is taken out is sorted by its keys and merged back.
+    std::size_t k = 1;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (before(kept[i], kept[k - 1]))
+            moved.push_back(kept[i]);
+        else
+            kept[k++] = kept[i];
+    }
+    if (moved.empty())
+        return std::nullopt;
+    kept.resize(k);
+    sortKeyed(moved, before);
     PlainArray<std::uint32_t> order;
     order.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    constexpr int kLevels = 8;
-    peelSort(order, before, kLevels);
+    std::size_t a = 0, m = 0, o = 0;
+    while (a < k && m < moved.size())
+        order[o++] = before(moved[m], kept[a]) ? moved[m++].row : kept[a++].row;
+    for (; a < k; ++a)
+        order[o++] = kept[a].row;
+    for (; m < moved.size(); ++m)
+        order[o++] = moved[m].row;
+    assert(o == n);
     return order;
 }
 

@@ -5,6 +5,7 @@
 
 #include "sql/RowList.h"
 
+#include <array>
 #include <optional>
 
 #include <cstdint>
@@ -55,11 +56,34 @@ void sortEntries(PlainArray<SortEntry>& entries);
 // Only texts of the same bytes are equal, so the order is total. Negative, 0 or positive.
 int compareReading(std::string_view a, std::string_view b);
 
+// The reading keys of texts given one after another: each the first 24 bytes of the text's fold
+// (fold(), as compareReading folds), zero bytes after a shorter fold, as three words that compare
+// as those bytes do. Two texts whose keys differ are in the order of their keys; texts whose keys
+// are equal are told apart by compareReading. What a text shares from its start with the text
+// given before it is not folded again, so texts in the bytes' order cost little more than their
+// ends; the text before must still be where it was when the next is given.
+class ReadingKeys {
+public:
+    static constexpr std::size_t kBytes = 24;
+    using Key = std::array<std::uint64_t, kBytes / 8>;
+    Key next(std::string_view text);
+
+private:
+    // The key's bytes, with room past them for the fold of a character that runs across its end.
+    unsigned char key_[kBytes + 8] = {};
+    // At each character start of the text before, up to end_: how many bytes of its fold come
+    // before that character.
+    std::uint8_t foldedBefore_[4 * kBytes + 8] = {};
+    std::string_view before_;
+    std::size_t end_ = 0; // where the text before's key stopped: a character start, or its end
+};
+
 // The rows of a loaded text column of `rows` put in reading order, rows of equal texts in their
 // order in `rows`: row i of the result is the row that was at result[i]. Quickest for rows that
-// come in the byte order of their texts, as SQL's ORDER BY gives them: the rows the folds move
-// are taken out in one pass, put in order apart and merged back. None when the rows are in
-// reading order already (nothing to move).
+// come in the byte order of their texts, as SQL's ORDER BY gives them: each row's reading key is
+// made from where its text leaves the one before, the rows the folds move are taken out in one
+// pass by their keys, put in order apart and merged back. None when the rows are in reading order
+// already (nothing to move).
 std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::size_t col);
 
 } // namespace reg

@@ -1,8 +1,11 @@
 #include "logic/RowOrder.h"
 
+#include "util/Rotinas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <variant>
@@ -116,6 +119,72 @@ TEST(RowOrder, AWholeTextEntryGivesItsTextBack) {
     }
     EXPECT_EQ(textEntry(0, "SIXTEEN BYTES!!!").partial, 1u);
     EXPECT_EQ(textEntry(0, std::string("A\0B", 3)).partial, 1u);
+}
+
+// The key of a text folded whole: the first bytes of its fold, zero bytes after, most significant
+// first.
+ReadingKeys::Key keyOfFold(std::string_view text) {
+    std::string folded = fold(text);
+    folded.resize(ReadingKeys::kBytes, '\0');
+    ReadingKeys::Key key{};
+    for (std::size_t k = 0; k < key.size(); ++k)
+        for (std::size_t b = 0; b < 8; ++b)
+            key[k] = (key[k] << 8) | static_cast<unsigned char>(folded[8 * k + b]);
+    return key;
+}
+
+// A key made from where a text leaves the one before is the key of the text folded whole,
+// whichever texts came before and in whatever order.
+TEST(RowOrder, AReadingKeyIsTheFoldsFirstBytesWhateverCameBefore) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "",
+        "ana",
+        "Ana",
+        "ANA",
+        "Ana Maria da Conceição",
+        "Ana Maria da Conceicao Gonçalves",
+        "ANA MARIA DA CONCEIÇÃO GONÇALVES",
+        "Ana Maria da Silva Magalhães Nóbrega",
+        "Ana Maria da Silva Magalhães Nóbrega e Sá",
+        "Ávila",
+        "álvaro",
+        "Straße",
+        "STRASSE",
+        "ÆGIR ÐÞ ÿ",
+        "º ª",
+        "A\0B"s,
+        "A\0"s,
+        "AAAAAAAAAAAAAAAAAAAAAAÉ",  // its fold's 23rd byte from a character of two bytes
+        "AAAAAAAAAAAAAAAAAAAAAAAÉ", // a character of two bytes whose fold is the 24th byte
+        "AAAAAAAAAAAAAAAAAAAAAAAÆ", // a fold of two bytes across the key's end
+        "AAAAAAAAAAAAAAAAAAAAAAA€", // three bytes across it
+        "AAAAAAAAAAAAAAAAAAAAAA😀",  // four bytes across it
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+        "éééééééééééééééééééééééééééééé",  // 60 bytes folding to 30
+        "Conceição \xC3"s,                 // a lead byte at the end, alone
+        "Conceição \xC3\xA9"s,             // the same bytes, then a character
+        "Conceição \xA9\xA9\xA9\xA9\xA9"s, // continuation bytes that start nothing
+        "Conceição \xF0\x9F\x98"s,         // a character cut short
+        "José",
+        "JOSÉ",
+        "josé da silva",
+    };
+    std::vector<std::string> byBytes = texts;
+    std::sort(byBytes.begin(), byBytes.end());
+    std::vector<std::string> downwards(byBytes.rbegin(), byBytes.rend());
+    std::vector<std::string> shuffled = texts;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    const struct {
+        const char* what;
+        const std::vector<std::string>& texts;
+    } orders[] = {
+        {"as listed", texts}, {"in the bytes' order", byBytes}, {"downwards", downwards}, {"shuffled", shuffled}};
+    for (const auto& order : orders) {
+        ReadingKeys keys;
+        for (const std::string& text : order.texts)
+            EXPECT_EQ(keys.next(text), keyOfFold(text)) << order.what << ": \"" << text << "\"";
+    }
 }
 
 } // namespace
