@@ -332,8 +332,9 @@ std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::
         return std::nullopt;
     // Keys first; rows of equal keys by their whole texts; equal texts keep their order.
     const auto before = [&](const KeyedRow& x, const KeyedRow& y) {
-        if (x.key != y.key)
-            return x.key < y.key;
+        for (std::size_t w = 0; w < x.key.size(); ++w)
+            if (x.key[w] != y.key[w])
+                return x.key[w] < y.key[w];
         const int c = compareReading(rows.textView(x.row, col), rows.textView(y.row, col));
         return c < 0 || (c == 0 && x.row < y.row);
     };
