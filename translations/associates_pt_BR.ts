@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>Table Users</source>
-        <translation>Usuários</translation>
+        <translation>Tabela de Usuários</translation>
     </message>
     <message>
         <source>Login &amp; Password</source>
@@ -990,7 +990,7 @@ A cópia mais recente em bom estado pode ser restaurada assim que o formulário 
     </message>
     <message>
         <source>Restore a Backup</source>
-        <translation>Restaurar uma cópia</translation>
+        <translation>Restaurar uma cópia de segurança</translation>
     </message>
     <message>
         <source>Check the Register</source>
@@ -1168,7 +1168,7 @@ ele oferecerá restaurar a cópia mais recente em bom estado.</translation>
     </message>
     <message>
         <source>Move the Register to a Database Server</source>
-        <translation>Levar o cadastro para um servidor de banco de dados</translation>
+        <translation>Transferir o cadastro para um servidor de banco de dados</translation>
     </message>
     <message>
         <source>The register is already kept on a database server.</source>
@@ -1249,7 +1249,7 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
     </message>
     <message>
         <source>Restore a backup…</source>
-        <translation>Restaurar uma cópia…</translation>
+        <translation>Restaurar uma cópia de segurança…</translation>
     </message>
     <message>
         <source>Check the register</source>
@@ -1257,7 +1257,7 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
     </message>
     <message>
         <source>Move the register to a database server…</source>
-        <translation>Levar o cadastro para um servidor de banco de dados…</translation>
+        <translation>Transferir o cadastro para um servidor de banco de dados…</translation>
     </message>
     <message>
         <source>Reports</source>
@@ -1912,7 +1912,7 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
     </message>
     <message>
         <source>Restore a Backup From</source>
-        <translation>Restaurar uma cópia de segurança de</translation>
+        <translation>Restaurar a cópia de segurança do arquivo</translation>
     </message>
     <message>
         <source>Register backups (*.Sqlite);;All files (*)</source>

@@ -140,7 +140,7 @@ private slots:
             QString read;
             QString expected;
         } texts[] = {
-            {"the list's title", listTitle, QStringLiteral("Restaurar uma cópia")},
+            {"the list's title", listTitle, QStringLiteral("Restaurar uma cópia de segurança")},
             {"the list's text", listText,
              QStringLiteral("Escolha a cópia a restaurar. Antes, é feita uma cópia do cadastro como está agora, para "
                             "que nada se perca.")},
@@ -148,7 +148,7 @@ private slots:
              QStringLiteral("Data e hora|Associados|Atividades|Usuários|Tamanho")},
             {"the buttons", buttons.join(QLatin1Char('|')),
              QStringLiteral("Restaurar|Cancelar|Outro arquivo…|Ok|Cancelar")},
-            {"the password window's title", passwordTitle, QStringLiteral("Restaurar uma cópia")},
+            {"the password window's title", passwordTitle, QStringLiteral("Restaurar uma cópia de segurança")},
             {"the restore question", question,
              QString::fromStdString(
                  "O cadastro será substituído pela cópia de " + stamp +

@@ -94,13 +94,12 @@ display=$(head -1 "$work/display")
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-# The language comes from the locale, as on an office's desktop.
+# The program takes its language from the locale, as on an office's desktop; the scenario's own
+# tools keep a locale this machine has.
 unset LC_ALL LC_MESSAGES LANGUAGE
-if [[ $language == pt_BR ]]; then
-    export LANG=pt_BR.UTF-8
-else
-    export LANG=C.UTF-8
-fi
+export LANG=C.UTF-8
+program_lang=C.UTF-8
+[[ $language == pt_BR ]] && program_lang=pt_BR.UTF-8
 # The program refuses a second copy through a lock under the runtime folder: this run's own.
 export XDG_RUNTIME_DIR="$work/runtime"
 
@@ -123,7 +122,7 @@ if ! bash "$server_sh" start "$pgdir" >"$work/pg.log" 2>&1 ||
 fi
 SERVER="host=$pgdir user=postgres dbname=register"
 
-(cd "$work/run" && exec "$program" >"$work/program.log" 2>&1) &
+(cd "$work/run" && LANG=$program_lang exec "$program" >"$work/program.log" 2>&1) &
 app_pid=$!
 
 # --- helpers ---------------------------------------------------------------------------------
@@ -144,7 +143,7 @@ if [[ $language == pt_BR ]]; then
     T_EXPORT_TO='^Exportar a lista para$'
     T_CHECK='^Verificar o cadastro$'
     T_RESTORE='^Restaurar uma cópia de segurança$'
-    T_RESTORE_FROM='^Restaurar uma cópia de segurança de$'
+    T_RESTORE_FROM='^Restaurar a cópia de segurança do arquivo$'
     T_MOVE='^Transferir o cadastro para um servidor de banco de dados$'
     T_AGES='^Relatórios - Associados por faixa etária e sexo$'
     T_PRINT_AGES='^Imprimir - Associados por faixa etária e sexo$'
@@ -152,11 +151,15 @@ if [[ $language == pt_BR ]]; then
     MESSAGE_TITLES='^(Atenção|Validação|Busca|Exclusão - Cadastro de Associados|Dicionário de dados)$'
     KEY_PDF=alt+d
     KEY_OTHER_FILE=alt+o
+    KEY_YES=alt+s # Sim
+    KEY_NO=alt+n  # Não
     PDF_FILTERED='1 linha de 1, filtro "APAREC'
     PDF_PAGES='Página 1 de 1'
     PDF_AGES_TITLE='Associados por faixa etária e sexo'
     PDF_AGES_CHART='Associados ativos por faixa etária'
     PDF_TOTAL='Total'
+    CSV_HEADS='Matrícula;Nome completo;'
+    CSV_ROW=';Maria Aparecida da Silva;Feminino;'
 else
     MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
     ACCESS='^Register of Associates - version 1\.0$' # the login and the lock window
@@ -180,11 +183,15 @@ else
     MESSAGE_TITLES='^(Attention|Validation|Search|Delete - Register of Members|Data Dictionary)$'
     KEY_PDF=alt+d
     KEY_OTHER_FILE=alt+a
+    KEY_YES=alt+y
+    KEY_NO=alt+n
     PDF_FILTERED='1 row of 1, filter "APAREC'
     PDF_PAGES='Page 1 of 1'
     PDF_AGES_TITLE='Members by Age Band and Gender'
     PDF_AGES_CHART='Active members by age band'
     PDF_TOTAL='Total'
+    CSV_HEADS='Matriculation;Full Name;'
+    CSV_ROW=';Maria Aparecida da Silva;Female;'
 fi
 
 PASSWORD='Pw-2024x'
@@ -200,7 +207,10 @@ shot() {
     import -window root "$(printf '%s/keyboard-%02d-%s.png' "$shots" "$shot_no" "$1")" 2>/dev/null
 }
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+# xdotool matches a title through its legacy name too, which the X library hands over re-encoded:
+# every non-ASCII letter of a pattern stands for whatever bytes it became ("Atenção": "Aten.+o").
+x11_pattern() { LC_ALL=C sed -E 's/[\x80-\xff]+/.+/g' <<<"$1"; }
+visible() { xdotool search --onlyvisible --name "$(x11_pattern "$1")" 2>/dev/null | wc -l; }
 active_title() { xdotool getactivewindow getwindowname 2>/dev/null; }
 # An ended child stays a zombie until it is waited for, and a zombie still answers kill -0.
 program_running() {
@@ -752,8 +762,8 @@ print_and_export() {
     wait_for "$MEMBERS" 1 5 || fail "the browse did not come back after the export ($(screen_state))"
     local csv
     csv=$(cat "$work/members.csv" 2>&1)
-    [[ $csv == $'\xef\xbb\xbf'"Matriculation;Full Name;"* ]] || fail "the CSV does not start with the mark and the captions: ${csv:0:80}"
-    [[ $(grep -c $'\r$' "$work/members.csv") == 2 && $csv == *";Maria Aparecida"* ]] ||
+    [[ $csv == $'\xef\xbb\xbf'"$CSV_HEADS"* ]] || fail "the CSV does not start with the mark and the captions: ${csv:0:80}"
+    [[ $(grep -c $'\r$' "$work/members.csv") == 2 && $csv == *"$CSV_ROW"* ]] ||
         fail "the CSV does not hold the caption line and Maria's alone: $csv"
 }
 print_and_export
@@ -984,7 +994,7 @@ toolbar_drag() {
         return
     fi
     local wid X Y WIDTH HEIGHT SCREEN WINDOW
-    wid=$(xdotool search --onlyvisible --name "$MAIN" 2>/dev/null | head -1)
+    wid=$(xdotool search --onlyvisible --name "$(x11_pattern "$MAIN")" 2>/dev/null | head -1)
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     local band="${WIDTH}x110+${X}+${Y}"
     import -window root -crop "$band" "$work/band-before.png" 2>/dev/null
@@ -1010,7 +1020,7 @@ report toolbar-drag
 # 14. Exit is the button after Block Program, which keeps the focus once the lock closes.
 # Yes to the exit question: the program must end, with exit code 0. False when it did not end.
 answer_yes_to_exit() {
-    key Return # Yes
+    key "${1:-Return}" # Yes, the default, or its access key
     local end=$((SECONDS + 10))
     while program_running && ((SECONDS < end)); do
         sleep 0.2
@@ -1032,7 +1042,15 @@ exit_program() {
     fi
     key Tab
     press_enter_on_button Exit "$QUESTION" 1 || return
-    answer_yes_to_exit || return
+    # The answers by their access keys, in the language shown: No keeps the program, Yes ends it.
+    shot exit-question
+    key "$KEY_NO"
+    if ! wait_for "$MAIN" 1 4 || ! program_running; then
+        fail "$KEY_NO (No) on the exit question did not leave the program running ($(screen_state))"
+        return
+    fi
+    press_enter_on_button Exit "$QUESTION" 1 || return
+    answer_yes_to_exit "$KEY_YES" || return
     # The session wrote: its last backup holds every associate of the register.
     local newest
     newest=$(find "$work/run/Backups" -name 'KAVET_Idosos_*.Sqlite' | sort | tail -1)
@@ -1048,7 +1066,7 @@ report exit
 # 15. Started again, the program opens the register on the server its settings now name: the same
 # login, the same list, and a change saved there, not in the file.
 server_session() {
-    (cd "$work/run" && exec "$program" >"$work/program-server.log" 2>&1) &
+    (cd "$work/run" && LANG=$program_lang exec "$program" >"$work/program-server.log" 2>&1) &
     app_pid=$!
     if ! wait_for "$ACCESS" 1 30; then
         fail "no login window on the server's register ($(screen_state))"
