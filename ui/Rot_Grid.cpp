@@ -646,7 +646,8 @@ void BrowseWindow::operate(Operation operation) {
         MONTAGRID();
         break;
     case FormFollowUp::Step::Followed:
-        break; // the model has been told of each row as the list followed
+        showCount(); // a row came or went: the count says so, as a reload's would
+        break;       // the model has been told of each row as the list followed
     }
     selectRow(static_cast<int>(next.rowToSelect(static_cast<std::size_t>(model_->rowCount()))));
     grid_->setFocus(Qt::OtherFocusReason);

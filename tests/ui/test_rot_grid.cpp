@@ -349,6 +349,7 @@ private slots:
         QCOMPARE(grid(*b)->model()->rowCount(), 4);
         QCOMPARE(cell(*b, 1, 2), QStringLiteral("ART"));
         QCOMPARE(b->selectedRow(), 1);
+        QCOMPARE(child<QLabel>(*b, "Lbl_Count")->text(), QString("4 of 4")); // counted as followed
     }
 
     void updateSelectsTheSameRowNumberAgain() {
@@ -372,6 +373,7 @@ private slots:
         QCOMPARE(formCalls[0].description, Value{"YOGA"});
         QCOMPARE(grid(*b)->model()->rowCount(), 2);
         QCOMPARE(b->selectedRow(), 1);
+        QCOMPARE(child<QLabel>(*b, "Lbl_Count")->text(), QString("2 of 2"));
     }
 
     void aCancelledFormLeavesTheGridAsItWas() {
