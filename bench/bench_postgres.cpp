@@ -17,6 +17,7 @@
 #include "bench/Rounds.h"
 #include "logic/BrowseLoad.h"
 #include "logic/BrowseState.h"
+#include "logic/RowOrder.h"
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
 #include "sql/Statements.h"
@@ -439,23 +440,33 @@ int main(int argc, char** argv) {
     const std::vector<std::string> floorCommand = psqlCommand(listQuery);
     const std::vector<std::string> copyCommand = psqlCommand("COPY (" + body + ") TO STDOUT");
     const std::vector<std::string> startCommand = psqlCommand("SELECT 1;");
-    // Once, untimed: the rows psql writes to a file are the list's rows, in the same order.
+    // Once, untimed: the rows psql writes to a file are the list's rows, in the same order. The
+    // server gives them in the bytes' order of the names (the test server collates by C.UTF-8); the
+    // list holds them in reading order, rows of equal names as the server gave them. So psql's rows
+    // are put in reading order here by the program's own comparison, stably, and then compared row
+    // by row: a list in any other order, or with other rows, still fails.
     for (const auto& [command, bar] : {std::pair{&floorCommand, '|'}, std::pair{&copyCommand, '\t'}}) {
         const fs::path out = folder / "psql-rows.txt";
         if (!launcher.run(*command, out.string()).ok)
             fail("psql failed on " + command->back());
         std::ifstream in(out);
-        std::size_t r = 0;
-        for (std::string line; std::getline(in, line); ++r) {
+        std::vector<std::pair<std::string, std::string>> psqlRows; // key, name
+        for (std::string line; std::getline(in, line);) {
             const std::size_t at = line.find(bar);
-            if (r >= rows || at == std::string::npos)
+            if (psqlRows.size() >= rows || at == std::string::npos)
                 fail("psql gave more rows than the list, or a line of one column, for " + command->back());
-            const std::string key = std::to_string(static_cast<std::int64_t>(s._ARETURN_SQL.numberAt(r, *keyCol)));
-            if (line.substr(0, at) != key || line.substr(at + 1) != s._ARETURN_SQL.textView(r, *nameCol))
-                fail("row " + std::to_string(r + 1) + " of psql is not the list's: " + line);
+            psqlRows.emplace_back(line.substr(0, at), line.substr(at + 1));
         }
-        if (r != rows)
-            fail("psql gave " + std::to_string(r) + " rows, the list " + std::to_string(rows));
+        if (psqlRows.size() != rows)
+            fail("psql gave " + std::to_string(psqlRows.size()) + " rows, the list " + std::to_string(rows));
+        std::stable_sort(psqlRows.begin(), psqlRows.end(),
+                         [](const auto& a, const auto& b) { return compareReading(a.second, b.second) < 0; });
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::string key = std::to_string(static_cast<std::int64_t>(s._ARETURN_SQL.numberAt(r, *keyCol)));
+            if (psqlRows[r].first != key || psqlRows[r].second != s._ARETURN_SQL.textView(r, *nameCol))
+                fail("row " + std::to_string(r + 1) +
+                     " of psql in reading order is not the list's: " + psqlRows[r].first + bar + psqlRows[r].second);
+        }
         fs::remove(out);
     }
     s._ARETURN_SQL = BrowseRows{};
