@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,8 +59,8 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
     ModalWindow window(QStringLiteral("Win_Settings"));
     window.setWindowTitle(translated(QT_TRANSLATE_NOOP("Settings", "Settings")));
     window.setWindowIcon(pictureIcon(QStringLiteral("Ajustes")));
-    // The language's part lies below the first three rows, which keep their places.
-    window.setFixedClientSize(560, 300);
+    // Each choice on its row with its note, top to bottom, the buttons closing the window below.
+    window.setFixedClientSize(560, 270);
 
     caption(
         translated(QT_TRANSLATE_NOOP("Settings", "Minutes without use before the program locks itself (0: never):")),
@@ -92,18 +91,14 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
     auto* save = new QPushButton(pictureIcon(QStringLiteral("Grava")),
                                  translated(QT_TRANSLATE_NOOP("Settings", "Save")), &window);
     save->setObjectName(QStringLiteral("Btn_Save"));
-    save->setGeometry(330, 150, 100, 36);
+    save->setGeometry(330, 220, 100, 36);
     auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")),
                                    translated(QT_TRANSLATE_NOOP("Settings", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("Btn_Close"));
-    cancel->setGeometry(440, 150, 100, 36);
+    cancel->setGeometry(440, 220, 100, 36);
 
-    auto* line = new QFrame(&window);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(20, 200, 520, 2);
     QLabel* languageCaption =
-        caption(translated(QT_TRANSLATE_NOOP("Settings", "&Language of the program:")), &window, 214);
+        caption(translated(QT_TRANSLATE_NOOP("Settings", "&Language of the program:")), &window, 146);
     languageCaption->setTextFormat(Qt::AutoText); // a plain-text label shows its & as it is
     languageCaption->setObjectName(QStringLiteral("Lbl_Language"));
     auto* language = new QComboBox(&window);
@@ -118,10 +113,10 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
     }
     // As wide as its longest name, its right edge with the boxes above.
     const int languageWidth = std::max(110, language->sizeHint().width());
-    language->setGeometry(540 - languageWidth, 214, languageWidth, 26);
+    language->setGeometry(540 - languageWidth, 146, languageWidth, 26);
     languageCaption->setBuddy(language);
     note(translated(QT_TRANSLATE_NOOP("Settings", "A new language shows the next time the program starts.")),
-         "Lbl_LanguageNote", &window, 248);
+         "Lbl_LanguageNote", &window, 178);
 
     std::optional<ProgramSettings> saved;
     QObject::connect(save, &QPushButton::clicked, &window, [&] {
@@ -142,9 +137,8 @@ std::optional<ProgramSettings> openSettings(QSize largest) {
         window.release();
     });
     window.setCancelButton(cancel);
-    // The language comes after the buttons, as it lies below them: Tab from the size still
-    // reaches Save at once.
-    setTabChain({minutes, size, save, cancel, language});
+    // Tab goes down the window as it reads.
+    setTabChain({minutes, size, language, save, cancel});
     minutes->selectAll();
     window.run();
     return saved;

@@ -49,6 +49,8 @@ private slots:
             test::press(Qt::Key_Tab);
             test::press(Qt::Key_Down);
             test::press(Qt::Key_Down);
+            test::press(Qt::Key_Tab); // the language, below the size
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Cmb_Language"));
             test::press(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Btn_Save"));
             test::press(Qt::Key_Return);
@@ -87,6 +89,7 @@ private slots:
         bool stayed = false;
         whenShown([&](QWidget* w) {
             test::typeText(QStringLiteral("5"));
+            test::press(Qt::Key_Tab);
             test::press(Qt::Key_Tab);
             test::press(Qt::Key_Tab);
             test::press(Qt::Key_Return);

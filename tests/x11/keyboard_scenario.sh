@@ -946,7 +946,7 @@ settings() {
     key Tab
     press_enter_on_button Settings "$T_SETTINGS" 1 || return
     type_text "30"
-    key Tab Down Down Tab # the size box, 150 %, Save
+    key Tab Down Down Tab Tab # the size box, 150 %, over the language onto Save
     shot settings
     press_enter_on_button Save "$MAIN" 1
     local saved
