@@ -5,6 +5,7 @@
 #include "util/Rotinas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -12,17 +13,26 @@
 namespace reg {
 
 TableLayout layoutTable(const PrintTable& t, const std::vector<double>& natural, double pageWidth, double bodyHeight,
-                        double lineHeight, double trailerHeight) {
+                        double lineHeight, double trailerHeight, const std::vector<double>& least) {
+    assert(least.empty() || least.size() == natural.size());
     TableLayout l;
-    double whole = 0;
-    for (double w : natural)
-        whole += w;
-    const double scale = whole > pageWidth ? pageWidth / whole : 1.0;
+    double whole = 0, kept = 0;
+    std::vector<double> floor(natural.size(), 0.0);
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        whole += natural[c];
+        floor[c] = least.empty() ? 0.0 : std::min(least[c], natural[c]);
+        kept += floor[c];
+    }
+    // Too wide: the room left over the least widths goes to each column by what it has over its
+    // own; with no such room, the table shrinks as a whole.
+    const bool keepLeast = whole > pageWidth && kept > 0 && kept < pageWidth;
+    const double scale = whole <= pageWidth ? 1.0 : keepLeast ? (pageWidth - kept) / (whole - kept) : pageWidth / whole;
     double x = 0;
-    for (double w : natural) {
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        const double w = keepLeast ? floor[c] + (natural[c] - floor[c]) * scale : natural[c] * scale;
         l.x.push_back(x);
-        l.w.push_back(w * scale);
-        x += w * scale;
+        l.w.push_back(w);
+        x += w;
     }
     // The captions' line takes one row of every page.
     const auto fit = static_cast<std::size_t>(std::floor(bodyHeight / lineHeight));

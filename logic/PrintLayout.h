@@ -33,7 +33,10 @@ struct PrintTable {
 
 // Where each column goes across a page, and how the rows fall into pages. A table narrower than
 // the page keeps the columns' natural widths (`natural`, one a column, as the printer measures
-// them); a wider one is scaled down to the page as a whole. A page holds as many rows as fit
+// them); a wider one is brought down to the page: each column keeps at least its `least` width
+// (its caption whole; none given: 0) and the columns give up the rest of their width in
+// proportion to it; when even the least widths do not fit, the whole table is scaled down to the
+// page, each column in proportion to its natural width. A page holds as many rows as fit
 // under its header; the last page also needs room for what follows the table (`trailerHeight`,
 // a chart), or one page more is made.
 struct TableLayout {
@@ -44,7 +47,7 @@ struct TableLayout {
     std::size_t pages = 1;      // with the trailer's page, when it needs one
 };
 TableLayout layoutTable(const PrintTable& t, const std::vector<double>& natural, double pageWidth, double bodyHeight,
-                        double lineHeight, double trailerHeight = 0);
+                        double lineHeight, double trailerHeight = 0, const std::vector<double>& least = {});
 
 // The rows (from 0) on a page (from 0): [first, last).
 std::pair<std::size_t, std::size_t> rowsOfPage(const TableLayout& l, const PrintTable& t, std::size_t page);

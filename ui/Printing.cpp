@@ -97,10 +97,12 @@ TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrail
     // than the texts of the first rows (all of a report's), as the printer measures them.
     constexpr std::size_t kMeasuredRows = 500;
     const QFontMetricsF caption(m.caption, device), cell(m.cell, device);
-    std::vector<double> natural;
-    for (const PrintColumn& c : t.aColumns)
+    std::vector<double> natural, least;
+    for (const PrintColumn& c : t.aColumns) {
+        least.push_back(caption.horizontalAdvance(qs(c.cCaption)) + 2 * m.padding);
         natural.push_back(
             std::max(std::max(c.nWidth, 10) / 10.0 * m.charWidth, caption.horizontalAdvance(qs(c.cCaption))));
+    }
     for (std::size_t r = 0; r < std::min(t.nRows, kMeasuredRows); ++r) {
         if (t.heading && t.heading(r))
             continue;
@@ -110,7 +112,8 @@ TableLayout layoutOn(const PageMetrics& m, const PrintTable& t, const PrintTrail
     for (double& w : natural)
         w += 2 * m.padding;
     const double body = m.bottom - m.top;
-    return layoutTable(t, natural, m.page.width(), body, m.line, trailer.paint ? body * trailer.heightShare : 0);
+    // On a page too narrow for every column, the captions stay whole while the long texts give way.
+    return layoutTable(t, natural, m.page.width(), body, m.line, trailer.paint ? body * trailer.heightShare : 0, least);
 }
 
 void paintPage(QPainter& p, const PageMetrics& m, const TableLayout& l, const PrintTable& t,
@@ -316,6 +319,7 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         b->setObjectName(QString::fromLatin1(name));
         if (picture)
             b->setIcon(pictureIcon(QString::fromLatin1(picture)));
+        width = std::max(width, b->sizeHint().width()); // a longer caption (another language) widens it
         b->setGeometry(x, 10, width, 36);
         x += width + 8;
         return b;
@@ -330,11 +334,13 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         allRows = new QRadioButton(printingText(QT_TRANSLATE_NOOP("Printing", "&All rows")), &window);
         allRows->setObjectName(QStringLiteral("Opt_AllRows"));
         allRows->setChecked(true);
-        allRows->setGeometry(x + 6, 10, 100, 36);
+        const int allWidth = std::max(100, allRows->sizeHint().width());
+        allRows->setGeometry(x + 6, 10, allWidth, 36);
         oneRecord = new QRadioButton(printingText(QT_TRANSLATE_NOOP("Printing", "&Selected record")), &window);
         oneRecord->setObjectName(QStringLiteral("Opt_Record"));
-        oneRecord->setGeometry(x + 110, 10, 150, 36);
-        x += 270;
+        const int oneWidth = std::max(150, oneRecord->sizeHint().width());
+        oneRecord->setGeometry(x + 10 + allWidth, 10, oneWidth, 36);
+        x += allWidth + oneWidth + 20;
     }
     auto* close = new QPushButton(printingText(QT_TRANSLATE_NOOP("Printing", "&Close")), &window);
     close->setObjectName(QStringLiteral("Btn_Close"));

@@ -65,6 +65,35 @@ TEST(PrintLayout, ColumnsKeepTheirWidthsOrShrinkToThePage) {
     EXPECT_DOUBLE_EQ(wide.w[0] + wide.w[1] + wide.w[2], 300);
     EXPECT_DOUBLE_EQ(wide.w[0], 2 * wide.w[1]);
     EXPECT_DOUBLE_EQ(wide.x[2], wide.w[0] + wide.w[1]);
+
+    // With the captions' widths to keep: each column keeps its caption whole, the room left going
+    // by what each has over its caption; when even the captions do not fit, the table shrinks whole.
+    const struct {
+        const char* name;
+        std::vector<double> natural, least;
+        double page;
+        std::vector<double> widths;
+    } cases[] = {
+        {"room over the captions",
+         {400, 120, 120},
+         {60, 110, 110},
+         300,
+         {60 + 340 * 20 / 360.0, 110 + 10 * 20 / 360.0, 110 + 10 * 20 / 360.0}},
+        {"a caption wider than its texts", {400, 50}, {60, 80}, 200, {150, 50}},
+        {"the captions alone too wide", {400, 200}, {200, 150}, 300, {200, 100}},
+        {"a table that fits", {100, 50}, {90, 40}, 1000, {100, 50}},
+    };
+    for (const auto& c : cases) {
+        const TableLayout l =
+            layoutTable(columns(std::vector<int>(c.natural.size(), 1), 1), c.natural, c.page, 100, 10, 0, c.least);
+        ASSERT_EQ(l.w.size(), c.widths.size()) << c.name;
+        double sum = 0;
+        for (std::size_t i = 0; i < l.w.size(); ++i) {
+            EXPECT_NEAR(l.w[i], c.widths[i], 1e-9) << c.name << " column " << i;
+            EXPECT_DOUBLE_EQ(l.x[i], sum) << c.name;
+            sum += l.w[i];
+        }
+    }
 }
 
 class PrintedList : public AppDbTest {

@@ -7,11 +7,8 @@
 
 namespace reg::test {
 
-class TranslatingKit : public QtTestKit {
-public:
-    std::string translate(const char* context, const std::string& text) override {
-        return QtKit::translate(context, text);
-    }
+struct TranslatingKit : QtTestKit {
+    TranslatingKit() { translating = true; }
 };
 
 } // namespace reg::test

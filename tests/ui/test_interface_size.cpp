@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
@@ -125,6 +126,9 @@ QString problems(QWidget* window) {
         int needed = 0;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty())
             needed = fm.horizontalAdvance(l->text()) + 2 * l->margin() + l->indent() + 2 * l->frameWidth();
+        else if ((qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) &&
+                 !qobject_cast<QAbstractButton*>(w)->text().isEmpty())
+            needed = w->sizeHint().width(); // the box or circle beside its text
         else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
             needed = fm.horizontalAdvance(b->text()) + 4; // the text itself; the frame may go under it
         if (needed > w->width() + 1)
@@ -222,6 +226,10 @@ private slots:
         look(about.window(), "About");
 
         checkModal("Win_Settings", [&] { openSettings(MainWindow::sizeFor(desktop.width(), desktop.height())); });
+        // A list with a record selected, whose print window offers the record alone too.
+        QVERIFY(fixture.exec("INSERT INTO Associate(Name,Gender,Birth,BloodType,Active,RG,Cpf,Reg_Date,Res_Backyard,"
+                             "Res_Address,Res_District,Res_City,Res_UF,Res_Cep) VALUES ('MARIA DA SILVA',2,"
+                             "'1953-08-02',1,1,'1','2','2025-01-03',1,'RUA A','CENTRO','VALMORA',20,'55550000')"));
         BrowseWindow list("Associate", std::nullopt, "", "Name");
         checkModal("Win_Print", [&] { list.print(); });
         checkModal("Win_Export", [&] { exportBrowse(list.state()); });

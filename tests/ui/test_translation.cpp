@@ -26,6 +26,7 @@
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
+#include "support/TranslatingKit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +47,7 @@
 using reg::test::child;
 
 using namespace reg;
+using reg::test::TranslatingKit;
 
 namespace {
 
@@ -54,12 +56,6 @@ QString shown(const QString& text) {
     QString s = text;
     return s.remove(QLatin1Char('&'));
 }
-
-// The screen tests' kit, translating as the program's own kit does (the screen tests' kit keeps
-// the English texts, which the other screen tests assert).
-struct TranslatingKit : test::QtTestKit {
-    TranslatingKit() { translating = true; }
-};
 
 // One associate with every field the register requires, and nothing the form would refuse.
 bool addAssociate(test::ScreenFixture& fixture) {

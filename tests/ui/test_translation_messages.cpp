@@ -20,6 +20,7 @@
 #include "support/FormWindow.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
+#include "support/TranslatingKit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,13 +35,9 @@
 using reg::test::child;
 
 using namespace reg;
+using reg::test::TranslatingKit;
 
 namespace {
-
-// The screen tests' kit, giving the messages as the program shows them in the language installed.
-struct TranslatingKit : test::QtTestKit {
-    TranslatingKit() { translating = true; }
-};
 
 // A database server nobody listens at: the connection is refused at once, without a wait.
 constexpr const char* kNoServer = "postgresql://127.0.0.1:1/register";

@@ -17,6 +17,7 @@
 #include "support/Controls.h"
 #include "support/QtTestKit.h"
 #include "support/ScreenFixture.h"
+#include "support/TranslatingKit.h"
 #include "support/Typing.h"
 
 #include <QApplication>
@@ -40,13 +41,9 @@
 using reg::test::child;
 
 using namespace reg;
+using reg::test::TranslatingKit;
 
 namespace {
-
-// The screen tests' kit, translating as the program's own kit does.
-struct TranslatingKit : test::QtTestKit {
-    TranslatingKit() { translating = true; }
-};
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);

@@ -159,6 +159,7 @@ if [[ $language == pt_BR ]]; then
     PDF_AGES_CHART='Associados ativos por faixa etária'
     PDF_TOTAL='Total'
     CSV_HEADS='Matrícula;Nome completo;'
+    PDF_HEADS='Matrícula|Nome completo|Sexo|Data de nascimento|Tipo sanguíneo|Ativo'
     CSV_ROW=';Maria Aparecida da Silva;Feminino;'
 else
     MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
@@ -191,6 +192,7 @@ else
     PDF_AGES_CHART='Active members by age band'
     PDF_TOTAL='Total'
     CSV_HEADS='Matriculation;Full Name;'
+    PDF_HEADS='Matriculation|Full Name|Gender|Birth|Blood Type|Active'
     CSV_ROW=';Maria Aparecida da Silva;Female;'
 fi
 
@@ -745,6 +747,12 @@ print_and_export() {
     text=$(pdftotext -layout "$work/members.pdf" - 2>&1)
     [[ $text == *"Maria Aparecida"* && $text == *"$PDF_FILTERED"* && $text == *"$PDF_PAGES"* ]] ||
         fail "the PDF does not hold the filtered list: $(head -c 300 <<<"$text")"
+    # Every column head printed whole, none cut short with "…".
+    local head heads
+    IFS='|' read -r -a heads <<<"$PDF_HEADS"
+    for head in "${heads[@]}"; do
+        [[ $text == *"$head"* ]] || fail "the PDF's column head '$head' is not printed whole"
+    done
     pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/members.pdf" "$shots/keyboard-print-list-page" 2>/dev/null ||
         fail "pdftoppm could not render the PDF"
 
