@@ -140,51 +140,23 @@ struct KeyedRow {
     std::uint32_t row;
 };
 
-// Sorts `rows` by `before`, a strict total order that orders rows of different keys as their keys:
-// by counting on the keys' first bytes (each byte as a digit of the values it takes), then each
-// run of the same first bytes by comparison.
-template <typename Before> void sortKeyed(PlainArray<KeyedRow>& rows, const Before& before) {
-    const std::size_t n = rows.size();
-    constexpr unsigned kDigits = 3;
-    std::array<std::array<std::uint32_t, 256>, kDigits> digit{};
-    auto byteOf = [](const KeyedRow& r, unsigned k) { return unsigned(r.key[0] >> (56 - 8 * k)) & 0xFF; };
-    for (const KeyedRow& r : rows)
-        for (unsigned k = 0; k < kDigits; ++k)
-            digit[k][byteOf(r, k)] = 1;
-    std::array<std::uint32_t, kDigits> base{};
-    std::size_t buckets = 1;
-    unsigned used = 0;
-    for (unsigned k = 0; k < kDigits; ++k) {
-        std::uint32_t count = 0;
-        for (std::uint32_t& d : digit[k])
-            d = d ? count++ : 0;
-        base[k] = count;
-        if (buckets * count > (std::size_t(1) << 18))
-            break;
-        buckets *= count;
-        used = k + 1;
-    }
-    auto bucketOf = [&](const KeyedRow& r) {
-        std::size_t b = 0;
-        for (unsigned k = 0; k < used; ++k)
-            b = b * base[k] + digit[k][byteOf(r, k)];
-        return b;
-    };
-    std::vector<std::uint32_t> start(buckets + 1, 0);
-    for (const KeyedRow& r : rows)
-        ++start[bucketOf(r) + 1];
-    for (std::size_t d = 1; d <= buckets; ++d)
-        start[d] += start[d - 1];
-    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-    PlainArray<KeyedRow> out;
-    out.resize(n);
-    for (const KeyedRow& r : rows)
-        out[next[bucketOf(r)]++] = r;
-    for (std::size_t d = 0; d < buckets; ++d) {
-        KeyedRow* first = out.begin() + start[d];
-        KeyedRow* last = out.begin() + start[d + 1];
-        if (last - first <= 16) {
-            // Few rows, most often in order already.
+// Byte `k` of a key, 0 the most significant.
+unsigned keyByte(const KeyedRow& r, unsigned k) {
+    return unsigned(r.key[k / 8] >> (56 - 8 * (k % 8))) & 0xFF;
+}
+
+// Sorts [first, last), whose keys agree in their first `depth` bytes, by `before`: by counting
+// on each key byte from `depth` on (a byte all the rows share moves nothing), a run of few rows by
+// insertion. `spare` has room for as many rows. The rows of a register share long starts (first
+// names, then a few surnames), so the bytes that tell them apart lie anywhere in the key. The rows taken
+// out come in runs already in order, so insertion stays cheap up to some dozens of rows (64 was
+// the quickest of 8 to 1,000 at a million names).
+template <typename Before>
+void sortFrom(KeyedRow* first, KeyedRow* last, KeyedRow* spare, unsigned depth, const Before& before) {
+    constexpr std::ptrdiff_t kFew = 64;
+    for (;;) {
+        const std::ptrdiff_t n = last - first;
+        if (n <= kFew) {
             for (KeyedRow* i = first + 1; i < last; ++i) {
                 const KeyedRow r = *i;
                 KeyedRow* j = i;
@@ -192,11 +164,38 @@ template <typename Before> void sortKeyed(PlainArray<KeyedRow>& rows, const Befo
                     *j = *(j - 1);
                 *j = r;
             }
-        } else {
-            std::sort(first, last, before);
+            return;
         }
+        if (depth == ReadingKeys::kBytes) {
+            std::sort(first, last, before); // equal keys: the whole texts decide
+            return;
+        }
+        std::array<std::uint32_t, 257> start{};
+        for (const KeyedRow* p = first; p < last; ++p)
+            ++start[keyByte(*p, depth) + 1];
+        if (start[keyByte(*first, depth) + 1] == std::uint32_t(n)) {
+            ++depth;
+            continue;
+        }
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        std::array<std::uint32_t, 256> next;
+        std::copy(start.begin(), start.end() - 1, next.begin());
+        for (const KeyedRow* p = first; p < last; ++p)
+            spare[next[keyByte(*p, depth)]++] = *p;
+        std::memcpy(static_cast<void*>(first), spare, std::size_t(n) * sizeof(KeyedRow));
+        for (std::size_t d = 0; d < 256; ++d)
+            if (start[d + 1] - start[d] > 1)
+                sortFrom(first + start[d], first + start[d + 1], spare + start[d], depth + 1, before);
+        return;
     }
-    rows.swap(out);
+}
+
+// Sorts `rows` by `before`, a strict total order that orders rows of different keys as their keys.
+template <typename Before> void sortKeyed(PlainArray<KeyedRow>& rows, const Before& before) {
+    PlainArray<KeyedRow> spare; // written before it is read
+    spare.reserve(rows.size());
+    sortFrom(rows.begin(), rows.end(), spare.mutableData(), 0, before);
 }
 
 } // namespace
@@ -338,33 +337,38 @@ std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::
         const int c = compareReading(rows.textView(x.row, col), rows.textView(y.row, col));
         return c < 0 || (c == 0 && x.row < y.row);
     };
+    // Each row's key is made as the row is looked at, and the rows that come after a greater one
+    // already kept are taken out in the same pass: the rest are in order. What is taken out is
+    // sorted by its keys and merged back. The arrays are written before they are read, so none is
+    // filled first.
     PlainArray<KeyedRow> kept, moved;
-    kept.resize(n);
+    kept.reserve(n);
+    KeyedRow* keptRows = kept.mutableData();
     ReadingKeys keys;
-    for (std::size_t i = 0; i < n; ++i)
-        kept[i] = KeyedRow{keys.next(rows.textView(i, col)), static_cast<std::uint32_t>(i)};
-    // The rows that come after a greater one already kept are taken out, in one pass, and the rest
-    // are in order; what is taken out is sorted by its keys and merged back.
+    keptRows[0] = KeyedRow{keys.next(rows.textView(0, col)), 0};
     std::size_t k = 1;
     for (std::size_t i = 1; i < n; ++i) {
-        if (before(kept[i], kept[k - 1]))
-            moved.push_back(kept[i]);
+        const KeyedRow r{keys.next(rows.textView(i, col)), static_cast<std::uint32_t>(i)};
+        if (before(r, keptRows[k - 1]))
+            moved.push_back(r);
         else
-            kept[k++] = kept[i];
+            keptRows[k++] = r;
     }
+    kept.takeWritten(k);
     if (moved.empty())
         return std::nullopt;
-    kept.resize(k);
     sortKeyed(moved, before);
     PlainArray<std::uint32_t> order;
-    order.resize(n);
+    order.reserve(n);
+    std::uint32_t* placed = order.mutableData();
     std::size_t a = 0, m = 0, o = 0;
     while (a < k && m < moved.size())
-        order[o++] = before(moved[m], kept[a]) ? moved[m++].row : kept[a++].row;
+        placed[o++] = before(moved[m], kept[a]) ? moved[m++].row : kept[a++].row;
     for (; a < k; ++a)
-        order[o++] = kept[a].row;
+        placed[o++] = kept[a].row;
     for (; m < moved.size(); ++m)
-        order[o++] = moved[m].row;
+        placed[o++] = moved[m].row;
+    order.takeWritten(o);
     assert(o == n);
     return order;
 }
