@@ -3,6 +3,8 @@
 
 #include "core/Kit.h"
 
+#include <QCoreApplication>
+
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -92,6 +94,31 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     programError(text);
 }
 
+// The log's words, in the program's language (the log is read by whoever looks after the
+// computer, in the office's language). A fatal signal may not translate, so its heading is made
+// ahead, each time the language may have changed, and only copied out there.
+QString logWord(const char* word) {
+    return QCoreApplication::translate("ErrorLog", word);
+}
+char gSignalHead[512] = "";
+
+} // namespace
+
+void prepareErrorLogWords() {
+    // Built by concatenation: the format's own marks (%02lld…) must not meet QString::arg.
+    const QByteArray head = "<p><b>" + logWord(QT_TRANSLATE_NOOP("ErrorLog", "Date")).toUtf8() +
+                            ":</b> %02lld/%02lld/%04lld <b>" + logWord(QT_TRANSLATE_NOOP("ErrorLog", "Time")).toUtf8() +
+                            ":</b> %02lld:%02lld:%02lld UTC<br>\n<b>" +
+                            logWord(QT_TRANSLATE_NOOP("ErrorLog", "Error")).toUtf8() + ":</b> " +
+                            logWord(QT_TRANSLATE_NOOP("ErrorLog", "fatal signal")).toUtf8() + " %d<br>\n<b>" +
+                            logWord(QT_TRANSLATE_NOOP("ErrorLog", "Call chain")).toUtf8() + ":</b><br>\n<pre>\n";
+    // Only the format's own marks may reach snprintf: a translation holding another % is not used.
+    if (head.count('%') == 7 && head.size() < static_cast<int>(sizeof gSignalHead))
+        std::snprintf(gSignalHead, sizeof gSignalHead, "%s", head.constData());
+}
+
+namespace {
+
 // A fatal signal leaves the process in an unknown state: only the log is written (with calls
 // that are safe there), then the process ends. No window can be trusted any more.
 void signalHandler(int sig) {
@@ -104,11 +131,15 @@ void signalHandler(int sig) {
         long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
         long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
         long long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9, y = yoe + era * 400 + (m <= 2);
-        char head[200];
-        int n = std::snprintf(head, sizeof head,
-                              "<p><b>Date:</b> %02lld/%02lld/%04lld <b>Time:</b> %02lld:%02lld:%02lld UTC<br>\n"
-                              "<b>Error:</b> fatal signal %d<br>\n<b>Call chain:</b><br>\n<pre>\n",
-                              d, m, y, rest / 3600, rest % 3600 / 60, rest % 60, sig);
+        char head[600];
+        const char* format = gSignalHead[0] ? gSignalHead
+                                            : "<p><b>Date:</b> %02lld/%02lld/%04lld <b>Time:</b> "
+                                              "%02lld:%02lld:%02lld UTC<br>\n<b>Error:</b> fatal signal %d<br>\n"
+                                              "<b>Call chain:</b><br>\n<pre>\n";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int n = std::snprintf(head, sizeof head, format, d, m, y, rest / 3600, rest % 3600 / 60, rest % 60, sig);
+#pragma GCC diagnostic pop
         if (n > 0)
             (void)!::write(fd, head, static_cast<size_t>(n));
         void* frames[64];
@@ -135,8 +166,12 @@ std::string callChain() {
 
 std::string errorLogEntry(const std::string& text, const std::string& chain, const std::string& date,
                           const std::string& time) {
-    return "<p><b>Date:</b> " + escapeHtml(date) + " <b>Time:</b> " + escapeHtml(time) + "<br>\n<b>Error:</b> " +
-           escapeHtml(text) + "<br>\n<b>Call chain:</b><br>\n<pre>\n" + escapeHtml(chain) + "</pre></p>\n<hr>\n";
+    const auto word = [](const char* w) { return escapeHtml(logWord(w).toStdString()); };
+    return "<p><b>" + word(QT_TRANSLATE_NOOP("ErrorLog", "Date")) + ":</b> " + escapeHtml(date) + " <b>" +
+           word(QT_TRANSLATE_NOOP("ErrorLog", "Time")) + ":</b> " + escapeHtml(time) + "<br>\n<b>" +
+           word(QT_TRANSLATE_NOOP("ErrorLog", "Error")) + ":</b> " + escapeHtml(text) + "<br>\n<b>" +
+           word(QT_TRANSLATE_NOOP("ErrorLog", "Call chain")) + ":</b><br>\n<pre>\n" + escapeHtml(chain) +
+           "</pre></p>\n<hr>\n";
 }
 
 void programError(const std::string& text) {
@@ -162,6 +197,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void installErrorHandler() {
+    prepareErrorLogWords();
     qInstallMessageHandler(messageHandler);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(sig, signalHandler);

@@ -20,6 +20,9 @@ public:
 
 // Routes failed checks (qFatal, Q_ASSERT) and fatal signals to the handler.
 void installErrorHandler();
+// Makes the log's words (its headings) in the language installed; installErrorHandler makes them
+// once, and the start calls this again once the program's language is in.
+void prepareErrorLogWords();
 
 // Logs the error, shows it and ends the program (through the kit).
 void programError(const std::string& text);

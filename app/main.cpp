@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     reg::GuardedApplication app(argc, argv);
     // The language from the first window on: the command line's, else the settings', else the system's.
     reg::installLanguage(chosenLanguage(line));
+    reg::prepareErrorLogWords();
     reg::QtKit kit;
     reg::setKit(&kit);
     reg::installEndingSignals();

@@ -2285,4 +2285,27 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
         <translation>%1 excluídos</translation>
     </message>
 </context>
+<context>
+    <name>ErrorLog</name>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>fatal signal</source>
+        <translation>sinal fatal</translation>
+    </message>
+    <message>
+        <source>Call chain</source>
+        <translation>Sequência de chamadas</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,8 @@
 // fatal signal each append an entry to "ErrorLog.Htm" and end the program; the message box
 // titled "Program Error" shows the text.
 #include "app/ErrorLog.h"
+#include "app/Language.h"
+#include "appdata/Settings.h"
 
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
@@ -116,6 +118,22 @@ private slots:
         QVERIFY(e.find("<script>") == std::string::npos);
         QVERIFY(e.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;") != std::string::npos);
         QVERIFY(e.find("f&lt;int&gt;()") != std::string::npos);
+    }
+
+    // In Portuguese the log's headings read in Portuguese too, a fatal signal's as well (last: the
+    // translation stays installed).
+    void theLogSpeaksTheProgramsLanguage() {
+        QVERIFY(installLanguage(kPortuguese));
+        prepareErrorLogWords();
+        const std::string entry = errorLogEntry("x", "f()\n", "15/12/2026", "10:00:00");
+        QVERIFY(entry.find("<b>Data:</b> 15/12/2026 <b>Hora:</b> 10:00:00") != std::string::npos);
+        QVERIFY(entry.find("<b>Erro:</b> x") != std::string::npos);
+        QVERIFY(entry.find("<b>Sequência de chamadas:</b>") != std::string::npos);
+        int status = inChild([] { std::raise(SIGSEGV); });
+        QVERIFY(WIFEXITED(status));
+        const std::string log = readFile("ErrorLog.Htm");
+        QVERIFY(log.find("sinal fatal 11") != std::string::npos);
+        QVERIFY(std::regex_search(log, std::regex(R"(<b>Data:</b> \d\d/\d\d/\d{4} <b>Hora:</b> \d\d:\d\d:\d\d)")));
     }
 };
 
