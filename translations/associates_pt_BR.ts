@@ -1208,6 +1208,44 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
         <source>Unknown error</source>
         <translation>Erro desconhecido</translation>
     </message>
+    <message>
+        <source>This copy goes outside the Backups folder and may leave this computer. Without a passphrase, anyone who holds the file can open it and read the associates&apos; personal data.
+Encrypt the copy with a passphrase?</source>
+        <translation>Esta cópia fica fora da pasta Backups e pode sair deste computador. Sem uma senha, qualquer pessoa que tenha o arquivo pode abri-lo e ler os dados pessoais dos associados.
+Deseja criptografar a cópia com uma senha?</translation>
+    </message>
+    <message>
+        <source>Encrypt</source>
+        <translation>Criptografar</translation>
+    </message>
+    <message>
+        <source>Keep it plain</source>
+        <translation>Manter sem senha</translation>
+    </message>
+    <message>
+        <source>The passphrase must have at least 8 characters.</source>
+        <translation>A senha da cópia deve ter no mínimo 8 caracteres.</translation>
+    </message>
+    <message>
+        <source>The two passphrases are not the same. Type them again.</source>
+        <translation>As duas senhas não são iguais. Digite-as novamente.</translation>
+    </message>
+    <message>
+        <source>The register was backed up to %1 (%2), encrypted with its passphrase.
+Keep the passphrase apart from the copy: without it the copy cannot be put back.</source>
+        <translation>A cópia do cadastro foi feita em %1 (%2), criptografada com a sua senha.
+Guarde a senha separada da cópia: sem ela, a cópia não pode ser restaurada.</translation>
+    </message>
+    <message>
+        <source>The passphrase is not right, or the file was changed or cut short. Nothing was restored.</source>
+        <translation>A senha da cópia não está correta, ou o arquivo foi alterado ou cortado. Nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>The backup %1 could not be opened: %2.
+Nothing was restored.</source>
+        <translation>A cópia %1 não pôde ser aberta: %2.
+Nada foi restaurado.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -2001,6 +2039,38 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
     <message>
         <source>The register as it is now is first kept as a backup in %1, where this list shows it.</source>
         <translation>Antes, o cadastro como está agora é guardado como cópia em %1, onde esta lista o mostra.</translation>
+    </message>
+    <message>
+        <source>Choose the copy&apos;s passphrase (at least 8 characters) and type it twice. Keep it apart from the copy: without it the copy cannot be put back, and nobody can recover it.</source>
+        <translation>Escolha a senha da cópia (no mínimo 8 caracteres) e digite-a duas vezes. Guarde-a separada da cópia: sem ela, a cópia não pode ser restaurada, e ninguém consegue recuperá-la.</translation>
+    </message>
+    <message>
+        <source>This backup is encrypted. Type its passphrase:</source>
+        <translation>Esta cópia está criptografada. Informe a senha da cópia:</translation>
+    </message>
+    <message>
+        <source>Passphrase:</source>
+        <translation>Senha da cópia:</translation>
+    </message>
+    <message>
+        <source>Type it again:</source>
+        <translation>Repita a senha:</translation>
+    </message>
+    <message>
+        <source>Decrypting the backup…</source>
+        <translation>Descriptografando a cópia…</translation>
+    </message>
+    <message>
+        <source>Register backups (*.Sqlite *.Sqlite.enc);;All files (*)</source>
+        <translation>Cópias do cadastro (*.Sqlite *.Sqlite.enc);;Todos os arquivos (*)</translation>
+    </message>
+    <message>
+        <source>the file could not be read (%1)</source>
+        <translation>o arquivo não pôde ser lido (%1)</translation>
+    </message>
+    <message>
+        <source>the file could not be written (%1)</source>
+        <translation>o arquivo não pôde ser gravado (%1)</translation>
     </message>
 </context>
 <context>

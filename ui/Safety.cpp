@@ -3,6 +3,7 @@
 
 #include "appdata/BackgroundCheck.h"
 #include "appdata/Backups.h"
+#include "appdata/EncryptedBackups.h"
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
 #include "appdata/Settings.h"
@@ -276,12 +277,80 @@ bool currentUsersPasswordGiven(const std::string& why) {
     return given;
 }
 
+// The passphrase of an encrypted backup, asked in a small window of the program's own under
+// `why`: twice when a copy is to be encrypted (`twice`), held to the rule of its length; once to
+// open one, where a wrong one is found by the decryption. None when the clerk cancels. A
+// passphrase too short, or typed differently the second time, is told in one message and asked
+// again in the same window, both boxes emptied.
+std::optional<std::string> askPassphrase(const char* title, const std::string& why, bool twice) {
+    ModalWindow window(QStringLiteral("Win_Passphrase"));
+    window.setWindowTitle(titleText(title));
+    window.setWindowIcon(pictureIcon(QStringLiteral("ORQ")));
+    auto* text = new QLabel(qs(why), &window);
+    text->setWordWrap(true);
+    const int width = 530;
+    const int height =
+        std::max(40, text->fontMetrics().boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text->text()).height());
+    text->setGeometry(15, 10, width, height);
+    const int rows = twice ? 2 : 1;
+    window.setFixedClientSize(width + 30, height + 60 + 36 * rows);
+    QLineEdit* boxes[2] = {};
+    const char* const captions[2] = {QT_TRANSLATE_NOOP("Backups", "Passphrase:"),
+                                     QT_TRANSLATE_NOOP("Backups", "Type it again:")};
+    const char* const names[2] = {"Txt_Passphrase", "Txt_PassphraseAgain"};
+    for (int r = 0; r < rows; ++r) {
+        auto* caption = new QLabel(backupsText(captions[r]), &window);
+        caption->setGeometry(15, height + 18 + 36 * r, 190, 26);
+        boxes[r] = new QLineEdit(&window);
+        boxes[r]->setObjectName(QLatin1String(names[r]));
+        boxes[r]->setEchoMode(QLineEdit::Password);
+        boxes[r]->setGeometry(210, height + 18 + 36 * r, 300, 26);
+        caption->setBuddy(boxes[r]);
+    }
+    auto* ok = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Ok")), &window);
+    ok->setObjectName(QStringLiteral("BTN_Ok"));
+    ok->setGeometry(width - 170, height + 20 + 36 * rows, 90, 32);
+    auto* cancel = new QPushButton(backupsText(QT_TRANSLATE_NOOP("Backups", "Cancel")), &window);
+    cancel->setObjectName(QStringLiteral("BTN_Cancel"));
+    cancel->setGeometry(width - 70, height + 20 + 36 * rows, 90, 32);
+    std::optional<std::string> given;
+    auto again = [&](const char* message) {
+        msgStop(message, title);
+        for (QLineEdit* box : boxes)
+            if (box)
+                box->clear();
+        boxes[0]->setFocus();
+    };
+    auto confirm = [&] {
+        const std::string typed = ss(boxes[0]->text());
+        if (twice && !passphraseLongEnough(typed))
+            return again(REG_TR_NOOP("Messages", "The passphrase must have at least 8 characters."));
+        if (twice && ss(boxes[1]->text()) != typed)
+            return again(REG_TR_NOOP("Messages", "The two passphrases are not the same. Type them again."));
+        given = typed;
+        window.release();
+    };
+    if (twice) {
+        setEnterAction(boxes[0], [&] { boxes[1]->setFocus(); });
+        setEnterAction(boxes[1], confirm);
+        setTabChain({boxes[0], boxes[1], ok, cancel});
+    } else {
+        setEnterAction(boxes[0], confirm);
+        setTabChain({boxes[0], ok, cancel});
+    }
+    QObject::connect(ok, &QPushButton::clicked, &window, confirm);
+    window.setCancelButton(cancel);
+    window.run();
+    return given;
+}
+
 // A backup saved elsewhere ("Back up now" to a pen drive, another folder), chosen in a file dialog
 // of the program's own (found by its name, typed into as any window); none when the clerk cancels.
 // Its moment is the one its name carries, else its file's last write.
 std::optional<BackupFile> chooseBackupFile(QWidget* parent) {
-    QFileDialog dialog(parent, backupsText(QT_TRANSLATE_NOOP("Backups", "Restore a Backup From")), QDir::homePath(),
-                       backupsText(QT_TRANSLATE_NOOP("Backups", "Register backups (*.Sqlite);;All files (*)")));
+    QFileDialog dialog(
+        parent, backupsText(QT_TRANSLATE_NOOP("Backups", "Restore a Backup From")), QDir::homePath(),
+        backupsText(QT_TRANSLATE_NOOP("Backups", "Register backups (*.Sqlite *.Sqlite.enc);;All files (*)")));
     dialog.setObjectName(QStringLiteral("Dlg_BackupFile"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -291,7 +360,11 @@ std::optional<BackupFile> chooseBackupFile(QWidget* parent) {
     const fs::path file = ss(dialog.selectedFiles().front());
     std::error_code ec;
     BackupFile chosen{file, {}, fs::file_size(file, ec)};
-    if (const std::optional<Stamp> named = stampOfBackupName(file.filename().string()))
+    // An encrypted copy's name is the backup's with its own ending after it.
+    std::string name = file.filename().string();
+    if (name.ends_with(kEncryptedSuffix))
+        name.resize(name.size() - std::string_view(kEncryptedSuffix).size());
+    if (const std::optional<Stamp> named = stampOfBackupName(name))
         chosen.stamp = *named;
     else
         chosen.stamp = stampOf(QFileInfo(dialog.selectedFiles().front()).lastModified().toSecsSinceEpoch());
@@ -661,31 +734,94 @@ void backUpNow() {
         nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (target.isEmpty())
         return;
+    // A copy outside the Backups folder may leave the computer, with every associate's personal
+    // data in it: encrypting it is offered, and declining is the clerk's choice, made knowingly.
+    fs::path file = ss(target);
+    std::optional<std::string> passphrase;
+    if (!insideBackupFolder(file) &&
+        msgChoose(REG_TR_NOOP("Messages", "This copy goes outside the Backups folder and may leave this computer. "
+                                          "Without a passphrase, anyone who holds the file can open it and read the "
+                                          "associates' personal data.\nEncrypt the copy with a passphrase?"),
+                  kBackupTitle, REG_TR_NOOP("Messages", "Encrypt"), REG_TR_NOOP("Messages", "Keep it plain"))) {
+        passphrase = askPassphrase(
+            kBackupTitle,
+            kit().translate(kBackupsContext,
+                            REG_TR_NOOP("Backups", "Choose the copy's passphrase (at least 8 characters) and type it "
+                                                   "twice. Keep it apart from the copy: without it the copy cannot "
+                                                   "be put back, and nobody can recover it.")),
+            true);
+        if (!passphrase)
+            return;
+        file = encryptedName(file);
+    }
     SafetyOutcome out;
+    FileCheck counted;
     {
         ProgressWindow progress(titleText(kBackupTitle),
                                 backupsText(QT_TRANSLATE_NOOP("Backups", "Backing up the register…")));
-        out = backupDatabase(d->oDb_.get(), ss(target), progress.callback());
+        out = passphrase ? backupDatabaseEncrypted(d->oDb_.get(), file, *passphrase, progress.callback(), &counted)
+                         : backupDatabase(d->oDb_.get(), file, progress.callback());
     }
     if (!out.ok()) {
         msgWarning(translatedWith(kMessageContext,
                                   REG_TR_NOOP("Messages", "The register could not be backed up to %1: %2.\nChoose "
                                                           "another place or name, and try again."),
-                                  {ss(target), out.problem}),
+                                  {file.string(), out.problem}),
                    kBackupTitle);
         return;
     }
+    if (passphrase) {
+        msgInfo(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The register was backed up to %1 (%2), encrypted with its "
+                                                       "passphrase.\nKeep the passphrase apart from the copy: without "
+                                                       "it the copy cannot be put back."),
+                               {file.string(), contents(counted)}),
+                kBackupTitle);
+        return;
+    }
     msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The register was backed up to %1 (%2)."),
-                           {ss(target), contents(countRecords(ss(target)))}),
+                           {file.string(), contents(countRecords(file))}),
             kBackupTitle);
 }
 
 void restoreBackup() {
     if (keptOnServer(kRestoreTitle))
         return;
-    const std::optional<BackupFile> chosen = chooseBackup(listBackups(backupFolder()));
+    std::optional<BackupFile> chosen = chooseBackup(listBackups(backupFolder()));
     if (!chosen)
         return;
+    // An encrypted backup goes through a plain copy of it, on the way any backup goes; the copy is
+    // removed when this command ends, however it ends.
+    std::unique_ptr<DecryptedBackup> decrypted;
+    if (isEncryptedBackup(chosen->path)) {
+        const std::optional<std::string> passphrase = askPassphrase(
+            kRestoreTitle,
+            kit().translate(kBackupsContext, REG_TR_NOOP("Backups", "This backup is encrypted. Type its passphrase:")),
+            false);
+        if (!passphrase)
+            return;
+        {
+            ProgressWindow progress(titleText(kRestoreTitle),
+                                    backupsText(QT_TRANSLATE_NOOP("Backups", "Decrypting the backup…")));
+            decrypted = std::make_unique<DecryptedBackup>(chosen->path, *passphrase);
+        }
+        const CryptResult& opened = decrypted->result();
+        if (opened.outcome == CryptOutcome::WrongPassphraseOrDamaged) {
+            msgStop(REG_TR_NOOP("Messages", "The passphrase is not right, or the file was changed or cut short. "
+                                            "Nothing was restored."),
+                    kRestoreTitle);
+            return;
+        }
+        if (!opened.ok()) {
+            msgStop(translatedWith(kMessageContext,
+                                   REG_TR_NOOP("Messages", "The backup %1 could not be opened: %2.\nNothing was "
+                                                           "restored."),
+                                   {chosen->path.string(), cryptProblem(opened)}),
+                    kRestoreTitle);
+            return;
+        }
+        chosen->path = decrypted->file();
+    }
     FileCheck check;
     {
         ProgressWindow progress(titleText(kRestoreTitle),
