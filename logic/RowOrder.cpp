@@ -1,11 +1,11 @@
 // Sorting a million values costs more than reading them unless the sort moves little memory:
 // values that differ in only a few of their bytes (dates, codes, flags) are packed into one small
 // number and sorted in two or three counting passes; any others fall back to a comparison sort.
-// Texts in reading order are compared by their folds (util/Rotinas' fold, the search's own), folded
-// a few bytes at a time from where two texts first differ, so that names alike cost little more
-// than a comparison of bytes; a list put in reading order is sorted by keys of its folds' first
-// bytes, each made from where a text leaves the one before, and compares whole texts only where
-// keys are equal.
+// Texts in reading order are compared by their folds (util/Rotinas' fold, the search's own) from
+// where two texts first differ, plain ASCII compared as it stands and any other character folded
+// on its own, so that names alike cost little more than a comparison of bytes; a list put in
+// reading order is sorted by keys of its folds' first bytes, each made from where a text leaves
+// the one before, and compares whole texts only where keys are equal.
 #include "logic/RowOrder.h"
 
 #include "util/Rotinas.h"
@@ -73,39 +73,6 @@ std::size_t sharedBytes(std::string_view a, std::string_view b) {
     return i;
 }
 
-// A text folded piece by piece. A piece ends where a character starts (a byte that is no
-// continuation byte) or three continuation bytes past its 16 bytes: no character is longer than
-// four bytes, so none runs across that end either, and fold() of the pieces one after the other is
-// fold() of the whole. Folding never lengthens a text, so a piece's fold fits the buffer.
-class FoldedBytes {
-public:
-    explicit FoldedBytes(std::string_view text) : rest_(text) {}
-    // The next byte of the fold, or -1 after its last.
-    int next() {
-        if (at_ == end_ && !refill())
-            return -1;
-        return static_cast<unsigned char>(buffer_[at_++]);
-    }
-
-private:
-    static constexpr std::size_t kPiece = 16;
-    bool refill() {
-        if (rest_.empty())
-            return false;
-        std::size_t piece = std::min(rest_.size(), kPiece);
-        for (int more = 0; more < 3 && piece < rest_.size() && isContinuation(rest_[piece]); ++more)
-            ++piece;
-        end_ = static_cast<std::size_t>(foldTo(rest_.substr(0, piece), buffer_) - buffer_);
-        at_ = 0;
-        rest_.remove_prefix(piece);
-        assert(end_ > 0 && "every character folds to a byte at least");
-        return true;
-    }
-    std::string_view rest_;
-    char buffer_[kPiece + 3];
-    std::size_t at_ = 0, end_ = 0;
-};
-
 char asciiUpper(unsigned char c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
 }
@@ -133,6 +100,75 @@ const Latin1Folds& latin1Folds() {
     }();
     return folds;
 }
+
+// Folds the character at text[at] into `out` (room for four bytes) and moves `at` past it; gives
+// the count of bytes written, one at least. A character here is a byte and the continuation bytes
+// after it, at most three, which fold() folds apart from what comes before and after: so the
+// folds of a text's characters one after another are the fold of the whole, and `at` must be
+// where such a character starts (0, or just past one).
+inline std::size_t foldCharacter(std::string_view text, std::size_t& at, unsigned char* out) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80) {
+        out[0] = static_cast<unsigned char>(asciiUpper(b));
+        ++at;
+        return 1;
+    }
+    std::size_t length = 1;
+    while (length < 4 && at + length < text.size() && isContinuation(text[at + length]))
+        ++length;
+    std::size_t m;
+    if (length == 2 && (b == 0xC2 || b == 0xC3)) {
+        const Latin1Fold& f = latin1Folds()[b - 0xC2][static_cast<unsigned char>(text[at + 1]) - 0x80];
+        out[0] = f.bytes[0];
+        out[1] = f.bytes[1];
+        m = f.length;
+    } else {
+        char folded[4];
+        m = static_cast<std::size_t>(foldTo(text.substr(at, length), folded) - folded);
+        std::memcpy(out, folded, m);
+    }
+    at += length;
+    assert(m >= 1 && m <= 4 && "every character folds to a byte at least, and never longer");
+    return m;
+}
+
+// The order of the folds of a[i..] and b[j..], i and j each where a character starts: negative,
+// 0 or positive. Plain ASCII, most of what names hold, is compared a byte at a time with no fold
+// at all; any other character is folded by foldCharacter.
+int compareFoldsFrom(std::string_view a, std::size_t i, std::string_view b, std::size_t j) {
+    unsigned char x[4], y[4];
+    std::size_t xAt = 0, xEnd = 0, yAt = 0, yEnd = 0; // the folded bytes of a character not yet compared
+    for (;;) {
+        if (xAt == xEnd && yAt == yEnd && i < a.size() && j < b.size()) {
+            const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
+            if ((p | q) < 0x80) {
+                const auto u = static_cast<unsigned char>(asciiUpper(p)), v = static_cast<unsigned char>(asciiUpper(q));
+                if (u != v)
+                    return u < v ? -1 : 1;
+                ++i;
+                ++j;
+                continue;
+            }
+        }
+        const bool aEnded = xAt == xEnd && i == a.size(), bEnded = yAt == yEnd && j == b.size();
+        if (aEnded || bEnded)
+            return aEnded && bEnded ? 0 : aEnded ? -1 : 1;
+        if (xAt == xEnd) {
+            xEnd = foldCharacter(a, i, x);
+            xAt = 0;
+        }
+        if (yAt == yEnd) {
+            yEnd = foldCharacter(b, j, y);
+            yAt = 0;
+        }
+        if (x[xAt] != y[yAt])
+            return x[xAt] < y[yAt] ? -1 : 1;
+        ++xAt;
+        ++yAt;
+    }
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // One row in the reading order's sort: its key, then its number.
 struct KeyedRow {
@@ -246,22 +282,7 @@ int compareReading(std::string_view a, std::string_view b) {
     std::size_t from = shared;
     while (from > 0 && ((from < a.size() && isContinuation(a[from])) || (from < b.size() && isContinuation(b[from]))))
         --from;
-    int c = 0;
-    if (from < a.size() && from < b.size() && static_cast<unsigned char>(a[from]) < 0x80 &&
-        static_cast<unsigned char>(b[from]) < 0x80 && asciiUpper(a[from]) != asciiUpper(b[from])) {
-        // Most names that differ, differ first in a plain letter.
-        c = static_cast<unsigned char>(asciiUpper(a[from])) < static_cast<unsigned char>(asciiUpper(b[from])) ? -1 : 1;
-    } else {
-        FoldedBytes x(a.substr(from)), y(b.substr(from));
-        for (int p = x.next(), q = y.next();; p = x.next(), q = y.next()) {
-            if (p != q) {
-                c = p < q ? -1 : 1;
-                break;
-            }
-            if (p < 0)
-                break;
-        }
-    }
+    const int c = compareFoldsFrom(a, from, b, from);
     if (c != 0)
         return c;
     // The same fold: the bytes decide.
@@ -283,32 +304,25 @@ ReadingKeys::Key ReadingKeys::next(std::string_view text) {
     std::size_t j = foldedBefore_[at];
     if (j < kBytes) {
         std::memset(key_ + j, 0, sizeof key_ - j);
-        const Latin1Folds& latin1 = latin1Folds();
         while (j < kBytes && at < text.size()) {
-            foldedBefore_[at] = static_cast<std::uint8_t>(j);
-            const auto b = static_cast<unsigned char>(text[at]);
-            if (b < 0x80) {
-                key_[j++] = static_cast<unsigned char>(asciiUpper(b));
-                ++at;
+            // Eight plain ASCII bytes at once: each its own character, folded to its upper case. A
+            // byte gains its top bit from + 0x1F when it is 'a' or above and from + 0x05 when it is
+            // past 'z'; every byte is below 0x80, so no sum carries into the next byte. What is
+            // folded stays within 4 bytes of text a byte of key, so at + 8 stays in foldedBefore_.
+            std::uint64_t w;
+            if (at + 8 <= text.size() && (std::memcpy(&w, text.data() + at, 8), (w & kHighBits) == 0)) {
+                const std::uint64_t fromA = w + 0x1F1F1F1F1F1F1F1Full, pastZ = w + 0x0505050505050505ull;
+                w -= ((fromA & ~pastZ) & kHighBits) >> 2;
+                std::memcpy(key_ + j, &w, 8);
+                assert(at + 8 <= sizeof foldedBefore_ && j + 8 <= sizeof key_);
+                for (std::size_t t = 0; t < 8; ++t)
+                    foldedBefore_[at + t] = static_cast<std::uint8_t>(j + t);
+                at += 8;
+                j += 8;
                 continue;
             }
-            // A character, or a byte that is none: the byte and the continuation bytes after it (at
-            // most three), which fold() folds apart from what follows.
-            std::size_t length = 1;
-            while (length < 4 && at + length < text.size() && isContinuation(text[at + length]))
-                ++length;
-            if (length == 2 && (b == 0xC2 || b == 0xC3)) {
-                const Latin1Fold& f = latin1[b - 0xC2][static_cast<unsigned char>(text[at + 1]) - 0x80];
-                key_[j] = f.bytes[0];
-                key_[j + 1] = f.bytes[1];
-                j += f.length;
-            } else {
-                char folded[4];
-                const auto m = static_cast<std::size_t>(foldTo(text.substr(at, length), folded) - folded);
-                std::memcpy(key_ + j, folded, m);
-                j += m;
-            }
-            at += length;
+            foldedBefore_[at] = static_cast<std::uint8_t>(j);
+            j += foldCharacter(text, at, key_ + j);
         }
         // A fold that runs past the key leaves its last bytes in the room after it: not the key's.
         std::memset(key_ + kBytes, 0, sizeof key_ - kBytes);
@@ -329,12 +343,13 @@ std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::
     assert(n < (std::size_t(1) << 32) && "rows are numbered in 32 bits");
     if (n < 2)
         return std::nullopt;
+    const RowList::Texts texts = rows.texts(col);
     // Keys first; rows of equal keys by their whole texts; equal texts keep their order.
     const auto before = [&](const KeyedRow& x, const KeyedRow& y) {
         for (std::size_t w = 0; w < x.key.size(); ++w)
             if (x.key[w] != y.key[w])
                 return x.key[w] < y.key[w];
-        const int c = compareReading(rows.textView(x.row, col), rows.textView(y.row, col));
+        const int c = compareReading(texts[x.row], texts[y.row]);
         return c < 0 || (c == 0 && x.row < y.row);
     };
     // Each row's key is made as the row is looked at, and the rows that come after a greater one
@@ -345,10 +360,10 @@ std::optional<PlainArray<std::uint32_t>> readingOrder(const RowList& rows, std::
     kept.reserve(n);
     KeyedRow* keptRows = kept.mutableData();
     ReadingKeys keys;
-    keptRows[0] = KeyedRow{keys.next(rows.textView(0, col)), 0};
+    keptRows[0] = KeyedRow{keys.next(texts[0]), 0};
     std::size_t k = 1;
     for (std::size_t i = 1; i < n; ++i) {
-        const KeyedRow r{keys.next(rows.textView(i, col)), static_cast<std::uint32_t>(i)};
+        const KeyedRow r{keys.next(texts[i]), static_cast<std::uint32_t>(i)};
         if (before(r, keptRows[k - 1]))
             moved.push_back(r);
         else

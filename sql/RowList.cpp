@@ -303,6 +303,12 @@ std::string_view RowList::textView(size_t row, size_t col) const {
     return std::string_view(c.cText.data() + begin, c.aEnds[row] - begin);
 }
 
+RowList::Texts RowList::texts(size_t col) const {
+    assert(col < aColumns_.size() && aColumns_[col].kind == ColumnKind::Text);
+    const Column& c = aColumns_[col];
+    return Texts(c.cText.data(), c.aEnds.data());
+}
+
 double RowList::numberAt(size_t row, size_t col) const {
     assert(col < aColumns_.size());
     const Column& c = aColumns_[col];

@@ -141,6 +141,21 @@ public:
     double numberAt(size_t row, size_t col) const;
     // The text of a cell of a text column, without a copy.
     std::string_view textView(size_t row, size_t col) const;
+    // The texts of a text column as they lie, one after another in row order, for passes over
+    // every row that would otherwise call textView for each; valid until the list next changes.
+    class Texts {
+    public:
+        Texts(const char* bytes, const std::uint32_t* ends) : bytes_(bytes), ends_(ends) {}
+        std::string_view operator[](size_t row) const {
+            const std::uint32_t begin = row == 0 ? 0 : ends_[row - 1];
+            return std::string_view(bytes_ + begin, ends_[row] - begin);
+        }
+
+    private:
+        const char* bytes_;
+        const std::uint32_t* ends_;
+    };
+    Texts texts(size_t col) const;
 
     // Building, column by column for each row in turn.
     void addColumn(ColumnKind kind);

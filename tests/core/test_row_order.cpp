@@ -187,5 +187,51 @@ TEST(RowOrder, AReadingKeyIsTheFoldsFirstBytesWhateverCameBefore) {
     }
 }
 
+// Two texts compare as their folds do, and texts of the same fold as their bytes, wherever they
+// first differ: in a plain letter, in case alone, in an accent, inside or across a word of eight
+// bytes, in a character whose fold is of another length, or in bytes that are no character.
+TEST(RowOrder, TextsCompareInReadingOrderWhereverTheyDiffer) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string a, b;
+    } cases[] = {
+        {"a plain letter", "Ana Paula", "ANTONIO"},
+        {"case alone, then a letter", "ana da silva", "ANA DIAS"},
+        {"case alone", "JOÃO", "João"},
+        {"an accent across a word boundary", "Conceição", "Conceicao"},
+        {"an accent deciding after case", "MÁRCIA", "marcia b"},
+        {"ç and c", "Gonçalves", "Goncalvez"},
+        {"ß and SS", "Straße", "STRASSE"},
+        {"ß and a letter after S", "Straße", "Strasz"},
+        {"Æ against AE", "Ægir", "AEgir"},
+        {"equal for 7 bytes", "ABCDEFGx", "ABCDEFGy"},
+        {"equal for 8 bytes", "ABCDEFGHx", "ABCDEFGHY"},
+        {"equal for 9 bytes", "ABCDEFGHIé", "ABCDEFGHIE"},
+        {"equal for 16 bytes", "ABCDEFGHIJKLMNOPa", "ABCDEFGHIJKLMNOPB"},
+        {"equal for 17 bytes", "ABCDEFGHIJKLMNOPQá", "ABCDEFGHIJKLMNOPQB"},
+        {"an accent on the 8th byte", "ABCDEFGé", "ABCDEFGF"},
+        {"a zero byte", "A\0B"s, "A\0b"s},
+        {"a zero byte against none", "A\0"s, "A"},
+        {"a prefix", "Ana", "Ana Maria"},
+        {"a prefix in another case", "ANA", "ana maria"},
+        {"a lead byte alone", "Conceição \xC3"s, "Conceição \xC3\xA9"s},
+        {"continuation bytes that start nothing", "Sá \xA9\xA9\xA9\xA9\xA9"s, "Sá \xA9\xA9\xA9\xA9\x61"s},
+        {"a character cut short", "Sá \xF0\x9F\x98"s, "Sá \xF0\x9F\x98\x80"s},
+        {"outside Latin-1", "Zoë €", "ZOE €"},
+        {"ÿ and Y", "ÿ", "Y"},
+        {"the same", "José", "José"},
+        {"empty", "", "a"},
+    };
+    const auto sign = [](int c) { return (c > 0) - (c < 0); };
+    for (const auto& c : cases) {
+        // What reading order is: the folds, then the bytes.
+        const std::string fa = fold(c.a), fb = fold(c.b);
+        const int want = sign(fa != fb ? fa.compare(fb) : c.a.compare(c.b));
+        EXPECT_EQ(sign(compareReading(c.a, c.b)), want) << c.what;
+        EXPECT_EQ(sign(compareReading(c.b, c.a)), -want) << c.what << ", the other way round";
+    }
+}
+
 } // namespace
 } // namespace reg
