@@ -3,11 +3,16 @@
 // twice; that copy put back with "Another file…", first with a wrong passphrase (nothing changes),
 // then with the right one; the register read back with a connection of its own each time. And the
 // offer declined, or not made for a copy into the Backups folder, leaving a plain copy as before.
+#include "app/Language.h"
 #include "app/ORQ_KAVET.h"
 #include "appdata/BackupCrypt.h"
 #include "appdata/Backups.h"
+#include "appdata/EncryptedBackups.h"
+#include "appdata/Settings.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
+#include "ui/Safety.h"
+
 #include "support/AppDb.h"
 #include "support/Faults.h"
 #include "support/QtTestKit.h"
@@ -15,9 +20,11 @@
 #include "support/ScreenFixture.h"
 #include "support/Typing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +44,29 @@ constexpr const char* kPassphrase = "pato no lago 42";
 
 bool isFileDialog(QWidget* w) {
     return qobject_cast<QFileDialog*>(w) != nullptr;
+}
+
+// The texts of a window's labels and buttons, top to bottom, and those its control cuts short.
+struct WindowTexts {
+    QStringList texts, cut;
+};
+WindowTexts textsOf(QWidget* window) {
+    WindowTexts out;
+    QList<QWidget*> shown;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+            shown << w;
+    std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (QWidget* w : shown) {
+        const auto* label = qobject_cast<QLabel*>(w);
+        const QString text = label ? label->text() : qobject_cast<QAbstractButton*>(w)->text();
+        out.texts << text;
+        const bool fits = label && label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                     : w->sizeHint().width() <= w->width();
+        if (!fits)
+            out.cut << text;
+    }
+    return out;
 }
 
 } // namespace
@@ -246,6 +276,60 @@ private slots:
             QCOMPARE(associatesIn(copy), (std::set<std::string>{"ANA", "BIA"}));
             QVERIFY2(!fs::exists(fs::path(copy.string() + kEncryptedSuffix)), c.what);
         }
+    }
+
+    // Last, as the translators stay: both passphrase windows in Portuguese, each text whole in its
+    // control; left with Esc, the backup's makes no copy.
+    void inPortugueseThePassphraseWindowsShowTheirWholeText() {
+        QVERIFY(installLanguage(kPortuguese));
+        test::QtTestKit kit;
+        kit.translating = true;
+        failures.clear();
+        registerWithTwoAssociates();
+        const fs::path penDrive = fixture.dir().path() / "pen drive";
+        fs::create_directories(penDrive);
+        QVERIFY(backupDatabaseEncrypted(MYDATABASE()->oDb_.get(), penDrive / "antiga.Sqlite.enc", kPassphrase, {},
+                                        nullptr, cheapestKeyCostForTests())
+                    .ok());
+        MainWindow w(1920, 1080, programCommands());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        WindowTexts twice, once;
+        const auto read = [](WindowTexts& into) {
+            return [&into] {
+                into = textsOf(QApplication::activeModalWidget());
+                test::press(Qt::Key_Escape);
+            };
+        };
+        kit.answers = {true};
+        backUpNowTo(w, penDrive / "nova.Sqlite", read(twice));
+        QTRY_VERIFY_WITH_TIMEOUT(!twice.texts.isEmpty(), 10000);
+        whenShown("Win_Restore", [&] {
+            whenShown("Dlg_BackupFile", [&] {
+                whenShown("Win_Passphrase", read(once));
+                test::typeText(QString::fromStdString((penDrive / "antiga.Sqlite.enc").string()));
+                test::press(Qt::Key_Return);
+            });
+            // Its access key is the translation's own letter.
+            test::click(QApplication::activeModalWidget()->findChild<QWidget*>(QStringLiteral("BTN_OtherFile")));
+        });
+        restoreBackup();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QCOMPARE(twice.texts.join(QLatin1Char('|')),
+                 QStringLiteral("Escolha a senha da cópia (no mínimo 8 caracteres) e digite-a duas vezes. Guarde-a "
+                                "separada da cópia: sem ela, a cópia não pode ser restaurada, e ninguém consegue "
+                                "recuperá-la.|Senha da cópia:|Repita a senha:|Ok|Cancelar"));
+        QCOMPARE(
+            once.texts.join(QLatin1Char('|')),
+            QStringLiteral("Esta cópia está criptografada. Informe a senha da cópia:|Senha da cópia:|Ok|Cancelar"));
+        QVERIFY2(twice.cut.isEmpty() && once.cut.isEmpty(), qPrintable((twice.cut + once.cut).join("; ")));
+        QCOMPARE(kit.questions.size(), size_t(1));
+        QVERIFY2(kit.questions[0].text.starts_with("Esta cópia fica fora da pasta Backups"),
+                 kit.questions[0].text.c_str());
+        QVERIFY(kit.shown.empty());
+        QCOMPARE(filesIn(penDrive), (std::set<std::string>{"antiga.Sqlite.enc"}));
+        QCOMPARE(associatesIn(registerFile()), (std::set<std::string>{"ANA", "BIA"}));
     }
 };
 
