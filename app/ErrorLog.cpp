@@ -2,6 +2,7 @@
 #include "app/ErrorLog.h"
 
 #include "core/Kit.h"
+#include "util/OwnerOnly.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <memory>
 
 namespace reg {
@@ -69,9 +69,15 @@ std::string demangledFrame(const char* symbol) {
 
 bool gHandling = false; // an error while handling an error ends the program at once
 
+// The log quotes what went wrong, which may name an associate: it is its owner's alone, made so
+// whatever the umask, and a log an older version left open to others is narrowed when next written.
 void appendToLog(const std::string& entry) {
-    std::ofstream log(kLogFile, std::ios::app | std::ios::binary);
-    log << entry;
+    const int fd = createOwnerOnly(kLogFile, O_WRONLY | O_APPEND);
+    if (fd < 0)
+        return;
+    narrowToOwner(fd);
+    writeWhole(fd, entry); // a log that cannot be written must not stop the error's message
+    ::close(fd);
 }
 
 std::string nowText(const char* format) {
@@ -122,7 +128,7 @@ namespace {
 // A fatal signal leaves the process in an unknown state: only the log is written (with calls
 // that are safe there), then the process ends. No window can be trusted any more.
 void signalHandler(int sig) {
-    int fd = ::open(kLogFile, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int fd = ::open(kLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerOnlyFile);
     if (fd >= 0) {
         // The calendar day from the clock by arithmetic alone (UTC), since nothing else is safe here.
         long long secs = static_cast<long long>(std::time(nullptr));

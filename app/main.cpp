@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,11 @@ void printTranslated(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the program makes (the register and its journals, backups, settings, exports,
+    // PDFs, the error log, and whatever Qt or SQLite make for it) holds or leads to personal data:
+    // no other account on the computer gets any right to it, whatever umask the desktop gave.
+    // Each writer also makes its own file so (util/OwnerOnly.h); this covers any it misses.
+    ::umask(077);
     const reg::CommandLine line = reg::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty() || line.moveFrom || !hasDisplay()) {
         // No window: an application without one holds the translators while the terminal is told.

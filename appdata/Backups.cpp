@@ -6,6 +6,7 @@
 #include "core/Kit.h"
 #include "sql/Connection.h"
 #include "sql/SqliteFile.h"
+#include "util/OwnerOnly.h"
 #include "util/Rotinas.h"
 
 #include <fcntl.h>
@@ -344,7 +345,8 @@ SafetyOutcome backupRegister(const Progress& progress) {
     DSQLite* d = MYDATABASE();
     const fs::path folder = backupFolder();
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    // Its owner's alone, whatever the umask: each backup is the whole register.
+    makeOwnerOnlyFolder(folder, ec);
     if (ec)
         return {folder, wordsWith(REG_TR_NOOP("Backups", "the folder %1 could not be made (%2)"),
                                   {folder.string(), ec.message()})};
@@ -374,7 +376,7 @@ bool dailyBackupDue() {
 }
 
 void markSessionOpen() {
-    const int fd = ::open(markFile().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = createOwnerOnly(markFile(), O_WRONLY);
     if (fd >= 0)
         ::close(fd);
 }
@@ -459,7 +461,7 @@ void usersOfReplacement(const fs::path& copy, const fs::path& damaged) {
 
 std::string copyWithTodaysUsers(SqliteFile& backup, const fs::path& copy, const Progress& progress) {
     std::error_code ec;
-    fs::create_directories(copy.parent_path(), ec);
+    makeOwnerOnlyFolder(copy.parent_path(), ec);
     fs::remove(copy, ec);
     fs::remove(journalOf(copy), ec);
     const FileStatus status = copyDatabase(backup, copy, progress);
@@ -671,7 +673,7 @@ bool finishInterruptedReplacement() {
 }
 
 void noteDamageFound() {
-    const int fd = ::open(damageNote().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = createOwnerOnly(damageNote(), O_WRONLY);
     if (fd >= 0)
         ::close(fd);
 }

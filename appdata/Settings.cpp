@@ -2,6 +2,10 @@
 
 #include "appdata/Backups.h"
 #include "core/Kit.h"
+#include "util/OwnerOnly.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -86,13 +90,20 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
     std::filesystem::path part = file;
     part += ".part";
     {
-        std::ofstream out(part, std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(part, ignored);
+        // The part takes the settings file's place, mode and all: its owner's alone, whatever the
+        // umask (the register's address is no one else's business). One left by a program stopped
+        // here goes first, so that its mode is not the one kept.
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        const int fd = createOwnerOnly(part, O_WRONLY | O_TRUNC);
+        if (fd < 0)
             return notWritten(file, std::strerror(errno));
+        int error = writeWhole(fd, text.str());
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0) {
+            std::filesystem::remove(part, ignored);
+            return notWritten(file, std::strerror(error));
         }
     }
     std::error_code ec;

@@ -359,6 +359,18 @@ bool DSQLite::connectServer() {
     const char* const title = REG_TR_NOOP("Messages", "Database Server");
     assert(cServer_);
     const ServerTarget& server = *cServer_;
+    // Refused before any connection: such a keyword could quietly give a session of another kind
+    // (options=-c search_path=… an empty register in another schema).
+    if (!server.refusedKeywords.empty()) {
+        msgStop(translatedWith(kMessageContext,
+                               REG_TR_NOOP("Messages", "The register's setting holds a connection option the program "
+                                                       "does not accept: %1.\nTake it out of the setting; only the "
+                                                       "server, port, database, user, service and secure-connection "
+                                                       "options may be given."),
+                               server.refusedKeywords),
+                title);
+        return false;
+    }
     if (!server.readable) {
         msgStop(translatedWith(kMessageContext,
                                REG_TR_NOOP("Messages", "The register's setting \"%1\" names no database server the "

@@ -3,6 +3,7 @@
 #include "logic/ListExport.h"
 
 #include "core/Kit.h"
+#include "util/OwnerOnly.h"
 #include "util/Rotinas.h"
 
 #include <fcntl.h>
@@ -90,9 +91,9 @@ public:
             name += std::to_string(made++);
             name += ".part";
             part_ = (folder / name).string();
-            // Created new, never an existing file followed through a link; the mode the user's
-            // umask gives a new file.
-            fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Created new, never an existing file followed through a link; its owner's alone
+            // (0600 whatever the umask), as the list it becomes holds the register's personal data.
+            fd_ = createOwnerOnly(part_, O_WRONLY | O_EXCL);
             if (fd_ < 0 && errno != EEXIST)
                 break;
         }
@@ -113,16 +114,8 @@ public:
     int error() const { return error_; }
 
     bool write(std::string_view bytes) {
-        while (ok() && !bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error_ = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
+        if (ok())
+            error_ = writeWhole(fd_, bytes);
         return ok();
     }
 
@@ -166,18 +159,28 @@ std::string csvField(std::string_view text, char separator) {
     return out;
 }
 
+std::string spreadsheetText(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return std::string(text);
+    std::string out = "'";
+    out += text;
+    return out;
+}
+
 std::string exportText(const Value& v, const GridColumn& column, char separator) {
-    if (v.isText())
-        return std::string(trimRightView(v.text()));
+    // A number the program writes from a numeric column is no one's typed text: "-3,5" is to be
+    // read as minus three and a half, and a spreadsheet does no more with it than that. It alone
+    // goes out as it is; every other cell may carry what somebody typed.
     if (v.isNumber() && !column.aItems.isList())
         return plainNumber(v.number(), separator);
+    if (v.isText())
+        return spreadsheetText(trimRightView(v.text()));
     if (v.isDate())
         return v.date().isEmpty() ? std::string() : dateToText(v.date());
     // An item is written in the language shown (the column holds its items so); the register keeps
     // its position.
-    std::string text = SQL2STRING(v, column.cPicture, column.aItems);
-    text.resize(trimRightView(text).size());
-    return text;
+    const std::string text = SQL2STRING(v, column.cPicture, column.aItems);
+    return spreadsheetText(trimRightView(text));
 }
 
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,

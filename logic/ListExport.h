@@ -1,8 +1,9 @@
 // A browse list written to a CSV file, as it is shown: its captions, then its rows in their order
 // and under their filter, each cell as its export text. The file is UTF-8, fields as RFC 4180
 // quotes them, records ended by CRLF, with a comma or a semicolon between fields (a spreadsheet
-// set to Portuguese expects the semicolon, and the decimal comma with it). Choosing the file and
-// the options, and showing the progress, are the screen's.
+// set to Portuguese expects the semicolon, and the decimal comma with it). A cell that a
+// spreadsheet would take for a formula is written as text (spreadsheetText). The file is its
+// owner's alone. Choosing the file and the options, and showing the progress, are the screen's.
 #pragma once
 
 #include "logic/BrowseLogic.h"
@@ -23,10 +24,18 @@ struct CsvOptions {
 // holds the separator, a double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text, char separator);
 
-// The text a cell exports. Texts as stored, trailing blanks dropped. A number with an item list:
-// the item's text, as the grid shows it; without one: its plain decimal form with its scale (no
-// picture, no thousands separator), with a decimal comma when the separator is ';'. Dates as
-// "dd/mm/yyyy", the empty date as "". Logicals as the grid shows them (their items' texts).
+// A cell's text as a spreadsheet is to take it: as it is, or with an apostrophe before it when it
+// begins with "=", "+", "-", "@", a tab or a carriage return, which would make a spreadsheet read
+// it as a formula (a name typed as "=HYPERLINK(...)" would become a live link). The apostrophe
+// makes the spreadsheet take the cell as text (some show it, some hide it as their mark of text).
+std::string spreadsheetText(std::string_view text);
+
+// The text a cell exports, the one place every row's cell becomes text. Texts as stored, trailing
+// blanks dropped. A number with an item list: the item's text, as the grid shows it; without one:
+// its plain decimal form with its scale (no picture, no thousands separator), with a decimal comma
+// when the separator is ';', as it is even when negative. Dates as "dd/mm/yyyy", the empty date as
+// "". Logicals as the grid shows them (their items' texts). Every text but a number's goes through
+// spreadsheetText.
 std::string exportText(const Value& v, const GridColumn& column, char separator);
 
 enum class ExportResult { Done, Cancelled, Failed };

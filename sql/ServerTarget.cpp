@@ -1,9 +1,14 @@
+// Reading where the register is: the file's prefix, a server's target read by libpq's own parser
+// (never by ours, so that quoting hides no keyword), the keywords a setting may give, and the
+// target in words for messages.
 #include "sql/ServerTarget.h"
 
 #include "core/Value.h"
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace reg {
@@ -29,6 +34,44 @@ std::string optionValue(const Options& options, const std::string& keyword) {
         if (keyword == o->keyword && o->val && *o->val)
             return o->val;
     return "";
+}
+
+// The keywords a setting may give: where the server is, which database and user, how the
+// connection is secured and how long it is waited for, and names that only label the session.
+// Every one of them leaves the session's own behaviour (its schema, its settings) to the server.
+// The password is left to namesPassword, which refuses it with a message of its own.
+constexpr std::string_view kTakenKeywords[] = {
+    "host",
+    "hostaddr",
+    "port",
+    "dbname",
+    "user",
+    "service",
+    "sslmode",
+    "sslrootcert",
+    "sslcert",
+    "sslkey",
+    "connect_timeout",
+    "application_name",
+    "target_session_attrs",
+    "password",
+};
+
+// The keywords of `options` (as libpq read them, so that no quoting hides one) that are given and
+// not taken.
+std::string refusedOf(const Options& options) {
+    std::string refused;
+    for (const PQconninfoOption* o = options.get(); o && o->keyword; ++o) {
+        if (!o->val)
+            continue; // not given
+        const std::string_view keyword = o->keyword;
+        if (std::find(std::begin(kTakenKeywords), std::end(kTakenKeywords), keyword) != std::end(kTakenKeywords))
+            continue;
+        if (!refused.empty())
+            refused += ", ";
+        refused += keyword;
+    }
+    return refused;
 }
 
 // The target in words, from its options; "the default database server" when they name nothing.
@@ -75,8 +118,10 @@ ServerTarget parseServerTarget(std::string_view text) {
     }
     const Options options = parse(t.connection);
     t.shown = display(options);
+    t.refusedKeywords = refusedOf(options);
     t.readable = options && !text.empty() &&
-                 (t.form != ServerTarget::Service || text.find_first_of("'\\ \t") == std::string_view::npos);
+                 (t.form != ServerTarget::Service || text.find_first_of("'\\ \t") == std::string_view::npos) &&
+                 t.refusedKeywords.empty();
     t.namesPassword = t.readable && !optionValue(options, "password").empty();
     return t;
 }

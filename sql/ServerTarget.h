@@ -21,9 +21,16 @@ struct ServerTarget {
     // The libpq connection string: a URI or "key=value" string as given, "service=NAME" for a
     // service's name; "" (every libpq default) for an empty text.
     std::string connection;
-    // Whether the program can use it: libpq reads the connection string, and a service's name is one
-    // plain word (nothing in it can add keywords of its own). A blank text names nothing.
+    // Whether the program can use it: libpq reads the connection string, a service's name is one
+    // plain word (nothing in it can add keywords of its own), and it gives no keyword beyond those
+    // that say which server, database and user, and how securely to reach them (refusedKeywords).
+    // A blank text names nothing.
     bool readable = false;
+    // The keywords it gives that the program does not take, in libpq's order, joined by ", "
+    // ("options", "options, keepalives"); "" for none. Any other keyword could change what the
+    // session does on the server: "options=-c search_path=…" would make and use an empty register
+    // in another schema, with no sign of it. The password is not among them: it is namesPassword's.
+    std::string refusedKeywords;
     // Whether it carries a password itself (it must come from the password file, the service file or
     // the user instead). False when it is not readable.
     bool namesPassword = false;

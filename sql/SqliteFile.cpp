@@ -5,6 +5,10 @@
 
 #include "sql/Connection.h"
 #include "sql/SqliteHandle.h"
+#include "util/OwnerOnly.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <chrono>
@@ -205,6 +209,15 @@ int openSqlite(const std::string& file, OpenMode mode, SqliteHandle& handle) {
     // Past the file-size limit the system would end the process in the middle of a write; ignored,
     // the write fails with an error like a full disk, and the user is told.
     std::signal(SIGXFSZ, SIG_IGN);
+    // SQLite makes a new file with the umask's modes (0644 under the usual one), and its journals
+    // and WAL take the file's own: a register made here is its owner's alone from its first byte
+    // (made empty, which SQLite takes as a new database), so that no other account can open it,
+    // even in the moment before a chmod. An existing file keeps its mode (the start-up narrows it).
+    if (mode == OpenMode::Create && !file.empty() && file != ":memory:") {
+        const int fd = createOwnerOnly(file, O_WRONLY | O_EXCL);
+        if (fd >= 0)
+            ::close(fd);
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flagsOf(mode) | SQLITE_OPEN_NOMUTEX, nullptr);
     handle.reset(raw); // a handle is given even on failure, and must be closed

@@ -29,7 +29,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // marks it safe, and no trigger or view of the file runs at all (the program makes none: one in the
 // file came from elsewhere); a commit is synced with its folder (synchronous=EXTRA), so that a power
 // cut after it cannot bring its journal back; a write past the process's file-size limit fails
-// like a full disk instead of ending the process. A read-only
+// like a full disk instead of ending the process. A file that Create makes is its owner's alone
+// (0600, whatever the umask), and so are the journals SQLite makes beside it. A read-only
 // mode opens the file for reading only. Gives SQLite's result code; `handle` holds the
 // connection, and on a failure whatever SQLite gave (closed with it), so the caller only reads
 // the code.

@@ -1246,6 +1246,16 @@ Nothing was restored.</source>
         <translation>A cópia %1 não pôde ser aberta: %2.
 Nada foi restaurado.</translation>
     </message>
+    <message>
+        <source>The register and its backups could be read by other accounts on this computer; they are now kept for your account only.</source>
+        <translation>O cadastro e as suas cópias de segurança podiam ser lidos por outras contas deste computador; agora ficam acessíveis somente à sua conta.</translation>
+    </message>
+    <message>
+        <source>The register&apos;s setting holds a connection option the program does not accept: %1.
+Take it out of the setting; only the server, port, database, user, service and secure-connection options may be given.</source>
+        <translation>A configuração do cadastro contém uma opção de conexão que o programa não aceita: %1.
+Retire-a da configuração; só podem ser informados o servidor, a porta, o banco de dados, o usuário, o serviço e as opções de conexão segura.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

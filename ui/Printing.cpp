@@ -27,8 +27,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <sys/stat.h>
-
 namespace reg {
 
 namespace {
@@ -258,15 +256,16 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
         return failed(
             printingText(QT_TRANSLATE_NOOP("Printing", "The file could not be written (is the disk full?).")));
     std::error_code error;
+    // A printed list holds the register's personal data: the PDF is its owner's alone (0600, as the
+    // file aside was made), whatever the umask and whatever the PDF writer did with the file; set
+    // before it takes its name, so the file named is never open to others. A disk that keeps no
+    // modes (a memory stick's) refuses the change, which is no failure of the PDF.
+    std::filesystem::permissions(ss(aside.fileName()),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     std::filesystem::rename(ss(aside.fileName()), ss(target.absoluteFilePath()), error);
     if (error)
         return failed(qs(error.message()) + ".");
     aside.setAutoRemove(false);
-    // The file aside was private to the program; the PDF gets the rights any new file would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    std::filesystem::permissions(ss(target.absoluteFilePath()), static_cast<std::filesystem::perms>(0666 & ~mask),
-                                 error);
     return true;
 }
 

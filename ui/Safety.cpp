@@ -6,6 +6,7 @@
 #include "appdata/EncryptedBackups.h"
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
+#include "appdata/PrivateFiles.h"
 #include "appdata/Settings.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
@@ -485,6 +486,12 @@ std::optional<BackupFile> lookForGoodBackup(bool thorough, FileCheck& counts) {
 } // namespace
 
 bool checkRegisterAtStartUp() {
+    // Files an older version made, or copied in by hand, open to every account on the computer;
+    // once narrowed, the next start finds nothing to say.
+    if (keepRegisterFilesPrivate(!registerOnServer()).worthTelling())
+        msgInfo(REG_TR_NOOP("Messages", "The register and its backups could be read by other accounts on this "
+                                        "computer; they are now kept for your account only."),
+                kCheckTitle);
     if (registerOnServer())
         return true;
     // Checked at every start, not only after a crash: a file damaged while the program was not

@@ -8,7 +8,9 @@
 
 namespace reg {
 
-// Before the register is opened, at every start: checks it (quickly; in full when the last full
+// Before the register is opened, at every start: first takes back from other accounts the
+// register's files and backups open to them (keepRegisterFilesPrivate), with one message when it
+// did; then checks it (quickly; in full when the last full
 // check found it damaged), after a replacement stopped half-way is finished; a damaged register,
 // or none where a damaged one was set aside, gets one message offering to restore the newest good
 // backup, or to end. False when the program is to end.

@@ -1,7 +1,8 @@
 // The CSV export of a browse list: fields quoted as RFC 4180 says, the export text of each kind of
 // cell, and lists written to a file and read back by a CSV reader of the test's own, as shown
 // (sorted, filtered), with either separator and with or without a byte-order mark; a cancel or a
-// failure leaves no file behind and the file that was there as it was.
+// failure leaves no file behind and the file that was there as it was; a cell a spreadsheet would
+// take for a formula is read back with an apostrophe before it.
 #include "logic/ListExport.h"
 #include "util/Rotinas.h"
 
@@ -157,6 +158,65 @@ TEST(ExportText, EachKindOfCell) {
     for (const auto& c : cases) {
         EXPECT_EQ(exportText(c.value, c.column, ','), c.comma) << c.name;
         EXPECT_EQ(exportText(c.value, c.column, ';'), c.semicolon) << c.name;
+    }
+}
+
+// A cell a spreadsheet would take for a formula (it begins with "=", "+", "-", "@", a tab or a
+// carriage return) is written with an apostrophe before it, whatever its column: a text typed, an
+// item's text. A number the program writes from a numeric column is no one's text and goes as it
+// is, negative or not. Each cell is exported alone and read back through the CSV reader: what comes
+// back is the text as typed, with the apostrophe where the rule puts one.
+TEST(ExportAnyList, CellsASpreadsheetWouldTakeForAFormulaAreWrittenAsText) {
+    const GridColumn text{"Name"};
+    const GridColumn amount{"Amount", Value{"@E 9,999.9"}};
+    const GridColumn kind{"Kind", {}, List{"-", "+ more", "Plain"}};
+    const struct {
+        const char* name;
+        const GridColumn& column;
+        Value value;
+        const char* comma;     // read back with ',' between fields
+        const char* semicolon; // with ';'
+    } cases[] = {
+        {"a sum", text, Value{"=1+1"}, "'=1+1", "'=1+1"},
+        {"a plus", text, Value{"+1"}, "'+1", "'+1"},
+        {"minus one typed as text", text, Value{"-1"}, "'-1", "'-1"},
+        {"an at sign", text, Value{"@x"}, "'@x", "'@x"},
+        {"a tab, then a formula", text, Value{"\t=1"}, "'\t=1", "'\t=1"},
+        {"a carriage return, then a formula", text, Value{"\r=1"}, "'\r=1", "'\r=1"},
+        {"a tab alone before the text", text, Value{"\tANA"}, "'\tANA", "'\tANA"},
+        {"a live link, quotes and separators in it", text, Value{"=HYPERLINK(\"http://x.invalid/?a;b\",\"Ana, S\")"},
+         "'=HYPERLINK(\"http://x.invalid/?a;b\",\"Ana, S\")", "'=HYPERLINK(\"http://x.invalid/?a;b\",\"Ana, S\")"},
+        {"plain", text, Value{"MARIA DA PAZ"}, "MARIA DA PAZ", "MARIA DA PAZ"},
+        {"a sign inside only", text, Value{"ANA-MARIA = 1"}, "ANA-MARIA = 1", "ANA-MARIA = 1"},
+        {"a blank before the sign", text, Value{" =1"}, " =1", " =1"},
+        {"empty", text, Value{""}, "", ""},
+        {"a negative number in a numeric column", amount, Value{Number{-3.5, 1}}, "-3.5", "-3,5"},
+        {"a positive number", amount, Value{Number{3.5, 1}}, "3.5", "3,5"},
+        {"an item's text that is a minus", kind, Value{1}, "'-", "'-"},
+        {"an item's text that begins with a plus", kind, Value{2}, "'+ more", "'+ more"},
+        {"a plain item", kind, Value{3}, "Plain", "Plain"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowList rows;
+        rows.addColumn(c.value.isNumber() ? ColumnKind::Number : ColumnKind::Text);
+        if (c.value.isNumber())
+            rows.appendNumber(0, c.value.number());
+        else
+            rows.appendText(0, c.value.text());
+        rows.endRow();
+        BrowseState s;
+        s._AGRIDFIELDS = {c.column};
+        s.aHeaders = {"Cell"};
+        s._ARETURN_SQL = BrowseRows(std::move(rows));
+        for (const auto& [separator, written] : {std::pair{',', c.comma}, std::pair{';', c.semicolon}}) {
+            EXPECT_EQ(exportText(c.value, c.column, separator), written) << separator;
+            ASSERT_EQ(exportList(s, dir.file("cells.csv"), {separator, false}), ExportResult::Done);
+            const Csv csv = readCsv(fileBytes(dir.file("cells.csv")), separator);
+            ASSERT_TRUE(csv.wellFormed) << separator;
+            EXPECT_EQ(csv.records, (std::vector<std::vector<std::string>>{{"Cell"}, {written}})) << separator;
+        }
     }
 }
 

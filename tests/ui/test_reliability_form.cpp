@@ -349,6 +349,8 @@ private slots:
         std::filesystem::remove(kFile);
         const std::string text = "Name;Birth\nANA;02/01/1950\n";
         test::writeFile(kFile, text);
+        // Its owner's alone, as the program keeps a register, so that the start has only the damage to tell.
+        QCOMPARE(chmod(kFile, 0600), 0);
         std::string shown;
         const int status = inNewProcess("start-up", shown);
         QVERIFY2(WIFEXITED(status), ("the program did not end by itself; it showed: " + shown).c_str());
