@@ -90,6 +90,11 @@ public:
     // Why the text the user left in a control is no value of its kind (a date that does not
     // exist), in words for the user; "" when it reads as a value (or there is no such control).
     virtual std::string entryError(const std::string& /*window*/, const std::string& /*control*/) { return ""; }
+    // Lets a text box of an open window take up to `maxChars` characters, whatever its field's
+    // length says (a password box, whose column holds the password's hash), and makes `tip`, when not
+    // "", its tooltip. Nothing when there is no such text box; a kit without text boxes does nothing.
+    virtual void setTextLimit(const std::string& /*window*/, const std::string& /*control*/, int /*maxChars*/,
+                              const std::string& /*tip*/) {}
     // Gives the control the focus (a text box then has its whole text selected).
     virtual void setFocus(const std::string& window, const std::string& control) = 0;
     // Closes and discards the window; for the main window this ends the program.

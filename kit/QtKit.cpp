@@ -351,6 +351,19 @@ std::string QtKit::entryError(const std::string& window, const std::string& cont
     return "";
 }
 
+void QtKit::setTextLimit(const std::string& window, const std::string& control, int maxChars, const std::string& tip) {
+    auto* box = qobject_cast<QLineEdit*>(findControl(window, control));
+    if (!box)
+        return;
+    // As the form sets a box up: a text already longer is kept whole, never cut.
+    const int limit = TextValidator::limitFor(maxChars, box->text());
+    box->setMaxLength(TextValidator::unitsFor(limit));
+    if (auto* v = qobject_cast<TextValidator*>(const_cast<QValidator*>(box->validator())))
+        v->setMaxChars(limit);
+    if (!tip.empty())
+        box->setToolTip(qs(tip));
+}
+
 void QtKit::setFocus(const std::string& window, const std::string& control) {
     QWidget* c = findControl(window, control);
     if (!c)

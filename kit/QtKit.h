@@ -50,6 +50,8 @@ public:
     Value controlValue(const std::string& window, const std::string& control) override;
     void setControlValue(const std::string& window, const std::string& control, const Value& value) override;
     std::string entryError(const std::string& window, const std::string& control) override;
+    void setTextLimit(const std::string& window, const std::string& control, int maxChars,
+                      const std::string& tip) override;
     void setFocus(const std::string& window, const std::string& control) override;
     void releaseWindow(const std::string& window) override;
     // Through QCoreApplication::translate, so the translators installed at start decide.

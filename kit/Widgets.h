@@ -54,6 +54,8 @@ public:
     TextValidator(int maxChars, Case letterCase, QObject* parent)
         : QValidator(parent), nMaxChars_(maxChars), case_(letterCase) {}
     State validate(QString& input, int& pos) const override;
+    // A new limit, for a box whose field's length is not what it takes (a password box).
+    void setMaxChars(int maxChars) { nMaxChars_ = maxChars; }
     // The text as a one-line box takes it, with the cursor position `pos` moved along: line breaks
     // ("\r\n" as one) and tabs as blanks, other control characters (NUL among them) left out.
     // True when anything changed.

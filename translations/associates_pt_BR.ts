@@ -275,6 +275,26 @@
         <source>years</source>
         <translation>anos</translation>
     </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrador</translation>
+    </message>
+    <message>
+        <source>Clerk</source>
+        <translation>Atendente</translation>
+    </message>
+    <message>
+        <source>Reader</source>
+        <translation>Consulta</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Roles of Users</source>
+        <translation>Perfis dos Usuários</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>
@@ -448,6 +468,10 @@
         <source>Select an option</source>
         <translation>Selecione uma opção</translation>
     </message>
+    <message>
+        <source>The first user registered is an administrator.</source>
+        <translation>O primeiro usuário cadastrado é administrador.</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
@@ -490,6 +514,30 @@
     <message>
         <source>Unblock the program</source>
         <translation>Desbloquear o programa</translation>
+    </message>
+    <message>
+        <source>Choose a new password</source>
+        <translation>Escolha uma nova senha</translation>
+    </message>
+    <message>
+        <source>Your password is older than the rule for passwords: choose a new one to go on.</source>
+        <translation>Sua senha é anterior à regra de senhas: escolha uma nova para continuar.</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>Nova senha</translation>
+    </message>
+    <message>
+        <source>Type it again</source>
+        <translation>Digite-a novamente</translation>
+    </message>
+    <message>
+        <source>Saves the new password</source>
+        <translation>Grava a nova senha</translation>
+    </message>
+    <message>
+        <source>Exits the program without a new password</source>
+        <translation>Sai do programa sem uma nova senha</translation>
     </message>
 </context>
 <context>
@@ -1209,6 +1257,16 @@ Manter o cadastro no servidor a partir do próximo início do programa? (O arqui
         <translation>Erro desconhecido</translation>
     </message>
     <message>
+        <source>The register and its backups could be read by other accounts on this computer; they are now kept for your account only.</source>
+        <translation>O cadastro e as suas cópias de segurança podiam ser lidos por outras contas deste computador; agora ficam acessíveis somente à sua conta.</translation>
+    </message>
+    <message>
+        <source>The register&apos;s setting holds a connection option the program does not accept: %1.
+Take it out of the setting; only the server, port, database, user, service and secure-connection options may be given.</source>
+        <translation>A configuração do cadastro contém uma opção de conexão que o programa não aceita: %1.
+Retire-a da configuração; só podem ser informados o servidor, a porta, o banco de dados, o usuário, o serviço e as opções de conexão segura.</translation>
+    </message>
+    <message>
         <source>This copy goes outside the Backups folder and may leave this computer. Without a passphrase, anyone who holds the file can open it and read the associates&apos; personal data.
 Encrypt the copy with a passphrase?</source>
         <translation>Esta cópia fica fora da pasta Backups e pode sair deste computador. Sem uma senha, qualquer pessoa que tenha o arquivo pode abri-lo e ler os dados pessoais dos associados.
@@ -1247,14 +1305,40 @@ Nothing was restored.</source>
 Nada foi restaurado.</translation>
     </message>
     <message>
-        <source>The register and its backups could be read by other accounts on this computer; they are now kept for your account only.</source>
-        <translation>O cadastro e as suas cópias de segurança podiam ser lidos por outras contas deste computador; agora ficam acessíveis somente à sua conta.</translation>
+        <source>A password has 8 to 64 characters; blanks count.</source>
+        <translation>A senha tem de 8 a 64 caracteres; os espaços contam.</translation>
     </message>
     <message>
-        <source>The register&apos;s setting holds a connection option the program does not accept: %1.
-Take it out of the setting; only the server, port, database, user, service and secure-connection options may be given.</source>
-        <translation>A configuração do cadastro contém uma opção de conexão que o programa não aceita: %1.
-Retire-a da configuração; só podem ser informados o servidor, a porta, o banco de dados, o usuário, o serviço e as opções de conexão segura.</translation>
+        <source>It is too short: a password has at least 8 characters.</source>
+        <translation>É curta demais: a senha deve ter pelo menos 8 caracteres.</translation>
+    </message>
+    <message>
+        <source>It is too long: a password has at most 64 characters.</source>
+        <translation>É longa demais: a senha deve ter no máximo 64 caracteres.</translation>
+    </message>
+    <message>
+        <source>This text cannot be used as a password: choose another one.</source>
+        <translation>Este texto não pode ser usado como senha: escolha outro.</translation>
+    </message>
+    <message>
+        <source>Too many wrong passwords. Try again in 1 second.</source>
+        <translation>Muitas senhas erradas. Tente novamente em 1 segundo.</translation>
+    </message>
+    <message>
+        <source>Too many wrong passwords. Try again in %1 seconds.</source>
+        <translation>Muitas senhas erradas. Tente novamente em %1 segundos.</translation>
+    </message>
+    <message>
+        <source>The new password could not be saved. Try again, or ask whoever looks after the program.</source>
+        <translation>Não foi possível gravar a nova senha. Tente novamente ou peça ajuda ao responsável pelo programa.</translation>
+    </message>
+    <message>
+        <source>Your profile does not allow this. Ask an administrator.</source>
+        <translation>Seu perfil não permite esta ação. Procure um administrador.</translation>
+    </message>
+    <message>
+        <source>The register must keep at least one administrator.</source>
+        <translation>O cadastro deve manter ao menos um administrador.</translation>
     </message>
 </context>
 <context>
@@ -2081,6 +2165,14 @@ Retire-a da configuração; só podem ser informados o servidor, a porta, o banc
     <message>
         <source>the file could not be written (%1)</source>
         <translation>o arquivo não pôde ser gravado (%1)</translation>
+    </message>
+    <message>
+        <source>the roles of the users of the register as it is now cannot be read</source>
+        <translation>os perfis dos usuários do cadastro atual não podem ser lidos</translation>
+    </message>
+    <message>
+        <source>the backup was put back, but the roles of the users could not be: an administrator must give them again</source>
+        <translation>a cópia foi restaurada, mas os perfis dos usuários não: um administrador deve atribuí-los novamente</translation>
     </message>
 </context>
 <context>

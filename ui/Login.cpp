@@ -1,8 +1,11 @@
-// The login and lock windows: every control named and placed to the pixel, with its font and
-// colours, and bound to the actions of logic/LoginLogic. Neither window has a close box, and
-// neither Alt+F4 nor any other close request of the window system closes it.
+// The login, lock and new password windows: every control named and placed to the pixel, with its
+// font and colours, and bound to the actions of logic/LoginLogic. No window has a close box, and
+// neither Alt+F4 nor any other close request of the window system closes one. While a name must wait
+// after wrong passwords, the login and the lock say how long and their Ok is disabled; the lock
+// stands on a cover over every screen (ui/LockCover).
 #include "ui/Login.h"
 
+#include "appdata/Passwords.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
@@ -11,6 +14,8 @@
 #include "kit/QtKit.h"
 #include "kit/Widgets.h"
 #include "logic/LoginLogic.h"
+#include "logic/LoginThrottle.h"
+#include "ui/LockCover.h"
 #include "ui/Rot_Form.h"
 #include "util/Rotinas.h"
 
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace reg {
 
@@ -63,17 +69,51 @@ QString translated(const char* text) {
     return QCoreApplication::translate(kContext, text);
 }
 
+// A box of the access windows: a name takes ten characters, as the user form takes them; a masked
+// one a password, as long as the rule allows. An emoji counts as one.
+// The "Caps Lock is on" warning under password boxes, in its colours.
+void capsWarning(QWidget* parent, QRect at, const QString& style, std::initializer_list<QLineEdit*> boxes) {
+    QLabel* caps = label(parent, "LBL_CAPS", at, translated(kCapsLockOn), style);
+    caps->setFont(verdana(9));
+    for (QLineEdit* box : boxes)
+        warnOfCapsLock(box, caps);
+}
+
 QLineEdit* textBox(QWidget* parent, const char* name, QRect at, bool masked, const QString& style = {}) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(at);
-    // Ten characters, as the user form takes them: an emoji counts as one.
-    box->setMaxLength(TextValidator::unitsFor(10));
-    box->setValidator(new TextValidator(10, TextValidator::Case::Keep, box));
+    const int chars = masked ? kPasswordMaxChars : 10;
+    box->setMaxLength(TextValidator::unitsFor(chars));
+    box->setValidator(new TextValidator(chars, TextValidator::Case::Keep, box));
     if (masked)
         box->setEchoMode(QLineEdit::Password);
     setOwnStyle(box, style);
     return box;
+}
+
+// The note "Too many wrong passwords. Try again in 20 seconds.", shown only while the name that
+// `name` gives must wait; Ok is disabled as long. It follows the clock of logic/LoginThrottle a few
+// times a second, and at once after each click on Ok; gives what brings it up to date, for the
+// window's other ways of trying.
+std::function<void()> followWait(ModalWindow* w, QPushButton* ok, QLabel* note, std::function<std::string()> name) {
+    note->setWordWrap(true);
+    note->hide();
+    auto update = [ok, note, name = std::move(name)] {
+        const std::chrono::seconds wait = loginWait(name());
+        const bool waiting = wait.count() > 0;
+        if (waiting)
+            note->setText(qs(loginWaitText(wait)));
+        note->setVisible(waiting);
+        ok->setEnabled(!waiting);
+    };
+    auto* timer = new QTimer(w);
+    timer->setObjectName(QStringLiteral("Tmr_Wait"));
+    QObject::connect(timer, &QTimer::timeout, w, update);
+    QObject::connect(ok, &QPushButton::clicked, w, update);
+    timer->start(200);
+    update();
+    return update;
 }
 
 // A flat button with a 32 x 32 picture at the left of its caption; without the picture, the
@@ -139,15 +179,17 @@ LoginWindow::LoginWindow() : AccessWindow("frm_Login", 400, 300) {
     label(w, "LBL_SENHA", {190, 150, 100, 24}, QCoreApplication::translate("Login", "Password"), blackText)
         ->setFont(verdana(9));
     QLineEdit* password = textBox(w, "Txt_Pswd", {190, 170, 180, 24}, true, whiteBox);
-    QLabel* caps = label(w, "LBL_CAPS", {190, 196, 200, 18}, translated(kCapsLockOn),
-                         QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
-    caps->setFont(verdana(9));
-    warnOfCapsLock(password, caps);
+    capsWarning(w, {190, 196, 200, 18}, QStringLiteral("color: %1;").arg(rgb(200, 0, 0)), {password});
     QPushButton* ok = imageButton(w, "BTNEX_OK", {170, 220, 90, 40}, "Ok", "KEYS02",
                                   QT_TRANSLATE_NOOP("Login", "Confirms Login"), CONFIRM_LOGIN);
     QPushButton* cancel =
         imageButton(w, "BTNEX_CANCELA", {270, 220, 120, 40}, QT_TRANSLATE_NOOP("Login", "Cancel"), "logout",
                     QT_TRANSLATE_NOOP("Login", "Login Cancels and exits the program"), CANCEL_LOGIN);
+    QLabel* wait =
+        label(w, "LBL_WAIT", {165, 263, 232, 36}, QString(), QStringLiteral("color: %1;").arg(rgb(200, 0, 0)));
+    wait->setFont(verdana(8));
+    // Each name waits on its own: the note follows the name typed.
+    QObject::connect(name, &QLineEdit::textChanged, w, followWait(w, ok, wait, [name] { return ss(name->text()); }));
     setTabChain({name, password, ok, cancel});
 }
 
@@ -166,15 +208,53 @@ LockWindow::LockWindow() : AccessWindow("Frm_Block", 400, 250) {
           QStringLiteral("color: %1; %2").arg(rgb(255, 255, 225), black))
         ->setFont(verdana(10));
     QLineEdit* password = textBox(w, "Txt_Pswd", {80, 170, 150, 24}, true);
-    QLabel* caps = label(w, "LBL_CAPS", {80, 198, 180, 18}, translated(kCapsLockOn),
-                         QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black));
-    caps->setFont(verdana(9));
-    warnOfCapsLock(password, caps);
-    // A refused password gives the focus back to its box, which keeps it there.
-    setEnterAction(password, UNBLOCK);
+    capsWarning(w, {80, 198, 180, 18}, QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black), {password});
     QPushButton* ok = imageButton(w, "BTNEX_OK", {270, 175, 90, 40}, "Ok", "KEYS02",
                                   QT_TRANSLATE_NOOP("Login", "Unblock the program"), UNBLOCK);
+    QLabel* wait = label(w, "LBL_WAIT", {10, 218, 380, 30}, QString(),
+                         QStringLiteral("color: %1; %2").arg(rgb(255, 200, 0), black), Qt::AlignHCenter);
+    wait->setFont(verdana(8));
+    const std::function<void()> followed = followWait(w, ok, wait, [] { return _CURRENTUSER_; });
+    // A refused password gives the focus back to its box, which keeps it there. Enter tries too, and
+    // is told the wait while there is one.
+    setEnterAction(password, [followed] {
+        UNBLOCK();
+        followed();
+    });
     setTabChain({password, ok});
+}
+
+NewPasswordWindow::NewPasswordWindow() : AccessWindow("Win_NewPassword", 420, 230) {
+    ModalWindow* w = window_;
+    const QString green = QStringLiteral("color: %1;").arg(rgb(0, 94, 47));
+    const QString blackText = QStringLiteral("color: %1;").arg(rgb(0, 0, 0));
+    const QString whiteBox = QStringLiteral("background-color: %1;").arg(rgb(255, 255, 255));
+
+    label(w, "LBL_TITLE", {20, 12, 380, 26}, translated(QT_TRANSLATE_NOOP("Login", "Choose a new password")), green)
+        ->setFont(verdana(12));
+    QLabel* why = label(w, "LBL_WHY", {20, 40, 380, 34},
+                        translated(QT_TRANSLATE_NOOP("Login", "Your password is older than the rule for passwords: "
+                                                              "choose a new one to go on.")),
+                        blackText);
+    why->setFont(verdana(8));
+    why->setWordWrap(true);
+    QLabel* rule =
+        label(w, "LBL_RULE", {20, 74, 380, 20}, QCoreApplication::translate(kMessageContext, kPasswordRuleText), green);
+    rule->setFont(verdana(8));
+    rule->setWordWrap(true);
+    label(w, "LBL_NEW", {20, 98, 250, 20}, translated(QT_TRANSLATE_NOOP("Login", "New password")), blackText)
+        ->setFont(verdana(9));
+    QLineEdit* typed = textBox(w, "Txt_New", {20, 118, 250, 24}, true, whiteBox);
+    label(w, "LBL_CONFIRM", {20, 148, 250, 20}, translated(QT_TRANSLATE_NOOP("Login", "Type it again")), blackText)
+        ->setFont(verdana(9));
+    QLineEdit* confirmed = textBox(w, "Txt_Confirm", {20, 168, 250, 24}, true, whiteBox);
+    capsWarning(w, {20, 196, 250, 18}, QStringLiteral("color: %1;").arg(rgb(200, 0, 0)), {typed, confirmed});
+    QPushButton* ok = imageButton(w, "BTNEX_OK", {290, 112, 110, 40}, "Ok", "KEYS02",
+                                  QT_TRANSLATE_NOOP("Login", "Saves the new password"), CONFIRM_NEW_PASSWORD);
+    QPushButton* cancel =
+        imageButton(w, "BTNEX_CANCELA", {290, 162, 110, 40}, QT_TRANSLATE_NOOP("Login", "Cancel"), "logout",
+                    QT_TRANSLATE_NOOP("Login", "Exits the program without a new password"), CANCEL_NEW_PASSWORD);
+    setTabChain({typed, confirmed, ok, cancel});
 }
 
 bool GETUSER() {
@@ -182,12 +262,22 @@ bool GETUSER() {
 }
 
 void ROT_LOGIN() {
-    LoginWindow login;
-    login.exec();
+    {
+        LoginWindow login;
+        login.exec();
+    }
+    if (newPasswordDue()) {
+        NewPasswordWindow change;
+        change.exec();
+    }
 }
 
 void BLOCK_PROGRAM() {
+    // The cover first, then the lock over it; the lock goes first and the cover after it, giving
+    // the focus back where it was.
+    const LockCover cover;
     LockWindow lock;
+    cover.keepAbove(lock.window(), lock.window()->findChild<QLineEdit*>(QStringLiteral("Txt_Pswd")));
     lock.exec();
 }
 

@@ -192,11 +192,11 @@ TEST_F(FormLogic, UserFormRefusesBadNamesAndMismatchedConfirmation) {
         Shown message;
         const char* focus;
     } cases[] = {
-        {"empty name", "", "secret", "secret", invalid("User Name", kEmpty), "Login"},
-        {"blank inside", "ANA MARIA", "secret", "secret",
+        {"empty name", "", "secret99", "secret99", invalid("User Name", kEmpty), "Login"},
+        {"blank inside", "ANA MARIA", "secret99", "secret99",
          invalid("User Name", "\nIt has a blank inside: a user name is one word."), "Login"},
-        {"taken name", "JOHN", "secret", "secret", invalid("User Name", "\nKey field already exists!"), "Login"},
-        {"trailing blank in confirmation", "ANA", "secret", "secret ",
+        {"taken name", "JOHN", "secret99", "secret99", invalid("User Name", "\nKey field already exists!"), "Login"},
+        {"trailing blank in confirmation", "ANA", "secret99", "secret99 ",
          invalid("Confirm Password", "\nThe two passwords differ."), "Confirm_Password"},
         {"empty password", "ANA", "", "", invalid("Access Password", kEmpty), "Password"},
     };
@@ -350,10 +350,10 @@ TEST_F(FormLogic, AnUpdateThatChangesNothingWritesTheWholeRecord) {
 TEST_F(FormLogic, AVirtualFieldIsValidatedAndBufferedButNeverWritten) {
     Layout l = open("User", "Insert");
     type("Login", Value{"ANA"});
-    type("Password", Value{"secret"});
-    type("Confirm_Password", Value{"secret"});
+    type("Password", Value{"secret99"});
+    type("Confirm_Password", Value{"secret99"});
     EXPECT_EQ(save(l, "User", "Insert"), "Insert");
-    EXPECT_EQ(MYDB_FIELDVALUE("User", "Confirm_Password"), Value{"secret"});
+    EXPECT_EQ(MYDB_FIELDVALUE("User", "Confirm_Password"), Value{"secret99"});
     EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
     EXPECT_EQ(MYDB_COUNT("User"), 1u);
 }

@@ -12,6 +12,7 @@
 #include <sodium.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace reg {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using test::AppDbTest;
 using test::Shown;
 
-TEST(PasswordHash, IsASaltedArgon2idStringOfTheTrimmedPassword) {
+TEST(PasswordHash, IsASaltedArgon2idStringOfTheWholePasswordBlanksIncluded) {
     const std::string hash = hashPassword(" secret ");
     EXPECT_TRUE(hash.starts_with("$argon2id$v=19$")) << hash;
     EXPECT_TRUE(isPasswordHash(hash));
@@ -33,11 +34,73 @@ TEST(PasswordHash, IsASaltedArgon2idStringOfTheTrimmedPassword) {
         const char* typed;
         bool matches;
     } cases[] = {
-        {"secret", true},   {"  secret\t", true}, {"Secret", false}, {"secre", false},
-        {"secret!", false}, {"", false},          {"   ", false},
+        {" secret ", true}, {"secret", false}, {"  secret\t", false}, {" Secret ", false},
+        {" secret", false}, {"", false},       {"   ", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(verifyPassword(hash, c.typed), c.matches) << '"' << c.typed << '"';
+}
+
+// A hash made before blanks counted is of the trimmed text: typed with blanks around, as the clerk
+// always typed it, it still opens; a longer text than the box then took is never trimmed.
+TEST(PasswordHash, AHashOfATrimmedPasswordFromBeforeStillMatchesItTypedWithBlanks) {
+    const std::string older = hashPassword("secret");
+    const std::string longer = hashPassword("a long phrase");
+    struct Case {
+        const std::string* stored;
+        const char* typed;
+        std::optional<std::string> matched;
+        unsigned long verifications;
+    } cases[] = {
+        {&older, "secret", "secret", 1},
+        {&older, "  secret ", "secret", 2},
+        {&older, " other ", std::nullopt, 2},
+        {&older, "other", std::nullopt, 1},
+        {&longer, " a long phrase ", std::nullopt, 1}, // 13 characters: never a password of before
+    };
+    for (const auto& c : cases) {
+        const unsigned long before = passwordVerifications();
+        EXPECT_EQ(matchingPassword(*c.stored, c.typed), c.matched) << '"' << c.typed << '"';
+        EXPECT_EQ(passwordVerifications() - before, c.verifications) << '"' << c.typed << '"';
+    }
+    // Whatever is stored, the same typed text costs the same.
+    const unsigned long before = passwordVerifications();
+    EXPECT_FALSE(verifyWithoutUser("  secret "));
+    EXPECT_EQ(passwordVerifications() - before, 2u);
+}
+
+TEST(PasswordRule, ANewPasswordHas8To64CharactersBlanksIncluded) {
+    const std::string tooShort = "It is too short: a password has at least 8 characters.";
+    const std::string tooLong = "It is too long: a password has at most 64 characters.";
+    struct Case {
+        const char* what;
+        std::string password;
+        std::string problem;
+    } cases[] = {
+        {"7 characters", "abcdefg", tooShort},
+        {"8 characters", "abcdefgh", ""},
+        {"7 characters and a blank", "abcdefg ", ""},
+        {"blanks around count", "  pass word  ", ""},
+        {"8 accented letters are 8 characters", "áéíóúãõç", ""},
+        {"64 characters", std::string(64, 'x'), ""},
+        {"65 characters", std::string(65, 'x'), tooLong},
+        {"64 accented letters",
+         [] {
+             std::string s;
+             for (int i = 0; i < 64; ++i)
+                 s += "ç";
+             return s;
+         }(),
+         ""},
+        {"empty", "", "It must be filled in: it cannot be left empty."},
+        {"blanks only", "          ", "It must be filled in: it cannot be left empty."},
+        {"shaped like a stored hash", "$argon2id$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaA",
+         "This text cannot be used as a password: choose another one."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(passwordRuleProblem(c.password), c.problem) << c.what;
+    EXPECT_TRUE(passwordPredatesRule("abcdefg"));
+    EXPECT_FALSE(passwordPredatesRule("abcdefgh"));
 }
 
 TEST(PasswordHash, APasswordAsTypedIsComparedAsText) {
@@ -193,14 +256,14 @@ TEST_F(UserForm, AChangeOpensWithEmptyPasswordsThatKeepTheStoredOneOrTakeANewOne
 
     // Typed once, the change is refused; typed twice, it is the new password.
     ASSERT_TRUE(MYDB_OPERATION("Read", "User", "Login='ANA'"));
-    type("Password", "newpass");
+    type("Password", "newpass1");
     EXPECT_EQ(save(l), "");
     EXPECT_EQ(kit.shown, std::vector<Shown>{passwordsDiffer("Confirm Password")});
     EXPECT_EQ(stored("ANA"), hash);
 
-    type("Confirm_Password", "newpass");
+    type("Confirm_Password", "newpass1");
     EXPECT_EQ(save(l), "Update");
-    EXPECT_TRUE(verifyPassword(stored("ANA"), "newpass"));
+    EXPECT_TRUE(verifyPassword(stored("ANA"), "newpass1"));
 }
 
 TEST_F(UserForm, APasswordStoredAsTypedIsShownMaskedAsItWas) {

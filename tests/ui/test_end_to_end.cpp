@@ -160,8 +160,8 @@ private slots:
                            kit.questions[0].text == "No registered users!\nWant to Register user name and password?",
                        "the first start asks to register a user");
                  typeInto("Login", "ana");
-                 typeInto("Password", "secret");
-                 typeInto("Confirm_Password", "secret");
+                 typeInto("Password", "secret-1");
+                 typeInto("Confirm_Password", "secret-1");
                  click("Btn_Save");
              }},
             {"frm_Login",
@@ -171,7 +171,7 @@ private slots:
                  check(users && isPasswordHash(std::string(users->textView(0, 1))), "password stored as a hash");
                  shot("program-login");
                  typeInto("Txt_Login", "ana");
-                 typeInto("Txt_Pswd", "secret");
+                 typeInto("Txt_Pswd", "secret-1");
                  click("BTNEX_OK");
              }},
             {"Main_Win",
@@ -323,7 +323,7 @@ private slots:
                  check(std::abs(findWindow("Main_Win")->windowOpacity() - 180.0 / 255.0) < 0.01,
                        "the main window is translucent while locked");
                  shot("program-lock");
-                 typeInto("Txt_Pswd", "secret");
+                 typeInto("Txt_Pswd", "secret-1");
                  QTest::keyClick(control<QLineEdit>("Txt_Pswd"), Qt::Key_Return);
              }},
             {"Main_Win",

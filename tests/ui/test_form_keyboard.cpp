@@ -357,11 +357,11 @@ private slots:
             const char* confirm;
             const char* message;
         } cases[] = {
-            {"blank user name", "", "secret", "secret",
+            {"blank user name", "", "secret-1", "secret-1",
              "The field  'User Name' is invalid!\nIt must be filled in: it cannot be left empty."},
-            {"blank inside the name", "AN A", "secret", "secret",
+            {"blank inside the name", "AN A", "secret-1", "secret-1",
              "The field  'User Name' is invalid!\nIt has a blank inside: a user name is one word."},
-            {"passwords differ", "ANA", "secret", "secreT",
+            {"passwords differ", "ANA", "secret-1", "secret-T",
              "The field  'Confirm Password' is invalid!\nThe two passwords differ."},
         };
         for (const auto& c : cases) {
@@ -384,7 +384,7 @@ private slots:
     void aChangeWithThePasswordsLeftBlankKeepsTheStoredPassword() {
         MYDB_OPERATION("Start", "User");
         MYDB_FIELDVALUE("User", "Login", Value{"ANA"});
-        MYDB_FIELDVALUE("User", "Password", Value{"secret"});
+        MYDB_FIELDVALUE("User", "Password", Value{"secret-1"});
         QVERIFY(MYDB_OPERATION("Insert", "User"));
         auto storedPassword = [&] {
             return std::string(fixture.query("SELECT Password FROM User WHERE Login='ANA'")->textView(0, 0));
@@ -411,18 +411,18 @@ private slots:
         RecordForm one("User", "Update", 960, 540);
         test::showForm(one);
         QVERIFY(enterUntil("Password"));
-        typeText(QStringLiteral("newpw"));
+        typeText(QStringLiteral("newpw-01"));
         click(child<QToolButton>(one, "Btn_Save"));
         QCOMPARE(kit->shown.size(), size_t(1));
         QCOMPARE(kit->shown[0].text,
                  std::string("The field  'Confirm Password' is invalid!\nThe two passwords differ."));
         QCOMPARE(storedPassword(), hash);
         QCOMPARE(focusName(), QStringLiteral("Confirm_Password"));
-        typeText(QStringLiteral("newpw"));
+        typeText(QStringLiteral("newpw-01"));
         click(child<QToolButton>(one, "Btn_Save"));
         QCOMPARE(one.result(), std::string("Update"));
         QVERIFY(storedPassword() != hash);
-        QVERIFY(verifyPassword(storedPassword(), "newpw"));
+        QVERIFY(verifyPassword(storedPassword(), "newpw-01"));
     }
 };
 

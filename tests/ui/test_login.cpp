@@ -251,8 +251,8 @@ private slots:
         auto* name = child<QLineEdit>(w, "Txt_Login");
         auto* password = child<QLineEdit>(w, "Txt_Pswd");
         QVERIFY(name->text().isEmpty() && password->text().isEmpty());
-        QCOMPARE(name->maxLength(), 20); // room for 10 characters of two UTF-16 units
-        QCOMPARE(password->maxLength(), 20);
+        QCOMPARE(name->maxLength(), 20);      // room for 10 characters of two UTF-16 units
+        QCOMPARE(password->maxLength(), 128); // a password may have 64
         QCOMPARE(name->echoMode(), QLineEdit::Normal);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
 
@@ -423,7 +423,7 @@ private slots:
         checkVerdana(w, {"LBL_INFO"}, 10);
         checkVerdana(w, {"BTNEX_OK"}, 9);
         auto* password = child<QLineEdit>(w, "Txt_Pswd");
-        QCOMPARE(password->maxLength(), 20);
+        QCOMPARE(password->maxLength(), 128);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         auto* ok = child<QPushButton>(w, "BTNEX_OK");
         QCOMPARE(ok->text(), QStringLiteral("Ok"));
@@ -522,13 +522,13 @@ private slots:
         whenShown("Win_Edit", [&](QWidget* form) {
             formSeen = true;
             QTest::keyClicks(child(form, "Login"), QStringLiteral("ana"));
-            QTest::keyClicks(child(form, "Password"), QStringLiteral("secret"));
-            QTest::keyClicks(child(form, "Confirm_Password"), QStringLiteral("secret"));
+            QTest::keyClicks(child(form, "Password"), QStringLiteral("secret-1"));
+            QTest::keyClicks(child(form, "Confirm_Password"), QStringLiteral("secret-1"));
             child<QToolButton>(form, "Btn_Save")->click();
             whenShown("frm_Login", [&](QWidget* login) {
                 questionsBeforeLogin = kit.questions.size();
                 QTest::keyClicks(child(login, "Txt_Login"), QStringLiteral("ana"));
-                QTest::keyClicks(child(login, "Txt_Pswd"), QStringLiteral("secret"));
+                QTest::keyClicks(child(login, "Txt_Pswd"), QStringLiteral("secret-1"));
                 QTest::mouseClick(child(login, "BTNEX_OK"), Qt::LeftButton);
             });
         });
@@ -545,7 +545,7 @@ private slots:
         QVERIFY(rows && rows->size() == 1);
         QCOMPARE(rows->value(0, 0), Value{"ANA"});
         QVERIFY(isPasswordHash(rows->value(0, 1).text()));
-        QVERIFY(verifyPassword(rows->value(0, 1).text(), "secret"));
+        QVERIFY(verifyPassword(rows->value(0, 1).text(), "secret-1"));
         QVERIFY(kit.shown.empty());
     }
 
