@@ -91,6 +91,27 @@ void registerSchema(DSQLite& d) {
                                                         : Value{REG_TR_NOOP("Messages", "The two passwords differ.")};
     };
 
+    // A new password keeps the rule, as typed (blanks count); a password stored as typed before
+    // hashing, shown and left as it was, is kept as it is.
+    const Callable passwordRule = [](const List& args) {
+        if (args.empty() || !args[0].isText())
+            return Value{false};
+        const std::string& typed = args[0].text();
+        if (args.size() > 1 && args[1].isText() && !isPasswordHash(args[1].text()) && typed == args[1].text())
+            return Value{true};
+        const std::string why = passwordRuleProblem(typed);
+        return why.empty() ? Value{true} : Value{why};
+    };
+    // Both boxes take the longest password the rule allows, and their tooltips say the rule.
+    const Callable passwordBoxes = [](const List&) {
+        using Box = std::pair<const char*, const char*>; // the control and its caption
+        for (const auto& [box, caption] :
+             {Box{"Password", "Access Password"}, Box{"Confirm_Password", "Confirm Password"}})
+            kit().setTextLimit("Win_Edit", box, kPasswordMaxChars,
+                               dictionaryText(caption) + " - " + kit().translate(kMessageContext, kPasswordRuleText));
+        return Value{true};
+    };
+
     // A CPF (or a CEP) typed must check; one stored before the check existed is kept as it is, so
     // that no record becomes unsavable because of it.
     const auto checkedUnlessStored = [](std::string (*problem)(std::string_view)) {
@@ -309,12 +330,16 @@ void registerSchema(DSQLite& d) {
                       .bValid = "not string.find(ALLTRIM(tostring(value)), ' ', 1, true) "
                                 "or 'It has a blank inside: a user name is one word.'",
                       .lInGrid = true});
+    // The column keeps its declared length (it holds the hash); only the boxes take the rule's
+    // length, and say the rule.
     d._Field("User", {.cName = "Password",
                       .cType = "C",
                       .nLen = 10,
                       .lNotNull = true,
                       .lPassword = true,
                       .cLabel = REG_TR_NOOP("Dictionary", "Access Password"),
+                      .bValid = passwordRule,
+                      .bOnInit = passwordBoxes,
                       .lInGrid = false});
     d._Field("User", {.cName = "Confirm_Password",
                       .cType = "C",

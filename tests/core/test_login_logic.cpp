@@ -323,8 +323,8 @@ protected:
 TEST_F(UserForm, ANameTypedWithBlanksIsStoredTrimmedAndCannotStandBesideItsTwin) {
     Layout l = open("Insert");
     type("Login", "JOHN ");
-    type("Password", "other");
-    type("Confirm_Password", "other");
+    type("Password", "other-pw");
+    type("Confirm_Password", "other-pw");
     EXPECT_EQ(save(l, "Insert"), "");
     EXPECT_EQ(kit.shown, std::vector<Shown>{keyTaken()});
     EXPECT_EQ(kit.controlValue("Win_Edit", "Login"), Value{"JOHN"}); // shown as it would be stored
@@ -334,9 +334,9 @@ TEST_F(UserForm, ANameTypedWithBlanksIsStoredTrimmedAndCannotStandBesideItsTwin)
     type("Login", "  BOB ");
     EXPECT_EQ(save(l, "Insert"), "Insert");
     EXPECT_EQ(logins(), (std::vector<std::string>{"ANA", "BOB", "JOHN"}));
-    logIn(" BOB", "other");
+    logIn(" BOB", "other-pw");
     EXPECT_EQ(_CURRENTUSER_, "BOB");
-    EXPECT_TRUE(unlocks("other"));
+    EXPECT_TRUE(unlocks("other-pw"));
     EXPECT_TRUE(kit.shown.empty());
 }
 

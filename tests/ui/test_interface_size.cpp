@@ -222,6 +222,8 @@ private slots:
         look(login.window(), "the login");
         LockWindow lock;
         look(lock.window(), "the lock");
+        NewPasswordWindow newPassword;
+        look(newPassword.window(), "the new password");
         AboutWindow about;
         look(about.window(), "About");
 
