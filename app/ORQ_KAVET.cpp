@@ -5,6 +5,7 @@
 #include "app/Splash.h"
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
+#include "appdata/Roles.h"
 #include "appdata/Settings.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
@@ -147,16 +148,18 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
               QT_TRANSLATE_NOOP("MainWindow", "Register of Associates"), commands_.associates, true);
     addButton(main, "btn_Activities", "Atividades", QT_TRANSLATE_NOOP("MainWindow", "Activities"),
               QT_TRANSLATE_NOOP("MainWindow", "Table Activities"), commands_.activities, true);
-    addButton(main, "btn_Users", "usuario", QT_TRANSLATE_NOOP("MainWindow", "Users"),
-              QT_TRANSLATE_NOOP("MainWindow", "Table Users"), commands_.users, true);
+    QWidget* users = addButton(main, "btn_Users", "usuario", QT_TRANSLATE_NOOP("MainWindow", "Users"),
+                               QT_TRANSLATE_NOOP("MainWindow", "Table Users"), commands_.users, true);
+    offered_.push_back({users, nullptr, Command::ManageUsers, users->toolTip()});
     QToolBar* safety = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_Register"));
     addMenuButton(
         safety, "btn_Backups", "Copia", QT_TRANSLATE_NOOP("MainWindow", "Backups"),
         QT_TRANSLATE_NOOP("MainWindow", "Back up, restore or check the register"), "Menu_Backups",
-        {{"Copia", QT_TRANSLATE_NOOP("MainWindow", "Back up now…"), &commands_.backUp},
-         {"Restaura", QT_TRANSLATE_NOOP("MainWindow", "Restore a backup…"), &commands_.restore},
+        {{"Copia", QT_TRANSLATE_NOOP("MainWindow", "Back up now…"), &commands_.backUp, Command::BackUp},
+         {"Restaura", QT_TRANSLATE_NOOP("MainWindow", "Restore a backup…"), &commands_.restore, Command::Restore},
          {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Check the register"), &commands_.check},
-         {"Exportar", QT_TRANSLATE_NOOP("MainWindow", "Move the register to a database server…"), &commands_.move}});
+         {"Exportar", QT_TRANSLATE_NOOP("MainWindow", "Move the register to a database server…"), &commands_.move,
+          Command::MoveRegister}});
     addMenuButton(
         safety, "btn_Reports", "Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Reports"),
         QT_TRANSLATE_NOOP("MainWindow", "Birthdays, members by age, registrations"), "Menu_Reports",
@@ -164,8 +167,10 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
          {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Members by age band and gender…"), &commands_.ageBands},
          {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "New registrations per month…"), &commands_.registrations}});
     QToolBar* system = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_System"));
-    addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
-              QT_TRANSLATE_NOOP("MainWindow", "Idle lock and size of the text"), commands_.settings, false);
+    QWidget* settings =
+        addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
+                  QT_TRANSLATE_NOOP("MainWindow", "Idle lock and size of the text"), commands_.settings, false);
+    offered_.push_back({settings, nullptr, Command::Settings, settings->toolTip()});
     addButton(system, "Btn_Block", "BloqueMain", QT_TRANSLATE_NOOP("MainWindow", "Block Program"),
               QT_TRANSLATE_NOOP("MainWindow", "Block Program"), commands_.block, false);
     addButton(
@@ -196,6 +201,29 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
 
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, [] { ENDPROGAM(); });
+
+    // Built before the login: what it offers follows the role once somebody has logged in.
+    offerCommands();
+    setRoleListener([this] { offerCommands(); });
+}
+
+MainWindow::~MainWindow() {
+    setRoleListener({});
+}
+
+void MainWindow::offerCommands() {
+    const QString why = qs(notAllowedText());
+    for (const Offered& o : offered_) {
+        const bool allowed = mayDo(o.command);
+        if (o.button) {
+            o.button->setEnabled(allowed);
+            o.button->setToolTip(allowed ? o.tip : why);
+        }
+        if (o.item) {
+            o.item->setEnabled(allowed);
+            o.item->setToolTip(allowed ? o.tip : why);
+        }
+    }
 }
 
 QToolBar* MainWindow::addBar(const char* name) {
@@ -213,13 +241,14 @@ QToolBar* MainWindow::addBar(const char* name) {
     return bar;
 }
 
-void MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureName, const char* caption,
-                           const char* tip, std::function<void()> action, bool boldCaption) {
+QWidget* MainWindow::addButton(QToolBar* bar, const char* name, const char* pictureName, const char* caption,
+                               const char* tip, std::function<void()> action, bool boldCaption) {
     QToolButton* b = addPictureButton(bar, name, pictureName, caption, QSize(96, 96), QSize(69, 69), std::move(action));
     b->setText(translated(caption));
     b->setToolTip(translated(tip));
     b->setFont(boldCaption ? QFont(QStringLiteral("Verdana"), 9, QFont::Bold) : QFont(QStringLiteral("Arial"), 9));
     fitCaption(b);
+    return b;
 }
 
 void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption,
@@ -232,8 +261,12 @@ void MainWindow::addMenuButton(QToolBar* bar, const char* name, const char* pict
     auto* menu = new QMenu(b);
     menu->setObjectName(QString::fromLatin1(menuName));
     menu->setFont(QFont(QStringLiteral("Verdana"), 10));
+    // An item the role lacks stays in its place, disabled, and its tooltip says why.
+    menu->setToolTipsVisible(true);
     for (const auto& item : items) {
         QAction* a = menu->addAction(pictureIcon(QString::fromLatin1(item.picture)), translated(item.caption));
+        if (item.command)
+            offered_.push_back({nullptr, a, *item.command, a->toolTip()});
         std::function<void()>* action = item.action;
         connect(a, &QAction::triggered, this, [action] {
             if (*action)
@@ -322,17 +355,32 @@ MainCommands programCommands() {
     MainCommands c;
     c.associates = [] { MY_WIN_EXEC([] { ROT_GRID("Associate", {}, {}, "Name", {}, {}, 1); }); };
     c.activities = [] { MY_WIN_EXEC([] { ROT_GRID("Activity_Table", {}, {}, "Actv_Description", {}, {}, 2); }); };
-    c.users = [] { MY_WIN_EXEC([] { ROT_GRID("User", {}, {}, "Login", {}, {}, 3); }); };
+    // Each command the role may lack asks again, for a key or a click that reached it anyway.
+    c.users = [] {
+        if (allowedOrTold(Command::ManageUsers))
+            MY_WIN_EXEC([] { ROT_GRID("User", {}, {}, "Login", {}, {}, 3); });
+    };
     c.block = [] { MY_WIN_EXEC([] { BLOCK_PROGRAM(); }); };
     c.about = [] { MY_WIN_EXEC([] { SOBRE(); }); };
-    c.backUp = [] { MY_WIN_EXEC([] { backUpNow(); }); };
-    c.restore = [] { MY_WIN_EXEC([] { restoreBackup(); }); };
+    c.backUp = [] {
+        if (allowedOrTold(Command::BackUp))
+            MY_WIN_EXEC([] { backUpNow(); });
+    };
+    c.restore = [] {
+        if (allowedOrTold(Command::Restore))
+            MY_WIN_EXEC([] { restoreBackup(); });
+    };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
-    c.move = [] { MY_WIN_EXEC([] { moveToServer(); }); };
+    c.move = [] {
+        if (allowedOrTold(Command::MoveRegister))
+            MY_WIN_EXEC([] { moveToServer(); });
+    };
     c.birthdays = [] { MY_WIN_EXEC([] { showReport(Report::Birthdays); }); };
     c.ageBands = [] { MY_WIN_EXEC([] { showReport(Report::AgeBands); }); };
     c.registrations = [] { MY_WIN_EXEC([] { showReport(Report::Registrations); }); };
     c.settings = [] {
+        if (!allowedOrTold(Command::Settings))
+            return;
         MY_WIN_EXEC([] {
             const QSize desktop = desktopSize();
             if (const std::optional<ProgramSettings> saved =
@@ -347,6 +395,8 @@ MainCommands programCommands() {
 int MAIN() {
     const QSize screen = desktopSize();
     createProgramValues();
+    // Nothing but the first user's registration is allowed before somebody logs in.
+    requireLoginForCommands();
     installProgramSettings();
 
     if (!acquireSingleCopyLock(ss(QCoreApplication::applicationFilePath())) ||

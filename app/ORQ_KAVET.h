@@ -3,10 +3,15 @@
 // while the database is prepared, the login gate, and the way out.
 #pragma once
 
+#include "appdata/Roles.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QToolBar;
@@ -35,6 +40,11 @@ class MainWindow : public QMainWindow {
 public:
     // The main window for a primary screen of that size (it is not shown yet).
     MainWindow(int screenWidth, int screenHeight, MainCommands commands);
+    ~MainWindow() override;
+
+    // Enables the commands the session's role allows and disables the others, whose tooltip then
+    // says why; run when the window is built and again whenever the role changes (the login).
+    void offerCommands();
 
     // Half the screen, but at least 800 × 600.
     static QSize sizeFor(int screenWidth, int screenHeight);
@@ -50,12 +60,21 @@ private:
         const char* picture;
         const char* caption;
         std::function<void()>* action;
+        std::optional<Command> command{}; // what the role must allow; none for every role
     };
     void addMenuButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
                        const char* menuName, std::initializer_list<MenuItem> items);
-    void addButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
-                   std::function<void()> action, bool boldCaption);
+    QWidget* addButton(QToolBar* bar, const char* name, const char* picture, const char* caption, const char* tip,
+                       std::function<void()> action, bool boldCaption);
 
+    // A button or a menu's item that a role may lack, with its own tooltip for when it is offered.
+    struct Offered {
+        QPointer<QWidget> button;
+        QPointer<QAction> item;
+        Command command;
+        QString tip;
+    };
+    std::vector<Offered> offered_;
     MainCommands commands_;
 };
 

@@ -2,7 +2,9 @@
 #include "appdata/Backups.h"
 
 #include "appdata/MyDatabase.h"
+#include "appdata/Roles.h"
 #include "appdata/Schema.h"
+#include "appdata/UserRules.h"
 #include "core/Kit.h"
 #include "sql/Connection.h"
 #include "sql/SqliteFile.h"
@@ -332,13 +334,25 @@ FileCheck countRecords(const fs::path& file) {
     return out;
 }
 
-SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target, const Progress& progress) {
+namespace {
+
+SafetyOutcome copyRegisterInto(const SqlConnection* source, const fs::path& target, const Progress& progress) {
     return writeChecked(target, progress, [&](const fs::path& part) -> std::string {
         if (!source || source->dialect() != Dialect::Sqlite)
             return words(REG_TR_NOOP("Backups", "the register is not open"));
         const FileStatus copied = copyDatabase(*source, part, progress);
         return copied.ok() ? "" : sqliteWords(copied);
     });
+}
+
+} // namespace
+
+SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target, const Progress& progress) {
+    // A copy to a place of one's choosing takes the whole register away: the Administrator's. The
+    // program's own backups into the Backups folder are no command and run for every role.
+    if (!mayDo(Command::BackUp))
+        return {target, notAllowedText()};
+    return copyRegisterInto(source, target, progress);
 }
 
 SafetyOutcome backupRegister(const Progress& progress) {
@@ -359,7 +373,7 @@ SafetyOutcome backupRegister(const Progress& progress) {
     fs::path target;
     for (int copy = 1; target.empty() || fs::exists(target, ec); ++copy)
         target = folder / backupName(now, copy);
-    SafetyOutcome out = backupDatabase(d ? d->oDb_.get() : nullptr, target, progress);
+    SafetyOutcome out = copyRegisterInto(d ? d->oDb_.get() : nullptr, target, progress);
     if (!out.ok())
         return out;
     for (const BackupFile& old : backupsBeyondKeeping(listBackups(folder), now))
@@ -491,9 +505,16 @@ std::string putUsersInto(const fs::path& copy, const fs::path& today) {
 }
 
 SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progress, UsersOnRestore users) {
+    if (!mayDo(Command::Restore))
+        return {backup, notAllowedText()};
     DSQLite* d = MYDATABASE();
     if (!d || !d->oDb_ || d->oDb_->dialect() != Dialect::Sqlite)
         return {backup, words(REG_TR_NOOP("Backups", "the register is not open"))};
+    // Today's users keep today's roles: read now, put back into the register restored.
+    std::optional<StoredRoles> roles;
+    if (users == UsersOnRestore::Today && !(roles = storedRoles()))
+        return {backup, words(REG_TR_NOOP("Backups", "the roles of the users of the register as it is now cannot "
+                                                     "be read"))};
     FileStatus status;
     SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
     if (!source)
@@ -521,9 +542,15 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     if (!status.ok())
         return {backup, sqliteWords(status)};
     gWroteBefore = true;
+    const std::string user = sessionUser();
     resetMyDatabaseForTests();
     if (!MYDATABASE())
         return {backup, words(REG_TR_NOOP("Backups", "the register could not be opened again"))};
+    if (roles && !putRolesBack(*roles))
+        return {backup, words(REG_TR_NOOP("Backups", "the backup was put back, but the roles of the users could not "
+                                                     "be: an administrator must give them again"))};
+    if (!user.empty())
+        becomeCurrentUser(user); // the session goes on, with the role the register now gives
     return {backup, ""};
 }
 
@@ -556,6 +583,8 @@ ChangesSinceBackup changesSinceBackup(const fs::path& backup) {
 }
 
 SafetyOutcome restoreRegister(const fs::path& backup, const Progress& progress) {
+    if (!mayDo(Command::Restore))
+        return {backup, notAllowedText()};
     const FileCheck check = checkRegisterFile(backup, false, progress);
     if (!check.ok())
         return {backup, wordsWith(REG_TR_NOOP("Backups", "the backup did not pass its check: %1"), {check.problem})};

@@ -1,5 +1,6 @@
 #include "appdata/MoveRegister.h"
 
+#include "appdata/Roles.h"
 #include "appdata/Schema.h"
 #include "core/Kit.h"
 #include "dictionary/DSQLite.h"
@@ -95,6 +96,10 @@ MoveResult failed(std::string message, MoveResult result = {}) {
 
 MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MoveProgress& progress) {
     MoveResult result;
+    // The register's users and every associate go with it: the Administrator's command. The
+    // command line's move, run before any login by whoever owns the file, has no session.
+    if (!mayDo(Command::MoveRegister))
+        return failed(notAllowedText());
     if (!file || !server || file->dialect() != Dialect::Sqlite || server->dialect() != Dialect::Postgres)
         return failed(
             words(REG_TR_NOOP("Server", "The move needs the register file and a connection to the database server.")));

@@ -3,11 +3,13 @@
 
 #include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
+#include "appdata/Roles.h"
 #include "appdata/Schema.h"
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
 #include "util/Rotinas.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -77,12 +79,16 @@ DSQLite* MYDATABASE() {
     if (!d->oDb_)
         return nullptr; // the program has been told to end; no half-built dictionary is kept
     gDatabase = std::move(d);
+    // A register from before roles: its users keep everything they could do.
+    giveRolesToUsersFromBefore();
     return gDatabase.get();
 }
 
 void resetMyDatabaseForTests() {
     gDatabase.reset();
     gRead.clear();
+    // A role is the register's: read again from the register opened next (a restore resumes it).
+    endRoleSession();
 }
 
 Dialect registerDialect() {
@@ -456,6 +462,125 @@ bool insertRecord(const std::string& table, const TableDesc& t) {
 
 } // namespace
 
+namespace {
+
+const char* const kUsers = "User";
+
+// Runs the work as one transaction of the register's connection: all of it is stored, or none. Inside
+// a transaction the caller has open already, the work is a savepoint of it, so that a failure takes
+// back this work alone and the caller's own commit decides the rest. False, after the rollback, when
+// the work fails or its commit does (both told where they happen).
+bool inOneTransaction(const std::function<bool()>& work) {
+    DSQLite* d = MYDATABASE();
+    SqlConnection* db = d ? d->oDb_.get() : nullptr;
+    if (!db)
+        return work();
+    const bool joins = inTransaction(db);
+    if (!MISCSQL(db, joins ? "savepoint record_operation" : "begin transaction"))
+        return false;
+    if (!work()) {
+        if (inTransaction(db))
+            tryMiscSql(db, joins ? "rollback to savepoint record_operation; release savepoint record_operation"
+                                 : "rollback transaction");
+        return false;
+    }
+    return joins ? MISCSQL(db, "release savepoint record_operation") : commitSql(db);
+}
+
+std::string textIn(const FieldList& fields, const char* name) {
+    for (const FieldDesc& f : fields)
+        if (f.cName == name)
+            return f.xValue.isText() ? f.xValue.text() : std::string();
+    return "";
+}
+
+Role roleIn(const FieldList& fields) {
+    for (const FieldDesc& f : fields)
+        if (f.cName == "Role" && f.xValue.isNumber())
+            return roleOfNumber(static_cast<long long>(f.xValue.num()));
+    return Role::Reader;
+}
+
+// The user a record operation's condition names, as stored; none when no row answers it (or the
+// query failed, after its message).
+std::optional<std::string> userNamedBy(const std::string& condition) {
+    const std::optional<RowList> rows = MYDB_SELECT(kUsers, "Login", condition);
+    if (!rows || rows->empty())
+        return std::nullopt;
+    return SQL2STRING(rows->value(0, 0));
+}
+
+// The number of users who are Administrators; none after a failed query.
+std::optional<std::int64_t> administrators() {
+    const Dialect dialect = registerDialect();
+    const std::optional<RowList> rows =
+        MYDB_EXECQUERY("SELECT count(*) FROM " + sqlName(kRoleTable, dialect) +
+                       " WHERE Role = " + std::to_string(static_cast<int>(Role::Administrator)) +
+                       " AND Login IN (SELECT Login FROM " + sqlName(kUsers, dialect) + ")");
+    if (!rows || rows->empty())
+        return std::nullopt;
+    return countAt(*rows, 0, 0);
+}
+
+// Whether taking `login` out of the Administrators (a change of role, a deletion) leaves none: a
+// register without one could never have its users managed again. True, after a stop message, when
+// it would (or cannot be told).
+bool lastAdministratorWouldGo(const std::string& login) {
+    if (storedRoleOf(login) != Role::Administrator)
+        return false;
+    const std::optional<std::int64_t> n = administrators();
+    if (n && *n > 1)
+        return false;
+    if (n)
+        msgStop(REG_TR_NOOP("Messages", "The register must keep at least one administrator."),
+                REG_TR_NOOP("Messages", "Attention"));
+    return true;
+}
+
+// A user's save or deletion with its role: the User row (as for any table) and the user's row of
+// User_Role, in one transaction. The first user of an empty register is an Administrator whatever
+// the form says; the last Administrator keeps the role.
+bool writeUser(Operation operation, TableDesc& t, const std::string& condition) {
+    const Dialect dialect = registerDialect();
+    const std::string roles = sqlName(kRoleTable, dialect);
+    std::optional<std::string> was;
+    if (operation != Operation::Insert) {
+        was = userNamedBy(isBlankText(condition) ? MYDB_MOUNTWHERE(kUsers) : condition);
+        if (!was) {
+            msgStop(operation == Operation::Update ? kChangedElsewhere : kRemovedElsewhere,
+                    REG_TR_NOOP("Messages", "Attention"));
+            return false;
+        }
+    }
+    Role role = roleIn(t.aFields);
+    if (operation == Operation::Insert) {
+        const std::optional<size_t> users = MYDB_COUNT(kUsers);
+        if (!users)
+            return false;
+        if (*users == 0)
+            role = Role::Administrator;
+    } else if ((operation == Operation::Delete || role != Role::Administrator) && lastAdministratorWouldGo(*was)) {
+        return false;
+    }
+    const bool stored = operation == Operation::Insert   ? insertRecord(kUsers, t)
+                        : operation == Operation::Update ? updateRecord(kUsers, t, condition)
+                                                         : MYDB_WHEREDELETE(kUsers, condition);
+    if (!stored)
+        return false;
+    std::string others = was ? C2SQL(Value{*was}, dialect) : std::string();
+    const std::string login = textIn(t.aFields, "Login");
+    if (operation != Operation::Delete)
+        others += (others.empty() ? "" : ",") + C2SQL(Value{login}, dialect);
+    if (!MYDB_WRITE(kRoleTable, "DELETE FROM " + roles + " WHERE Login IN (" + others + ");"))
+        return false;
+    if (operation == Operation::Delete)
+        return true;
+    return MYDB_WRITE(kRoleTable, "INSERT INTO " + roles + " (Login, Role) VALUES (" + C2SQL(Value{login}, dialect) +
+                                      "," + std::to_string(static_cast<int>(role)) + ");");
+}
+
+} // namespace
+
 std::int64_t lastInsertedRowid() {
     DSQLite* d = MYDATABASE();
     return d && d->oDb_ ? d->oDb_->lastInsertId() : 0;
@@ -471,12 +596,25 @@ bool recordOperation(Operation operation, const std::string& table, const std::s
             f.xValue = defaultOf(f);
         return true;
     case Operation::Read:
-        return readRecord(*t, condition);
+        if (!readRecord(*t, condition))
+            return false;
+        if (table == kUsers)
+            MYDB_FIELDVALUE(t->aFields, "Role", Value{static_cast<int>(storedRoleOf(textIn(t->aFields, "Login")))});
+        return true;
     case Operation::Insert:
-        return insertRecord(table, *t);
     case Operation::Update:
-        return updateRecord(table, *t, condition);
     case Operation::Delete:
+        // Below every screen: a command the session's role lacks is refused here too.
+        if (!mayWriteRecord(operation, table)) {
+            tellNotAllowed();
+            return false;
+        }
+        if (table == kUsers)
+            return inOneTransaction([&] { return writeUser(operation, *t, condition); });
+        if (operation == Operation::Insert)
+            return insertRecord(table, *t);
+        if (operation == Operation::Update)
+            return updateRecord(table, *t, condition);
         return MYDB_WHEREDELETE(table, condition);
     case Operation::Refresh:
     case Operation::Search:

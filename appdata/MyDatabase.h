@@ -31,7 +31,8 @@ bool registerOnServer();
 // same instance. Nullptr when the register could be neither opened nor created (the program has
 // then been told to end).
 DSQLite* MYDATABASE();
-// Drops the held dictionary, so that a test can start again in another folder.
+// Drops the held dictionary, so that a test can start again in another folder; the role session
+// ends with it (appdata/Roles).
 void resetMyDatabaseForTests();
 // The dialect of the register's connection, which runs every statement and condition the record
 // operations are given: their literals and names are written for it.

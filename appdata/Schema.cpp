@@ -2,6 +2,7 @@
 #include "appdata/Schema.h"
 
 #include "appdata/Passwords.h"
+#include "appdata/Roles.h"
 #include "appdata/SchemaActions.h"
 #include "appdata/UserRules.h"
 #include "core/Expr.h"
@@ -349,8 +350,40 @@ void registerSchema(DSQLite& d) {
                       .cLabel = REG_TR_NOOP("Dictionary", "Confirm Password"),
                       .bValid = confirmation,
                       .lInGrid = false});
+    // The user's role lives in User_Role (the User table stays as it was); the record operations
+    // read it into this field with the user and write it back in the same transaction as the user.
+    const List roles = texts({REG_TR_NOOP("Dictionary", "Administrator"), REG_TR_NOOP("Dictionary", "Clerk"),
+                              REG_TR_NOOP("Dictionary", "Reader")});
+    d._Field("User", {.cName = "Role",
+                      .cType = "I",
+                      .lVirtual = true,
+                      .xDefault = Callable{[](const List&) { return Value{static_cast<int>(newUsersRole())}; }},
+                      .cLabel = REG_TR_NOOP("Dictionary", "Role"),
+                      .lNewRow = true,
+                      .cControl = "C",
+                      .aItems = roles,
+                      .lInGrid = false});
     // The login looks names up trimmed, and the lock needs the current user's own record.
     d._RecordRules("User", userRecordRules());
+
+    // Each user's role, by the user's Login; a user without a row is a Reader.
+    d._Table(kRoleTable, REG_TR_NOOP("Dictionary", "Roles of Users"), {REG_TR_NOOP("Dictionary", "Role")});
+    d._Field(kRoleTable, {.cName = "Login",
+                          .cType = "C",
+                          .nLen = 10,
+                          .lNotNull = true,
+                          .lPrimaryKey = true,
+                          .lUpper = true,
+                          .cLabel = REG_TR_NOOP("Dictionary", "User Name"),
+                          .lInGrid = true});
+    d._Field(kRoleTable, {.cName = "Role",
+                          .cType = "I",
+                          .lNotNull = true,
+                          .xDefault = static_cast<int>(Role::Reader),
+                          .cLabel = REG_TR_NOOP("Dictionary", "Role"),
+                          .cControl = "C",
+                          .aItems = roles,
+                          .lInGrid = true});
 }
 
 } // namespace reg

@@ -1,6 +1,7 @@
 #include "appdata/Settings.h"
 
 #include "appdata/Backups.h"
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "util/OwnerOnly.h"
 
@@ -79,6 +80,9 @@ ProgramSettings readSettings(const std::filesystem::path& file) {
 }
 
 std::string writeSettings(const std::filesystem::path& file, const ProgramSettings& settings) {
+    // The idle lock and the register's place are the Administrator's: refused below the window too.
+    if (!mayDo(Command::Settings))
+        return notAllowedText();
     std::ostringstream text;
     text << "# Settings of the register's program, changed through its Settings window.\n"
          << "idle-lock-minutes = " << settings.idleLockMinutes << "\n"

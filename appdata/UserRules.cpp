@@ -1,6 +1,7 @@
 // The User table's save and delete rules, kept to the current user.
 #include "appdata/UserRules.h"
 
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "util/Rotinas.h"
@@ -47,6 +48,12 @@ constexpr const char* kUserCaption = REG_TR_NOOP("MainWindow", "User: ");
 
 void becomeCurrentUser(const std::string& key) {
     _CURRENTUSER_ = key;
+    // The role is read once here, at the login and when the user's own record was saved: what the
+    // windows offer and what the record operations allow follow it from then on.
+    // Users written by a program from before roles (another workstation's) count as a register
+    // from before: they keep everything they could do.
+    giveRolesToUsersFromBefore();
+    startRoleSession(key, storedRoleOf(key));
     kit().setControlValue("Main_Win", "StatusBar_Item1",
                           Value{kit().translate("MainWindow", kUserCaption) + _CURRENTUSER_});
 }

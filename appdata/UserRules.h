@@ -10,8 +10,8 @@
 
 namespace reg {
 
-// Makes the key of a User row (as stored) the current user, and shows it in the main window's
-// status bar.
+// Makes the key of a User row (as stored) the current user, with the role stored for it (see
+// appdata/Roles: Reader when it has none), and shows it in the main window's status bar.
 void becomeCurrentUser(const std::string& key);
 
 // The rules of the User table's record form:

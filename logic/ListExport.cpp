@@ -2,6 +2,7 @@
 // aside and put in place whole.
 #include "logic/ListExport.h"
 
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "util/OwnerOnly.h"
 #include "util/Rotinas.h"
@@ -186,6 +187,9 @@ std::string exportText(const Value& v, const GridColumn& column, char separator)
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,
                         const ExportProgress& progress) {
     assert(o.cSeparator == ',' || o.cSeparator == ';');
+    // A list of personal data leaves the register only for a role that may take it (not a Reader).
+    if (!allowedOrTold(Command::ListOut))
+        return ExportResult::Failed;
     const BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t total = rows.size();
     const std::size_t columns = s._AGRIDFIELDS.size();

@@ -6,6 +6,7 @@
 #include "logic/PrintLayout.h"
 #include "ui/Printing.h"
 
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
@@ -363,12 +364,28 @@ void RecordForm::build() {
     });
     buildBand(
         window_, w, shownTitle(), [this] { print(); }, [this] { save(); }, [this] { cancel(); });
+    // A record the role may not change is shown to be read: no Save, and the tooltip says why; nor
+    // printed by a role that may not take personal data off the screen.
+    const std::pair<const char*, bool> offered[] = {{"Btn_Save", mayWriteRecord(eOperation_, cTable_)},
+                                                    {"Btn_Print", mayDo(Command::ListOut)}};
+    for (const auto& [name, allowed] : offered)
+        if (auto* b = window_->findChild<QToolButton*>(QString::fromLatin1(name)); b && !allowed) {
+            b->setEnabled(false);
+            b->setToolTip(qs(notAllowedText()));
+        }
 
     auto* tab = new QTabWidget(window_);
     tab->setObjectName(QStringLiteral("Win_Tab"));
     tab->setGeometry(5, 70, w - 15, h - 100);
     buildPages(tab);
     tab->setCurrentIndex(0);
+    // The first user of a register is its Administrator, whatever is chosen: the choice is not offered
+    // (and Enter goes from the passwords on to Save, as before roles).
+    if (cTable_ == "User" && eOperation_ == Operation::Insert && newUsersRole() == Role::Administrator)
+        if (auto* role = tab->findChild<QComboBox*>(QStringLiteral("Role"))) {
+            role->setEnabled(false);
+            role->setToolTip(translated(QT_TRANSLATE_NOOP("Form", "The first user registered is an administrator.")));
+        }
     // A page turned by a click would leave the focus on the page left behind.
     QObject::connect(tab, &QTabWidget::currentChanged, tab, [tab] {
         QWidget* focus = QApplication::focusWidget();
@@ -386,6 +403,8 @@ std::string RecordForm::shownTitle() const {
 }
 
 void RecordForm::print() {
+    if (!allowedOrTold(Command::ListOut))
+        return;
     // What the form shows now, typed changes included, as the user sees it before saving.
     const TableDesc* t = MYDB_GETTABLE(cTable_);
     assert(t && "a record form is built for registered tables only");
@@ -460,6 +479,11 @@ std::string RecordForm::exec() {
 }
 
 void RecordForm::save() {
+    // Enter on the last field reaches Save even while its button is disabled.
+    if (!mayWriteRecord(eOperation_, cTable_)) {
+        tellNotAllowed();
+        return;
+    }
     result_ = SAVEDATA(layout_, registeredFields(cTable_), cTable_, cOperation_);
 }
 

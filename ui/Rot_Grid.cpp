@@ -3,6 +3,7 @@
 // grid and the search row.
 #include "ui/Rot_Grid.h"
 
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
@@ -33,6 +34,30 @@
 #include <QToolButton>
 
 namespace reg {
+
+namespace {
+
+// A command of the browse the session's role lacks: disabled, its tooltip saying why.
+void offerOnlyIfAllowed(QWidget* control, bool allowed) {
+    if (allowed)
+        return;
+    control->setEnabled(false);
+    control->setToolTip(qs(notAllowedText()));
+}
+void offerOnlyIfAllowed(QAction* item, bool allowed) {
+    if (allowed)
+        return;
+    item->setEnabled(false);
+    item->setToolTip(qs(notAllowedText()));
+}
+
+// Whether the session may change the table by the operation (reads always).
+bool mayOperate(Operation operation, const std::string& table) {
+    const std::optional<Command> command = commandOf(operation, table);
+    return !command || mayWriteRecord(operation, table);
+}
+
+} // namespace
 
 // The grid's rows as Qt sees them: a row count, and the text and colour of a cell when the view
 // asks for one. It holds no copy of the values.
@@ -275,7 +300,10 @@ void BrowseWindow::build() {
     window_->addHotKey(QKeySequence(Qt::Key_Escape), [this] { window_->release(); });
     // The toolbar takes no focus: its two new commands have keys of their own.
     window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
-    window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportBrowse(state_); });
+    window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+        if (allowedOrTold(Command::ListOut))
+            exportBrowse(state_);
+    });
 }
 
 void BrowseWindow::buildStatusBar(int w, int h) {
@@ -298,19 +326,31 @@ void BrowseWindow::buildToolbar(int w) {
     toolbar->setIconSize(QSize(64, 64));
     toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setGeometry(0, 0, w, 100);
-    auto addButton = [&](const char* name, const char* image, const char* caption, std::function<void()> action) {
+    auto addButton = [&](const char* name, const char* image, const char* caption, std::function<void()> action,
+                         bool allowed = true) {
         QToolButton* b =
             addPictureButton(toolbar, name, image, caption, QSize(96, 96), QSize(64, 64), std::move(action));
         b->setText(translated(caption));
         b->setFocusPolicy(Qt::NoFocus);
+        offerOnlyIfAllowed(b, allowed);
     };
-    addButton("BTN_Inclui", "Incluir", QT_TRANSLATE_NOOP("Browse", "Insert"), [this] { operate(Operation::Insert); });
-    addButton("BTN_Altera", "Alterar", QT_TRANSLATE_NOOP("Browse", "Update"), [this] { operate(Operation::Update); });
-    addButton("BTN_Exclui", "Excluir", QT_TRANSLATE_NOOP("Browse", "Delete"), [this] { operate(Operation::Delete); });
+    const std::string& table = state_._CTABLENAME;
+    const bool listOut = mayDo(Command::ListOut);
+    addButton(
+        "BTN_Inclui", "Incluir", QT_TRANSLATE_NOOP("Browse", "Insert"), [this] { operate(Operation::Insert); },
+        mayOperate(Operation::Insert, table));
+    addButton(
+        "BTN_Altera", "Alterar", QT_TRANSLATE_NOOP("Browse", "Update"), [this] { operate(Operation::Update); },
+        mayOperate(Operation::Update, table));
+    addButton(
+        "BTN_Exclui", "Excluir", QT_TRANSLATE_NOOP("Browse", "Delete"), [this] { operate(Operation::Delete); },
+        mayOperate(Operation::Delete, table));
     addButton("BTN_Atualiza", "Atualizar", QT_TRANSLATE_NOOP("Browse", "Refresh"),
               [this] { operate(Operation::Refresh); });
-    addButton("BTN_Imprime", "Imprimir", QT_TRANSLATE_NOOP("Browse", "Print"), [this] { print(); });
-    addButton("BTN_Exporta", "Exportar", QT_TRANSLATE_NOOP("Browse", "Export"), [this] { exportBrowse(state_); });
+    addButton(
+        "BTN_Imprime", "Imprimir", QT_TRANSLATE_NOOP("Browse", "Print"), [this] { print(); }, listOut);
+    addButton(
+        "BTN_Exporta", "Exportar", QT_TRANSLATE_NOOP("Browse", "Export"), [this] { exportBrowse(state_); }, listOut);
     addButton("BTN_Voltar", "Voltar", QT_TRANSLATE_NOOP("Browse", "Exit"), [this] { window_->release(); });
 }
 
@@ -362,7 +402,9 @@ void BrowseWindow::buildContextMenu() {
             menu->addAction(pictureIcon(QString::fromLatin1(image)), translated(std::string(caption).c_str()));
         // Copied into the lambda: clang 14 cannot capture a structured binding.
         QObject::connect(item, &QAction::triggered, window_, [this, op = operation] { operate(op); });
+        offerOnlyIfAllowed(item, mayOperate(operation, state_._CTABLENAME));
     }
+    menu->setToolTipsVisible(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid_, &QWidget::customContextMenuRequested, window_,
                      [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -603,11 +645,20 @@ void BrowseWindow::operate(Operation operation) {
         grid_->viewport()->update();
         return;
     case Operation::Insert:
+        if (!mayOperate(operation, state_._CTABLENAME)) {
+            tellNotAllowed();
+            return;
+        }
         if (!recordOperation(Operation::Start, state_._CTABLENAME))
             return;
         break;
     case Operation::Update:
     case Operation::Delete: {
+        // A record the role may not change still opens, to be read: its form offers no Save.
+        if (operation == Operation::Delete && !mayOperate(operation, state_._CTABLENAME)) {
+            tellNotAllowed();
+            return;
+        }
         if (remembered == 0) {
             msgWarning(REG_TR_NOOP("Messages", "Select a record"));
             return;
@@ -678,6 +729,8 @@ void BrowseWindow::search() {
 }
 
 void BrowseWindow::print() {
+    if (!allowedOrTold(Command::ListOut))
+        return;
     const int row = selectedRow();
     std::function<std::optional<PrintTable>()> record;
     if (row > 0 && keyColumn(state_))

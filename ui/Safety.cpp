@@ -7,7 +7,9 @@
 #include "appdata/MoveRegister.h"
 #include "appdata/MyDatabase.h"
 #include "appdata/PrivateFiles.h"
+#include "appdata/Roles.h"
 #include "appdata/Settings.h"
+#include "appdata/UserRules.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
@@ -595,6 +597,7 @@ void offerBackupForDamage() {
         kDamagedTitle, REG_TR_NOOP("Messages", "Restore the backup"), REG_TR_NOOP("Messages", "Not now"));
     if (!restore)
         return;
+    const std::string user = sessionUser();
     resetMyDatabaseForTests(); // the register closed, so that it can be set aside
     SafetyOutcome out;
     {
@@ -610,6 +613,8 @@ void offerBackupForDamage() {
                 kDamagedTitle);
         return;
     }
+    if (!user.empty())
+        becomeCurrentUser(user); // the session goes on, with the role the register put in place gives
     gDamage.clear();
     gDamageDetails.clear();
     gKeepMark = false;

@@ -1,5 +1,6 @@
 #include "ui/SettingsWindow.h"
 
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
 #include "kit/Navigation.h"
@@ -55,6 +56,8 @@ constexpr LanguageChoice kLanguages[] = {{kPortuguese, "Português (Brasil)"}, {
 } // namespace
 
 std::optional<ProgramSettings> openSettings(QSize largest) {
+    if (!allowedOrTold(Command::Settings))
+        return std::nullopt;
     const ProgramSettings stored = readSettings(settingsFile());
     ModalWindow window(QStringLiteral("Win_Settings"));
     window.setWindowTitle(translated(QT_TRANSLATE_NOOP("Settings", "Settings")));

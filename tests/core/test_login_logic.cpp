@@ -39,6 +39,8 @@ protected:
     void addUser(const char* login, const char* password) {
         MYDB_FIELDVALUE("User", "Login", Value{login});
         MYDB_FIELDVALUE("User", "Password", Value{password});
+        // Each one an Administrator, who may manage the users these tests manage.
+        MYDB_FIELDVALUE("User", "Role", Value{1});
         ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
     }
     void addPlainUser(const char* login, const char* password) {

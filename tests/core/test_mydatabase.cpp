@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +57,14 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         "'Actv_Description' char(40) not null);",
         "CREATE UNIQUE INDEX IF NOT EXISTS 'Description' ON 'Activity_Table' ('Actv_Description' ASC);",
         "create table if not exists 'User' ('Login' char(10) primary key not null, 'Password' char(10) not null);",
+        "create table if not exists 'User_Role' ('Login' char(10) primary key not null, 'Role' integer not null);",
+        "commit transaction",
+        // A register from before roles would give its users theirs: this one has none.
+        "begin transaction",
+        "SELECT * FROM User_Role;",
+        "commit transaction",
+        "begin transaction",
+        "SELECT * FROM User;",
         "commit transaction",
     };
     EXPECT_EQ(st.seen, expected);
@@ -68,7 +78,7 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         names.push_back(rows->value(r, 0).text());
     EXPECT_EQ(names,
               (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Active_Name", "Associate_Birth",
-                                        "Associate_Cpf", "Associate_Name", "Description", "User"}));
+                                        "Associate_Cpf", "Associate_Name", "Description", "User", "User_Role"}));
     EXPECT_EQ(query("PRAGMA table_info('Associate')")->size(), 24u);
     EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
 
@@ -161,7 +171,16 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
     ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
     ASSERT_GE(st.seen.size(), 2u);
     EXPECT_EQ(st.seen[0], "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');");
-    EXPECT_TRUE(st.seen[1].starts_with("INSERT INTO User(Login,Password) VALUES ('ANA',")) << st.seen[1];
+    // A user is written in one transaction with its role (the first user: an Administrator).
+    const auto user = std::find_if(st.seen.begin(), st.seen.end(), [](const std::string& s) {
+        return s.starts_with("INSERT INTO User(Login,Password) VALUES ('ANA',");
+    });
+    ASSERT_NE(user, st.seen.end());
+    EXPECT_EQ(st.seen[1], "begin transaction");
+    ASSERT_GE(st.seen.end() - user, 4);
+    EXPECT_EQ(user[1], "DELETE FROM User_Role WHERE Login IN ('ANA');");
+    EXPECT_EQ(user[2], "INSERT INTO User_Role (Login, Role) VALUES ('ANA',1);");
+    EXPECT_EQ(user[3], "commit transaction");
 
     // A query text that already ends in ";" gets no second one.
     st.seen.clear();

@@ -186,7 +186,8 @@ TEST_F(PrintedList, APasswordIsNeverPrinted) {
     int pages = 1;
     const Layout layout = layoutForm(users->aFields, Operation::Update, 900, 500, pages);
     const PrintTable sheet = recordSheet(*users, layout, pages, [](const LayoutEntry& e) {
-        return Value{e.cName == "Login" ? "CLARA" : "Very-Secret-1"};
+        // The role is a choice of the combo, not a text typed.
+        return e.cName == "Role" ? Value{1} : Value{e.cName == "Login" ? "CLARA" : "Very-Secret-1"};
     });
     bool loginShown = false;
     for (std::size_t r = 0; r < sheet.nRows; ++r) {

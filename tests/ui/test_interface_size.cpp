@@ -188,6 +188,8 @@ private slots:
         fixture.fresh();
         kit = std::make_unique<test::QtTestKit>();
         kit->translating = true;
+        // A registered user, so that the login gives the Administrator's role and every window opens.
+        QVERIFY(fixture.exec("INSERT INTO User (Login, Password) VALUES ('ADMIN', 'x')"));
         becomeCurrentUser("ADMIN");
     }
     void cleanup() { kit.reset(); }

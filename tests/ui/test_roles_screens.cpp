@@ -1,0 +1,169 @@
+// What each role is offered on the real windows: the main window built before the login, as the
+// program builds it, then following the role of the user who logs in; the browse's and the record
+// form's commands. A command the role lacks is disabled, its tooltip saying why, a click on it does
+// nothing, and its key is refused with the plain message.
+#include "app/ORQ_KAVET.h"
+#include "appdata/MyDatabase.h"
+#include "appdata/Roles.h"
+#include "appdata/UserRules.h"
+#include "core/ProgramValues.h"
+#include "kit/ModalWindow.h"
+#include "support/Controls.h"
+#include "support/FormWindow.h"
+#include "support/QtTestKit.h"
+#include "support/ScreenFixture.h"
+#include "support/Typing.h"
+#include "ui/Rot_Form.h"
+#include "ui/Rot_Grid.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace reg;
+
+namespace {
+
+const QString kWhy = QStringLiteral("Your profile does not allow this. Ask an administrator.");
+
+bool addUser(const std::string& login, Role role) {
+    MYDB_OPERATION("Start", "User");
+    MYDB_FIELDVALUE("User", "Login", Value{login});
+    MYDB_FIELDVALUE("User", "Password", Value{"Segredo-1"});
+    MYDB_FIELDVALUE("User", "Role", Value{static_cast<int>(role)});
+    return MYDB_OPERATION("Insert", "User");
+}
+
+} // namespace
+
+class TestRolesScreens : public QObject {
+    Q_OBJECT
+
+private:
+    test::ScreenFixture fixture;
+    std::unique_ptr<test::QtTestKit> kit;
+
+    // A control offered when `allowed`, else disabled with the reason as its tooltip.
+    static void checkOffered(QWidget* w, bool allowed, const char* name) {
+        QVERIFY2(w, name);
+        QVERIFY2(w->isEnabled() == allowed, name);
+        if (!allowed)
+            QCOMPARE(w->toolTip(), kWhy);
+        else
+            QVERIFY2(w->toolTip() != kWhy, name);
+    }
+    static void checkOffered(QAction* a, bool allowed, const char* name) {
+        QVERIFY2(a, name);
+        QVERIFY2(a->isEnabled() == allowed, name);
+        if (!allowed)
+            QCOMPARE(a->toolTip(), kWhy);
+    }
+
+private slots:
+    void initTestCase() { createProgramValues(); }
+    void init() {
+        fixture.fresh();
+        kit = std::make_unique<test::QtTestKit>();
+        _CURRENTUSER_.clear();
+        QVERIFY(addUser("ADMIN", Role::Administrator));
+        QVERIFY(addUser("CLERK", Role::Clerk));
+        QVERIFY(addUser("READER", Role::Reader));
+        QVERIFY(fixture.exec("INSERT INTO Activity_Table(Actv_Description) VALUES ('CORAL')"));
+        kit->shown.clear();
+    }
+    void cleanup() {
+        _CURRENTUSER_.clear();
+        kit.reset();
+    }
+
+    void eachRoleIsOfferedItsCommandsOnly_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("enters"); // insert and change records, print and export
+        QTest::newRow("Administrator") << "ADMIN" << true << true;
+        QTest::newRow("Clerk") << "CLERK" << false << true;
+        QTest::newRow("Reader") << "READER" << false << false;
+    }
+    void eachRoleIsOfferedItsCommandsOnly() {
+        QFETCH(QString, login);
+        QFETCH(bool, admin);
+        QFETCH(bool, enters);
+        int usersOpened = 0;
+        MainCommands commands;
+        commands.users = [&] { ++usersOpened; };
+        // Built before the login, as the program builds it; the login then decides what it offers.
+        MainWindow w(1920, 1080, commands);
+        becomeCurrentUser(login.toStdString());
+        checkOffered(w.findChild<QToolButton*>("btn_Users"), admin, "btn_Users");
+        checkOffered(w.findChild<QToolButton*>("Btn_Settings"), admin, "Btn_Settings");
+        const QList<QAction*> backups = w.findChild<QMenu*>("Menu_Backups")->actions();
+        checkOffered(backups.at(0), admin, "back up now");
+        checkOffered(backups.at(1), admin, "restore");
+        checkOffered(backups.at(2), true, "check");
+        checkOffered(backups.at(3), admin, "move");
+        checkOffered(w.findChild<QToolButton*>("btn_Associates"), true, "btn_Associates");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.findChild<QToolButton*>("btn_Users"), Qt::LeftButton);
+        QCOMPARE(usersOpened, admin ? 1 : 0);
+
+        for (const char* table : {"Associate", "Activity_Table", "User"}) {
+            const bool users = std::string(table) == "User";
+            BrowseWindow b(table, std::nullopt, "", users ? "Login" : "", std::nullopt, std::nullopt, 1);
+            const bool writes = users ? admin : enters;
+            checkOffered(test::child<QToolButton>(b, "BTN_Inclui"), writes, "BTN_Inclui");
+            checkOffered(test::child<QToolButton>(b, "BTN_Altera"), writes, "BTN_Altera");
+            checkOffered(test::child<QToolButton>(b, "BTN_Exclui"), admin, "BTN_Exclui");
+            checkOffered(test::child<QToolButton>(b, "BTN_Imprime"), enters, "BTN_Imprime");
+            checkOffered(test::child<QToolButton>(b, "BTN_Exporta"), enters, "BTN_Exporta");
+            checkOffered(test::child<QToolButton>(b, "BTN_Atualiza"), true, "BTN_Atualiza");
+        }
+
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
+        RecordForm f("Activity_Table", "Update", 960, 540);
+        checkOffered(f.window()->findChild<QToolButton*>("Btn_Save"), enters, "Btn_Save");
+        checkOffered(f.window()->findChild<QToolButton*>("Btn_Print"), enters, "Btn_Print");
+        checkOffered(f.window()->findChild<QToolButton*>("Btn_Close"), true, "Btn_Close");
+        QVERIFY(kit->shown.empty());
+    }
+
+    // The browse's keys reach its commands without their buttons: a Reader's Ctrl+E and Ctrl+P
+    // are refused in plain words, and no export or print window opens.
+    void aReadersKeysForExportAndPrintAreRefused() {
+        becomeCurrentUser("READER");
+        BrowseWindow b("Activity_Table", std::nullopt, "", "Actv_Description", std::nullopt, std::nullopt, 2);
+        b.window()->show();
+        b.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b.window()));
+        for (Qt::Key key : {Qt::Key_E, Qt::Key_P}) {
+            kit->shown.clear();
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+            QCOMPARE(kit->shown.size(), size_t{1});
+            QCOMPARE(QString::fromStdString(kit->shown[0].text), kWhy);
+            QCOMPARE(QApplication::activeModalWidget(), b.window());
+        }
+    }
+
+    // Enter on the form's last field goes on to Save, which a Reader is not offered: typed over and
+    // entered to the end, the record stays as it was, and whatever is said is the plain refusal.
+    void aReadersEnterOnTheFormStoresNothing() {
+        becomeCurrentUser("READER");
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
+        RecordForm f("Activity_Table", "Update", 960, 540);
+        test::showForm(f);
+        test::typeText(QStringLiteral("X"));
+        for (int i = 0; i < 3; ++i)
+            test::press(Qt::Key_Return);
+        for (const test::Shown& m : kit->shown)
+            QCOMPARE(QString::fromStdString(m.text), kWhy);
+        QVERIFY(f.result().empty());
+        const std::optional<RowList> rows = fixture.query("SELECT Actv_Description FROM Activity_Table");
+        QVERIFY(rows && rows->size() == 1);
+        QCOMPARE(QString::fromStdString(std::string(rows->textView(0, 0))), QStringLiteral("CORAL"));
+        f.window()->release();
+    }
+};
+
+QTEST_MAIN(TestRolesScreens)
+#include "test_roles_screens.moc"
