@@ -3,6 +3,7 @@
 
 #include "app/Rot_About.h"
 #include "app/Splash.h"
+#include "appdata/Audit.h"
 #include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
 #include "appdata/Roles.h"
@@ -13,6 +14,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "ui/AuditWindow.h"
 #include "ui/IdleLock.h"
 #include "ui/Login.h"
 #include "ui/ReportWindow.h"
@@ -159,7 +161,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
          {"Restaura", QT_TRANSLATE_NOOP("MainWindow", "Restore a backup…"), &commands_.restore, Command::Restore},
          {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Check the register"), &commands_.check},
          {"Exportar", QT_TRANSLATE_NOOP("MainWindow", "Move the register to a database server…"), &commands_.move,
-          Command::MoveRegister}});
+          Command::MoveRegister},
+         {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Audit trail…"), &commands_.audit, Command::Audit}});
     addMenuButton(
         safety, "btn_Reports", "Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Reports"),
         QT_TRANSLATE_NOOP("MainWindow", "Birthdays, members by age, registrations"), "Menu_Reports",
@@ -360,7 +363,10 @@ MainCommands programCommands() {
         if (allowedOrTold(Command::ManageUsers))
             MY_WIN_EXEC([] { ROT_GRID("User", {}, {}, "Login", {}, {}, 3); });
     };
-    c.block = [] { MY_WIN_EXEC([] { BLOCK_PROGRAM(); }); };
+    c.block = [] {
+        appendAudit(AuditAction::Lock, "User", _CURRENTUSER_);
+        MY_WIN_EXEC([] { BLOCK_PROGRAM(); });
+    };
     c.about = [] { MY_WIN_EXEC([] { SOBRE(); }); };
     c.backUp = [] {
         if (allowedOrTold(Command::BackUp))
@@ -371,6 +377,10 @@ MainCommands programCommands() {
             MY_WIN_EXEC([] { restoreBackup(); });
     };
     c.check = [] { MY_WIN_EXEC([] { checkRegisterNow(); }); };
+    c.audit = [] {
+        if (allowedOrTold(Command::Audit))
+            MY_WIN_EXEC([] { showAuditTrail(); });
+    };
     c.move = [] {
         if (allowedOrTold(Command::MoveRegister))
             MY_WIN_EXEC([] { moveToServer(); });
@@ -437,6 +447,8 @@ int MAIN() {
     gIdleLock = &idle;
     QApplication::exec();
     gIdleLock = nullptr;
+    if (!_CURRENTUSER_.empty())
+        appendAudit(AuditAction::Logout, "User", _CURRENTUSER_);
     endSession();
     return 0;
 }

@@ -29,6 +29,7 @@ struct MainCommands {
     std::function<void()> restore;
     std::function<void()> check;
     std::function<void()> move;
+    std::function<void()> audit;
     std::function<void()> settings;
     std::function<void()> birthdays;
     std::function<void()> ageBands;

@@ -1,6 +1,7 @@
 // The register's backups, checks and restores.
 #include "appdata/Backups.h"
 
+#include "appdata/Audit.h"
 #include "appdata/MyDatabase.h"
 #include "appdata/Roles.h"
 #include "appdata/Schema.h"
@@ -352,7 +353,10 @@ SafetyOutcome backupDatabase(const SqlConnection* source, const fs::path& target
     // program's own backups into the Backups folder are no command and run for every role.
     if (!mayDo(Command::BackUp))
         return {target, notAllowedText()};
-    return copyRegisterInto(source, target, progress);
+    SafetyOutcome out = copyRegisterInto(source, target, progress);
+    if (out.ok())
+        appendAudit(AuditAction::Backup, "", "", target.string());
+    return out;
 }
 
 SafetyOutcome backupRegister(const Progress& progress) {
@@ -510,11 +514,15 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     DSQLite* d = MYDATABASE();
     if (!d || !d->oDb_ || d->oDb_->dialect() != Dialect::Sqlite)
         return {backup, words(REG_TR_NOOP("Backups", "the register is not open"))};
-    // Today's users keep today's roles: read now, put back into the register restored.
+    // Today's users keep today's roles: read now, put back into the register restored. The audit
+    // trail is the register's history, not the backup's: today's entries all stay.
     std::optional<StoredRoles> roles;
     if (users == UsersOnRestore::Today && !(roles = storedRoles()))
         return {backup, words(REG_TR_NOOP("Backups", "the roles of the users of the register as it is now cannot "
                                                      "be read"))};
+    std::optional<RowList> trail;
+    if (users == UsersOnRestore::Today && !(trail = storedAuditTrail()))
+        return {backup, words(REG_TR_NOOP("Backups", "the audit trail of the register as it is now cannot be read"))};
     FileStatus status;
     SqliteFilePtr source = openSqliteFile(backup, OpenMode::ReadOnly, status);
     if (!source)
@@ -549,6 +557,10 @@ SafetyOutcome restoreIntoRegister(const fs::path& backup, const Progress& progre
     if (roles && !putRolesBack(*roles))
         return {backup, words(REG_TR_NOOP("Backups", "the backup was put back, but the roles of the users could not "
                                                      "be: an administrator must give them again"))};
+    if (trail && !putAuditTrailBack(*trail))
+        return {backup, words(REG_TR_NOOP("Backups", "the backup was put back, but the audit trail of the register "
+                                                     "could not be kept whole"))};
+    appendAudit(AuditAction::Restore, "", "", backup.string());
     if (!user.empty())
         becomeCurrentUser(user); // the session goes on, with the role the register now gives
     return {backup, ""};

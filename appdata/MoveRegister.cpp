@@ -1,5 +1,6 @@
 #include "appdata/MoveRegister.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Roles.h"
 #include "appdata/Schema.h"
 #include "core/Kit.h"
@@ -241,6 +242,8 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
     if (std::optional<SqlError> e = server->execute("commit transaction"))
         return serverFails(*e);
     result.ok = true;
+    // In the register this workstation keeps using until its next start, which is the file.
+    appendAudit(AuditAction::Move, "", "", moveSummary(result));
     return result;
 }
 

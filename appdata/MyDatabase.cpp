@@ -1,6 +1,7 @@
 // The application's dictionary and the record operations on it.
 #include "appdata/MyDatabase.h"
 
+#include "appdata/Audit.h"
 #include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
 #include "appdata/Roles.h"
@@ -30,6 +31,11 @@ struct ReadRecord {
     std::vector<std::string> stored;
 };
 std::map<std::string, ReadRecord> gRead;
+
+// The key of the record last inserted by a record operation, and that of the audit entry appended
+// after it (see lastInsertedRowid).
+std::int64_t gRecordRowid = 0;
+std::int64_t gEntryRowid = 0;
 
 const char* const kChangedElsewhere = REG_TR_NOOP(
     "Messages", "This record was changed or removed by someone else since you opened it, so your changes were not "
@@ -82,6 +88,10 @@ DSQLite* MYDATABASE() {
     // A register from before roles: its users keep everything they could do.
     giveRolesToUsersFromBefore();
     return gDatabase.get();
+}
+
+bool registerOpen() {
+    return gDatabase != nullptr;
 }
 
 void resetMyDatabaseForTests() {
@@ -270,6 +280,11 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 }
 
 bool MYDB_WHEREDELETE(const std::string& table, const std::string& condition) {
+    // The trail is appended to, never taken from: no path of the program deletes an entry.
+    if (table == kAuditTable) {
+        tellNotAllowed();
+        return false;
+    }
     std::string where = isBlankText(condition) ? MYDB_MOUNTWHERE(table) : condition;
     bool ok = false;
     if (where.empty()) {
@@ -470,21 +485,33 @@ const char* const kUsers = "User";
 // a transaction the caller has open already, the work is a savepoint of it, so that a failure takes
 // back this work alone and the caller's own commit decides the rest. False, after the rollback, when
 // the work fails or its commit does (both told where they happen).
-bool inOneTransaction(const std::function<bool()>& work) {
+bool inOneTransaction(const std::string& table, const std::function<bool()>& work) {
     DSQLite* d = MYDATABASE();
     SqlConnection* db = d ? d->oDb_.get() : nullptr;
     if (!db)
         return work();
     const bool joins = inTransaction(db);
-    if (!MISCSQL(db, joins ? "savepoint record_operation" : "begin transaction"))
+    // On the file the write lock is taken at the start, waiting for another program's as any write
+    // does: a transaction that has read first could not wait for it (SQLite refuses at once, to
+    // keep two readers from waiting for each other).
+    const char* const begin = db->dialect() == Dialect::Sqlite ? "begin immediate transaction" : "begin transaction";
+    // A transaction that cannot start or end is a save that failed, told as a statement's failure is.
+    const auto failed = [&](const char* statement) {
+        if (!connectionLost(db) && !registerDamaged())
+            msgStop(failedRecording(table), "", statement);
         return false;
+    };
+    if (!MISCSQL(db, joins ? "savepoint record_operation" : begin))
+        return failed(begin);
     if (!work()) {
         if (inTransaction(db))
             tryMiscSql(db, joins ? "rollback to savepoint record_operation; release savepoint record_operation"
                                  : "rollback transaction");
         return false;
     }
-    return joins ? MISCSQL(db, "release savepoint record_operation") : commitSql(db);
+    if (joins)
+        return MISCSQL(db, "release savepoint record_operation") || failed("release savepoint record_operation");
+    return commitSql(db) || failed("commit transaction");
 }
 
 std::string textIn(const FieldList& fields, const char* name) {
@@ -557,8 +584,10 @@ bool writeUser(Operation operation, TableDesc& t, const std::string& condition) 
         const std::optional<size_t> users = MYDB_COUNT(kUsers);
         if (!users)
             return false;
-        if (*users == 0)
+        if (*users == 0) {
             role = Role::Administrator;
+            MYDB_FIELDVALUE(t.aFields, "Role", Value{static_cast<int>(role)}); // as stored, for its entry
+        }
     } else if ((operation == Operation::Delete || role != Role::Administrator) && lastAdministratorWouldGo(*was)) {
         return false;
     }
@@ -579,11 +608,109 @@ bool writeUser(Operation operation, TableDesc& t, const std::string& condition) 
                                       "," + std::to_string(static_cast<int>(role)) + ");");
 }
 
+// Whether the operation is the session's user changing their own password (a password from before
+// the rule is replaced at the login), which every role may do: the record the condition names is
+// the user's own, under the same name and with the same role.
+bool ownPasswordChange(Operation operation, const std::string& table, const TableDesc& t,
+                       const std::string& condition) {
+    const std::string user = sessionUser();
+    if (operation != Operation::Update || table != kUsers || user.empty() || textIn(t.aFields, "Login") != user)
+        return false;
+    const std::optional<std::string> named = userNamedBy(isBlankText(condition) ? MYDB_MOUNTWHERE(kUsers) : condition);
+    return named && *named == user && roleIn(t.aFields) == storedRoleOf(user);
+}
+
+// Whether an Update of the record last read would write nothing (every stored field as read, no
+// password still in clear): it then runs no statement at all, not even its transaction's. A user's
+// role is not in what was read, so a user's save always runs.
+bool changesNothing(const std::string& table, const TableDesc& t, const std::string& condition) {
+    const auto read = gRead.find(table);
+    if (table == kUsers || read == gRead.end() || read->second.condition != condition)
+        return false;
+    size_t k = 0;
+    for (const FieldDesc& f : t.aFields) {
+        if (f.lVirtual)
+            continue;
+        const size_t i = k++;
+        const bool inClear =
+            f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
+        if (i >= read->second.values.size() || !(f.xValue == read->second.values[i]) || inClear)
+            return false;
+    }
+    return true;
+}
+
+// The stored fields' values of the record the condition names, as the register holds them now, in
+// the order of the table's stored fields; none when no row answers it (or the query failed).
+std::optional<List> storedValues(const TableDesc& t, const std::string& condition) {
+    std::string columns;
+    for (const FieldDesc& f : t.aFields)
+        if (!f.lVirtual)
+            columns += (columns.empty() ? "" : ",") + f.cName;
+    const std::optional<RowList> rows = MYDB_SELECT(t.cTable, columns, condition);
+    if (!rows || rows->empty())
+        return std::nullopt;
+    List values;
+    for (size_t c = 0; c < rows->columnCount(); ++c)
+        values.push_back(rows->value(0, c));
+    return values;
+}
+
+// A record's insert, change or deletion with its entry in the audit trail, in one transaction: the
+// change is never stored without its entry, nor the entry without the change. A change that writes
+// nothing gets no entry.
+bool writeAudited(Operation operation, const std::string& table, TableDesc& t, const std::string& condition) {
+    const bool users = table == kUsers;
+    const std::vector<std::string> alsoVirtual = users ? std::vector<std::string>{"Role"} : std::vector<std::string>{};
+    return inOneTransaction(table, [&] {
+        std::optional<List> before;
+        List roleBefore;
+        if (operation != Operation::Insert) {
+            before = storedValues(t, isBlankText(condition) ? MYDB_MOUNTWHERE(table) : condition);
+            if (users && before && !before->empty())
+                roleBefore.push_back(Value{static_cast<int>(storedRoleOf(SQL2STRING(before->front())))});
+        }
+        const bool stored = users                            ? writeUser(operation, t, condition)
+                            : operation == Operation::Insert ? insertRecord(table, t)
+                            : operation == Operation::Update ? updateRecord(table, t, condition)
+                                                             : MYDB_WHEREDELETE(table, condition);
+        if (!stored)
+            return false;
+        switch (operation) {
+        case Operation::Insert: {
+            const bool numbered = !t.aPrimaryKey.empty() && MYDB_TABFIELD(t.aFields, t.aPrimaryKey.front()) &&
+                                  MYDB_TABFIELD(t.aFields, t.aPrimaryKey.front())->lAutoInc;
+            SqlConnection* db = MYDATABASE()->oDb_.get();
+            const std::int64_t record = db->lastInsertId();
+            if (!appendAudit(AuditAction::Insert, table, numbered ? std::to_string(record) : auditKey(t),
+                             insertDetails(t, alsoVirtual)))
+                return false;
+            gRecordRowid = record;
+            gEntryRowid = db->lastInsertId();
+            return true;
+        }
+        case Operation::Update: {
+            const std::string details = before ? changeDetails(t, *before, alsoVirtual, roleBefore) : "";
+            return details.empty() || appendAudit(AuditAction::Change, table, auditKey(t), details);
+        }
+        default:
+            return appendAudit(AuditAction::Delete, table, auditKey(t), before ? deleteDetails(t, *before) : "");
+        }
+    });
+}
+
 } // namespace
+
+bool writeInOneTransaction(const std::string& table, const std::string& statements) {
+    return inOneTransaction(table, [&] { return MYDB_WRITE(table, statements); });
+}
 
 std::int64_t lastInsertedRowid() {
     DSQLite* d = MYDATABASE();
-    return d && d->oDb_ ? d->oDb_->lastInsertId() : 0;
+    const std::int64_t id = d && d->oDb_ ? d->oDb_->lastInsertId() : 0;
+    // The entry an insert appends to the audit trail comes after the record, and is not what a
+    // caller asks for: the record's key is.
+    return id != 0 && id == gEntryRowid ? gRecordRowid : id;
 }
 
 bool recordOperation(Operation operation, const std::string& table, const std::string& condition) {
@@ -605,17 +732,13 @@ bool recordOperation(Operation operation, const std::string& table, const std::s
     case Operation::Update:
     case Operation::Delete:
         // Below every screen: a command the session's role lacks is refused here too.
-        if (!mayWriteRecord(operation, table)) {
+        if (!mayWriteRecord(operation, table) && !ownPasswordChange(operation, table, *t, condition)) {
             tellNotAllowed();
             return false;
         }
-        if (table == kUsers)
-            return inOneTransaction([&] { return writeUser(operation, *t, condition); });
-        if (operation == Operation::Insert)
-            return insertRecord(table, *t);
-        if (operation == Operation::Update)
-            return updateRecord(table, *t, condition);
-        return MYDB_WHEREDELETE(table, condition);
+        if (operation == Operation::Update && changesNothing(table, *t, condition))
+            return true;
+        return writeAudited(operation, table, *t, condition);
     case Operation::Refresh:
     case Operation::Search:
     case Operation::Other:

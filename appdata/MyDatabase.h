@@ -31,6 +31,8 @@ bool registerOnServer();
 // same instance. Nullptr when the register could be neither opened nor created (the program has
 // then been told to end).
 DSQLite* MYDATABASE();
+// Whether the register is open (MYDATABASE has opened it and holds it), without opening it.
+bool registerOpen();
 // Drops the held dictionary, so that a test can start again in another folder; the role session
 // ends with it (appdata/Roles).
 void resetMyDatabaseForTests();
@@ -69,6 +71,9 @@ std::optional<RowList> MYDB_EXECQUERY(const std::string& query, const RowProgres
 std::optional<size_t> MYDB_COUNT(const std::string& table);
 // Runs a statement; on failure also shows "Failed Recording Registry:" with table and statement.
 bool MYDB_WRITE(const std::string& table, const std::string& statement);
+// Runs statements as MYDB_WRITE does, as one transaction (a savepoint of the caller's transaction
+// when one is open): all of them are stored, or none.
+bool writeInOneTransaction(const std::string& table, const std::string& statements);
 // Deletes the rows of the condition (the buffer's record when it is blank); false, after
 // "Failed Deleting Registration:", when it fails or no condition can be built, and false after a
 // message saying the record was removed by someone else when it removed no row.

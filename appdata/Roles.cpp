@@ -163,21 +163,12 @@ std::optional<StoredRoles> storedRoles() {
 }
 
 bool putRolesBack(const StoredRoles& roles) {
-    DSQLite* d = MYDATABASE();
-    SqlConnection* db = d ? d->oDb_.get() : nullptr;
     const Dialect dialect = registerDialect();
     std::string statement = "DELETE FROM " + sqlName(kRoleTable, dialect) + ";";
     for (const auto& [login, role] : roles)
         statement += "INSERT INTO " + sqlName(kRoleTable, dialect) + " (Login, Role) VALUES (" +
                      C2SQL(Value{login}, dialect) + "," + std::to_string(static_cast<int>(role)) + ");";
-    if (!MISCSQL(db, "begin transaction"))
-        return false;
-    if (!MYDB_WRITE(kRoleTable, statement)) {
-        if (inTransaction(db))
-            tryMiscSql(db, "rollback transaction");
-        return false;
-    }
-    return commitSql(db);
+    return writeInOneTransaction(kRoleTable, statement);
 }
 
 void setRoleListener(std::function<void()> listener) {

@@ -1,6 +1,7 @@
 // The application schema, as one table of registrations.
 #include "appdata/Schema.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Passwords.h"
 #include "appdata/Roles.h"
 #include "appdata/SchemaActions.h"
@@ -384,6 +385,68 @@ void registerSchema(DSQLite& d) {
                           .cControl = "C",
                           .aItems = roles,
                           .lInGrid = true});
+
+    // The audit trail: appended to by the program, never changed or deleted (appdata/Audit). Its
+    // browse is the Administrator's window on it, read-only.
+    List actions;
+    for (const char* name : auditActionNames())
+        actions.emplace_back(name);
+    d._Table(kAuditTable, REG_TR_NOOP("Dictionary", "Audit Trail"), {REG_TR_NOOP("Dictionary", "Entry")});
+    d._Field(kAuditTable, {.cName = "Entry",
+                           .cType = "I",
+                           .lNotNull = true,
+                           .lAutoInc = true,
+                           .lPrimaryKey = true,
+                           .cLabel = REG_TR_NOOP("Dictionary", "Entry"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "At",
+                           .cType = "C",
+                           .nLen = 20,
+                           .lNotNull = true,
+                           .cLabel = REG_TR_NOOP("Dictionary", "When (UTC)"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Login",
+                           .cType = "C",
+                           .nLen = 10,
+                           .cLabel = REG_TR_NOOP("Dictionary", "User Name"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Workstation",
+                           .cType = "C",
+                           .nLen = 64,
+                           .cLabel = REG_TR_NOOP("Dictionary", "Workstation"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Action",
+                           .cType = "I",
+                           .lNotNull = true,
+                           .cLabel = REG_TR_NOOP("Dictionary", "Action"),
+                           .lReadOnly = true,
+                           .cControl = "C",
+                           .aItems = actions,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Table_Name",
+                           .cType = "C",
+                           .nLen = 30,
+                           .cLabel = REG_TR_NOOP("Dictionary", "Table"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Record_Key",
+                           .cType = "C",
+                           .nLen = 60,
+                           .cLabel = REG_TR_NOOP("Dictionary", "Record"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    d._Field(kAuditTable, {.cName = "Details",
+                           .cType = "M",
+                           .cLabel = REG_TR_NOOP("Dictionary", "Details"),
+                           .lReadOnly = true,
+                           .lInGrid = true});
+    // A record's history is looked up by its table and key; the window lists by time.
+    d._Index(kAuditTable, "Audit_Trail_Record", std::vector<std::string>{"Table_Name", "Record_Key"}, false);
+    d._Index(kAuditTable, "Audit_Trail_At", "At", false);
 }
 
 } // namespace reg

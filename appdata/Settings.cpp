@@ -1,5 +1,6 @@
 #include "appdata/Settings.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Backups.h"
 #include "appdata/Roles.h"
 #include "core/Kit.h"
@@ -110,12 +111,24 @@ std::string writeSettings(const std::filesystem::path& file, const ProgramSettin
             return notWritten(file, std::strerror(error));
         }
     }
+    const ProgramSettings before = readSettings(file);
     std::error_code ec;
     std::filesystem::rename(part, file, ec);
     if (ec) {
         std::filesystem::remove(part, ec);
         return notWritten(file, ec.message());
     }
+    // Each setting changed, by its name in the file, in the audit trail.
+    std::string changes;
+    const auto changed = [&](const char* name, const std::string& was, const std::string& now) {
+        if (was != now)
+            changes += (changes.empty() ? "" : "; ") + std::string(name) + ": " + was + " → " + now;
+    };
+    changed("idle-lock-minutes", std::to_string(before.idleLockMinutes), std::to_string(settings.idleLockMinutes));
+    changed("interface-size", std::to_string(before.interfaceSize), std::to_string(settings.interfaceSize));
+    changed("register", before.registerTarget.text, settings.registerTarget.text);
+    changed("language", before.language, settings.language);
+    appendAudit(AuditAction::Settings, "", "", changes);
     return "";
 }
 

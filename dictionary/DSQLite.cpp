@@ -203,6 +203,27 @@ std::string missingColumns(SqlConnection* db, const std::deque<TableDesc>& table
     return missing;
 }
 
+// Whether a server's register already has every table and index of the dictionary. The program may
+// then run as a role that owns none of them (one that may only append to the audit trail): making
+// what is there already would need the owner's rights. False when the server cannot be asked.
+bool everythingMadeOnServer(SqlConnection* db, const std::deque<TableDesc>& tables) {
+    for (const TableDesc& t : tables) {
+        const std::optional<std::vector<std::string>> has = columnsOf(db, t.cTable);
+        if (!has || has->empty())
+            return false;
+        for (const IndexDesc& index : t.aIndexes) {
+            std::optional<SqlError> error;
+            const std::optional<RowList> rows =
+                db->query("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = " +
+                              C2SQL(Value{sqlName(index.name, Dialect::Postgres)}, Dialect::Postgres),
+                          {}, error);
+            if (!rows || error || rows->empty() || countAt(*rows, 0, 0) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 DSQLite& DSQLite::_Start() {
@@ -256,6 +277,12 @@ DSQLite& DSQLite::_Start() {
         return *this;
     }
 
+    // A server's register with everything made already is left as it is, so that the workstations
+    // may log in as a role that owns none of it (docs/workstations.md).
+    if (cServer_ && everythingMadeOnServer(oDb_.get(), aTables)) {
+        warnOfForeignObjects();
+        return *this;
+    }
     // The tables and indexes the file lacks are made in one transaction, all or none. Another
     // program's lock may be waited out (Retry); any other failure (a full disk) is told once, and
     // the program ends with nothing changed and no transaction left open.

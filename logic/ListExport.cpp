@@ -2,6 +2,7 @@
 // aside and put in place whole.
 #include "logic/ListExport.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "util/OwnerOnly.h"
@@ -236,6 +237,8 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
         return ExportResult::Cancelled;
     if (!file.place())
         return failed(path, std::strerror(file.error()));
+    appendAudit(AuditAction::Export, s._CTABLENAME, "",
+                translatedWith("Audit", REG_TR_NOOP("Audit", "%1 rows to %2"), {std::to_string(total), path}));
     return ExportResult::Done;
 }
 

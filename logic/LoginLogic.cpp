@@ -2,6 +2,7 @@
 // the new password asked of a user whose password is older than the rule.
 #include "logic/LoginLogic.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Passwords.h"
 #include "appdata/UserRules.h"
 #include "core/Kit.h"
@@ -120,6 +121,7 @@ void CONFIRM_LOGIN() {
         message = waitRefusal(name); // the password is not even looked at until the wait is over
     if (message.empty() && !(user = userOpenedBy(name, password, false))) {
         noteLoginFailure(name);
+        appendAudit(AuditAction::FailedLogin, kUsers, trim(name));
         message = kNoMatch;
     }
     if (!message.empty()) {
@@ -129,6 +131,7 @@ void CONFIRM_LOGIN() {
     noteLoginSuccess(name);
     // The row's own key, so that the lock asks for the password of the very row that let us in.
     becomeCurrentUser(user->key);
+    appendAudit(AuditAction::Login, kUsers, user->key);
     gNewPasswordDue = passwordPredatesRule(user->password);
     kit().releaseWindow(kLogin);
 }
@@ -144,10 +147,12 @@ void UNBLOCK() {
     std::string message = isBlankText(password) ? std::string(kBadPassword) : waitRefusal(_CURRENTUSER_);
     if (message.empty() && !SEARCH_KEYWORD("", password)) {
         noteLoginFailure(_CURRENTUSER_);
+        appendAudit(AuditAction::FailedLogin, kUsers, _CURRENTUSER_);
         message = kNoMatch;
     }
     if (message.empty()) {
         noteLoginSuccess(_CURRENTUSER_);
+        appendAudit(AuditAction::Unlock, kUsers, _CURRENTUSER_);
         kit().releaseWindow(kBlock);
         return;
     }

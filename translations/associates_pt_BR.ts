@@ -295,6 +295,94 @@
         <source>Roles of Users</source>
         <translation>Perfis dos Usuários</translation>
     </message>
+    <message>
+        <source>Insert</source>
+        <translation>Inclusão</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Alteração</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Exclusão</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Failed login</source>
+        <translation>Entrada recusada</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Saída</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Bloqueio</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Desbloqueio</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportação</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Impressão</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Cópia de segurança</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restauração</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Transferência para o servidor</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>Audit Trail</source>
+        <translation>Trilha de Auditoria</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>Lançamento</translation>
+    </message>
+    <message>
+        <source>When (UTC)</source>
+        <translation>Quando (UTC)</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>Estação de trabalho</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Ação</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Tabela</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Detalhes</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>
@@ -471,6 +559,14 @@
     <message>
         <source>The first user registered is an administrator.</source>
         <translation>O primeiro usuário cadastrado é administrador.</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Who changed this record, what and when</source>
+        <translation>Quem alterou este registro, o quê e quando</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1547,10 @@ Nada foi restaurado.</translation>
         <source>Tool_System</source>
         <translation>Barra do sistema</translation>
     </message>
+    <message>
+        <source>Audit trail…</source>
+        <translation>Trilha de auditoria…</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -2174,6 +2274,14 @@ Nada foi restaurado.</translation>
         <source>the backup was put back, but the roles of the users could not be: an administrator must give them again</source>
         <translation>a cópia foi restaurada, mas os perfis dos usuários não: um administrador deve atribuí-los novamente</translation>
     </message>
+    <message>
+        <source>the audit trail of the register as it is now cannot be read</source>
+        <translation>a trilha de auditoria do cadastro atual não pode ser lida</translation>
+    </message>
+    <message>
+        <source>the backup was put back, but the audit trail of the register could not be kept whole</source>
+        <translation>a cópia foi restaurada, mas a trilha de auditoria do cadastro não pôde ser mantida inteira</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -2478,6 +2586,45 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>Call chain</source>
         <translation>Sequência de chamadas</translation>
+    </message>
+</context>
+<context>
+    <name>Audit</name>
+    <message>
+        <source>changed</source>
+        <translation>alterada</translation>
+    </message>
+    <message>
+        <source>%1 rows to %2</source>
+        <translation>%1 linhas para %2</translation>
+    </message>
+    <message>
+        <source>When it was done</source>
+        <translation>Quando foi feito</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Usuário</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Ação</translation>
+    </message>
+    <message>
+        <source>Record (an associate&apos;s registration number, a user&apos;s name)</source>
+        <translation>Registro (a matrícula de um associado, o nome de um usuário)</translation>
+    </message>
+    <message>
+        <source>Details (a name, a value)</source>
+        <translation>Detalhes (um nome, um valor)</translation>
+    </message>
+    <message>
+        <source>Audit Trail</source>
+        <translation>Trilha de Auditoria</translation>
+    </message>
+    <message>
+        <source>Look the trail up by:</source>
+        <translation>Consultar a trilha por:</translation>
     </message>
 </context>
 </TS>

@@ -4,8 +4,10 @@
 #include "ui/Rot_Form.h"
 
 #include "logic/PrintLayout.h"
+#include "ui/AuditWindow.h"
 #include "ui/Printing.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
@@ -364,6 +366,16 @@ void RecordForm::build() {
     });
     buildBand(
         window_, w, shownTitle(), [this] { print(); }, [this] { save(); }, [this] { cancel(); });
+    // A record already stored has a history: its entries in the audit trail, a button beside Print.
+    if (eOperation_ == Operation::Update)
+        if (auto* menu = window_->findChild<QToolBar*>(QStringLiteral("Menu_ToolBar"))) {
+            QToolButton* b = addPictureButton(menu, "Btn_History", "Relatorios", QT_TRANSLATE_NOOP("Form", "History"),
+                                              QSize(56, 48), QSize(32, 32), [this] { history(); });
+            b->setText(translated(QT_TRANSLATE_NOOP("Form", "History")));
+            b->setToolTip(translated(QT_TRANSLATE_NOOP("Form", "Who changed this record, what and when")));
+            b->setFocusPolicy(Qt::NoFocus); // Enter on the last field still goes on to Save
+            menu->setGeometry(w - 4 * 56 - 16, 2, 4 * 56 + 16, 52);
+        }
     // A record the role may not change is shown to be read: no Save, and the tooltip says why; nor
     // printed by a role that may not take personal data off the screen.
     const std::pair<const char*, bool> offered[] = {{"Btn_Save", mayWriteRecord(eOperation_, cTable_)},
@@ -409,10 +421,17 @@ void RecordForm::print() {
     const TableDesc* t = MYDB_GETTABLE(cTable_);
     assert(t && "a record form is built for registered tables only");
     QWidget* focus = QApplication::focusWidget();
+    appendAudit(AuditAction::Print, cTable_, auditKey(*t));
     printPreview(recordSheet(*t, layout_, nPages_,
                              [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); }));
     if (focus)
         focus->setFocus();
+}
+
+void RecordForm::history() {
+    const TableDesc* t = MYDB_GETTABLE(cTable_);
+    assert(t && "a record form is built for registered tables only");
+    showRecordHistory(cTable_, auditKey(*t));
 }
 
 void RecordForm::buildPages(QTabWidget* tab) {

@@ -47,6 +47,8 @@ private:
     void cancel();
     // The print preview of the record as the form shows it now.
     void print();
+    // The record's own entries in the audit trail: who changed what, and when.
+    void history();
     // The title as the band and the discard question show it: the table's title and the operation,
     // in the program's language.
     std::string shownTitle() const;

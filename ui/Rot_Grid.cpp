@@ -3,6 +3,7 @@
 // grid and the search row.
 #include "ui/Rot_Grid.h"
 
+#include "appdata/Audit.h"
 #include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "kit/ModalWindow.h"
@@ -744,6 +745,7 @@ void BrowseWindow::print() {
                     "Messages", "The selected record could not be read; it may have been removed. Refresh the list."));
             return sheet;
         };
+    appendAudit(AuditAction::Print, state_._CTABLENAME);
     printPreview(listTable(state_), {}, record);
 }
 

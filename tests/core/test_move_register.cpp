@@ -77,7 +77,7 @@ TEST_F(MoveRegister, EveryRowArrivesAsItWasAndNewKeysGoOnFromTheHighest) {
     const MoveResult result = moveRegister(file(), server.get(), [&](double done) { seen.push_back(done); });
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
-    ASSERT_EQ(result.tables.size(), 4u); // the users' roles with the users
+    ASSERT_EQ(result.tables.size(), 5u); // the users' roles and the audit trail with the rest
     EXPECT_EQ(result.tables[0].inFile, 2499);
     EXPECT_EQ(result.tables[0].onServer, 2499);
     ASSERT_FALSE(seen.empty());

@@ -1,11 +1,14 @@
 // The application schema and the record operations: the file the program creates, the
 // statements it writes, and records going in and out of the shared buffer.
+#include "appdata/Audit.h"
 #include "appdata/MyDatabase.h"
 #include "sql/Rot_SqLite.h"
 
 #include "support/AppDb.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -58,6 +61,11 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         "CREATE UNIQUE INDEX IF NOT EXISTS 'Description' ON 'Activity_Table' ('Actv_Description' ASC);",
         "create table if not exists 'User' ('Login' char(10) primary key not null, 'Password' char(10) not null);",
         "create table if not exists 'User_Role' ('Login' char(10) primary key not null, 'Role' integer not null);",
+        "create table if not exists 'Audit_Trail' ('Entry' integer primary key autoincrement not null, 'At' char(20) "
+        "not null, 'Login' char(10), 'Workstation' char(64), 'Action' integer not null, 'Table_Name' char(30), "
+        "'Record_Key' char(60), 'Details' text);",
+        "CREATE INDEX IF NOT EXISTS 'Audit_Trail_Record' ON 'Audit_Trail' ('Table_Name' ASC,'Record_Key' ASC);",
+        "CREATE INDEX IF NOT EXISTS 'Audit_Trail_At' ON 'Audit_Trail' ('At' ASC);",
         "commit transaction",
         // A register from before roles would give its users theirs: this one has none.
         "begin transaction",
@@ -78,7 +86,8 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         names.push_back(rows->value(r, 0).text());
     EXPECT_EQ(names,
               (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Active_Name", "Associate_Birth",
-                                        "Associate_Cpf", "Associate_Name", "Description", "User", "User_Role"}));
+                                        "Associate_Cpf", "Associate_Name", "Audit_Trail", "Audit_Trail_At",
+                                        "Audit_Trail_Record", "Description", "User", "User_Role"}));
     EXPECT_EQ(query("PRAGMA table_info('Associate')")->size(), 24u);
     EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
 
@@ -130,6 +139,9 @@ TEST_F(Records, StartPutsTheDefaultsInTheBuffer) {
 
 TEST_F(Records, StatementsAreWrittenToTheLetter) {
     ASSERT_NE(MYDATABASE(), nullptr);
+    setAuditClock([] { return std::time_t{0}; });
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
     Statements st;
     MYDB_OPERATION("Start", "Activity_Table");
     MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCE"});
@@ -144,8 +156,13 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
     ASSERT_TRUE(MYDB_OPERATION("Delete", "Activity_Table", "Actv_Cod=3"));
     ASSERT_EQ(MYDB_COUNT("User"), 0u);
     ASSERT_TRUE(MYDB_SELECT("Activity_Table", "Actv_Cod,Actv_Description", "", "Actv_Description"));
+    // Each write is one transaction with the record as it was before and its entry in the audit trail
+    // (the change here stores what the file already holds, so it has none).
     EXPECT_EQ(st.seen, (std::vector<std::string>{
+                           "begin immediate transaction",
+                           "SELECT Actv_Cod,Actv_Description FROM Activity_Table WHERE Actv_Cod=3;",
                            "UPDATE Activity_Table SET Actv_Cod=3,Actv_Description='DANCE' WHERE Actv_Cod=3;",
+                           "commit transaction",
                            "begin transaction",
                            "SELECT Actv_Cod,Actv_Description,"
                            "CASE typeof(Actv_Cod) WHEN 'text' THEN 'CAST(X''' || hex(Actv_Cod) || ''' AS TEXT)' "
@@ -153,7 +170,14 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
                            "CASE typeof(Actv_Description) WHEN 'text' THEN 'CAST(X''' || hex(Actv_Description) || "
                            "''' AS TEXT)' ELSE quote(Actv_Description) END FROM Activity_Table WHERE Actv_Cod=3;",
                            "commit transaction",
+                           "begin immediate transaction",
+                           "SELECT Actv_Cod,Actv_Description FROM Activity_Table WHERE Actv_Cod=3;",
                            "DELETE FROM Activity_Table WHERE Actv_Cod=3",
+                           "INSERT INTO Audit_Trail (At, Login, Workstation, Action, Table_Name, Record_Key, Details) "
+                           "VALUES ('1970-01-01T00:00:00Z',''," +
+                               C2SQL(Value{std::string(host)}, Dialect::Sqlite) +
+                               ",3,'Activity_Table','3','Activity Code: 3; Description of Activity: DANCE');",
+                           "commit transaction",
                            "begin transaction",
                            "SELECT * FROM User;",
                            "commit transaction",
@@ -169,18 +193,24 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
     MYDB_FIELDVALUE("User", "Password", Value{"x"});
     MYDB_FIELDVALUE("User", "Confirm_Password", Value{"x"});
     ASSERT_TRUE(MYDB_OPERATION("Insert", "User"));
-    ASSERT_GE(st.seen.size(), 2u);
-    EXPECT_EQ(st.seen[0], "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');");
-    // A user is written in one transaction with its role (the first user: an Administrator).
+    ASSERT_GE(st.seen.size(), 4u);
+    EXPECT_EQ(st.seen[0], "begin immediate transaction");
+    EXPECT_EQ(st.seen[1], "INSERT INTO Activity_Table(Actv_Description) VALUES ('DANCE');");
+    EXPECT_TRUE(st.seen[2].starts_with("INSERT INTO Audit_Trail")) << st.seen[2];
+    EXPECT_EQ(st.seen[3], "commit transaction");
+    // A user is written in one transaction with its role (the first user: an Administrator) and its
+    // entry, whose details never hold the password.
     const auto user = std::find_if(st.seen.begin(), st.seen.end(), [](const std::string& s) {
         return s.starts_with("INSERT INTO User(Login,Password) VALUES ('ANA',");
     });
     ASSERT_NE(user, st.seen.end());
-    EXPECT_EQ(st.seen[1], "begin transaction");
-    ASSERT_GE(st.seen.end() - user, 4);
+    ASSERT_GE(st.seen.end() - user, 5);
     EXPECT_EQ(user[1], "DELETE FROM User_Role WHERE Login IN ('ANA');");
     EXPECT_EQ(user[2], "INSERT INTO User_Role (Login, Role) VALUES ('ANA',1);");
-    EXPECT_EQ(user[3], "commit transaction");
+    EXPECT_TRUE(user[3].ends_with("1,'User','ANA','User Name: ANA; Access Password: changed; Role: Administrator');"))
+        << user[3];
+    EXPECT_EQ(user[4], "commit transaction");
+    setAuditClock(nullptr);
 
     // A query text that already ends in ";" gets no second one.
     st.seen.clear();

@@ -95,8 +95,14 @@ TEST_F(OtherWriters, ASaveWritesOnlyWhatChangedAndNeverOverAnotherProgramsChange
     EXPECT_TRUE(kit.shown.empty());
     EXPECT_EQ(other->quoted("Phone", "Matricula=1"), "'9999'");
     EXPECT_EQ(other->quoted("Res_Address", "Matricula=1"), "'RUA NOVA'");
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].find("Phone"), std::string::npos) << written[0];
+    // One statement writes the record (the others are its transaction's: what was stored before,
+    // and the entry of the audit trail).
+    std::vector<std::string> updates;
+    for (const std::string& s : written)
+        if (s.starts_with("UPDATE"))
+            updates.push_back(s);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].find("Phone"), std::string::npos) << updates[0];
 
     // Both change the same field: the second save is refused, and the first one's value stays.
     open("Matricula=1");

@@ -255,7 +255,9 @@ TEST_F(Locked, AWriteWaitsABoundedTimeThenFailsClearlyAndTheProgramGoesOn) {
     EXPECT_LE(waited, std::chrono::seconds(30));
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
-    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).starts_with("database is locked Query : INSERT INTO Associate"))
+    // The save's transaction takes the write lock as it starts (with the entry of the audit trail it
+    // writes), so the wait and the failure are its start's.
+    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).starts_with("database is locked Query : begin immediate transaction"))
         << kit.shown[0].text;
     EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
 
@@ -412,8 +414,13 @@ void expectFullDiskOutcome(test::FakeKit& kit, const std::string& path, const st
     ASSERT_LT(stored.size(), 5000u) << "the space never ran out";
     ASSERT_EQ(kit.shown.size(), 2u);
     EXPECT_EQ(kit.shown[0].kind, MessageKind::Stop);
-    EXPECT_TRUE(kit.detailsOf(kit.shown[0]).find(" Query : INSERT INTO Associate") != std::string::npos)
-        << kit.shown[0].text;
+    // The record and its entry in the audit trail are one transaction: the space runs out in one of
+    // its statements, or at its commit.
+    const std::string details = kit.detailsOf(kit.shown[0]);
+    EXPECT_TRUE(details.find(" Query : INSERT INTO Associate") != std::string::npos ||
+                details.find(" Query : INSERT INTO Audit_Trail") != std::string::npos ||
+                details.find(" Query : commit transaction") != std::string::npos)
+        << details;
     EXPECT_TRUE(isWriteFailure(kit.shown[1], "Associate")) << kit.shown[1].text;
     EXPECT_EQ(test::integrityOf(path), "ok");
     EXPECT_EQ(namesInFile(path), stored);

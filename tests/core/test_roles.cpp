@@ -15,8 +15,7 @@
 #include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
 
-#include "support/AppDb.h"
-#include "support/PgServer.h"
+#include "support/EitherRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -76,36 +75,8 @@ bool runCase(const RecordCase& c) {
     return MYDB_OPERATION(op, c.table, op == "Insert" ? "" : MYDB_MOUNTWHERE(c.table));
 }
 
-class Roles : public test::AppDbTest, public ::testing::WithParamInterface<Dialect> {
+class Roles : public test::EitherRegister {
 protected:
-    void SetUp() override {
-        if (GetParam() == Dialect::Postgres) {
-            REG_NEED_TEST_SERVER();
-            server_ = std::make_unique<test::TestDatabase>();
-            ASSERT_TRUE(server_->ok()) << server_->error();
-            setRegisterTarget(parseRegisterTarget(server_->target()));
-        }
-        ASSERT_NE(MYDATABASE(), nullptr);
-        _CURRENTUSER_.clear();
-    }
-    void TearDown() override {
-        _CURRENTUSER_.clear();
-        resetMyDatabaseForTests();
-        setRegisterTarget({});
-        other_.reset();
-        server_.reset();
-    }
-
-    // A connection of its own to the same register, to read back what was stored.
-    SqlConnection* other() {
-        if (!other_) {
-            if (server_)
-                other_ = connectPostgres(parseServerTarget(server_->target())).db;
-            else
-                other_ = CONNECT2DB(dir.file(kRegisterFileName));
-        }
-        return other_.get();
-    }
     // Every row of the tables a command could change, as the other connection reads them.
     std::string everything() {
         std::string all;
@@ -169,13 +140,9 @@ protected:
             EXPECT_EQ(everything(), before);
         }
     }
-
-    std::unique_ptr<test::TestDatabase> server_;
-    DbConnection other_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, Roles, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
-                         [](const auto& info) { return info.param == Dialect::Sqlite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Registers, Roles, ::testing::Values(Dialect::Sqlite, Dialect::Postgres), test::registerName);
 
 TEST_P(Roles, AReaderChangesNothingThroughTheRecordOperations) {
     registerOffice();

@@ -17,8 +17,11 @@
 #include "ui/Rot_Grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace reg;
@@ -102,6 +105,7 @@ private slots:
         checkOffered(backups.at(1), admin, "restore");
         checkOffered(backups.at(2), true, "check");
         checkOffered(backups.at(3), admin, "move");
+        checkOffered(backups.at(4), admin, "audit trail");
         checkOffered(w.findChild<QToolButton*>("btn_Associates"), true, "btn_Associates");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -126,6 +130,50 @@ private slots:
         checkOffered(f.window()->findChild<QToolButton*>("Btn_Print"), enters, "Btn_Print");
         checkOffered(f.window()->findChild<QToolButton*>("Btn_Close"), true, "Btn_Close");
         QVERIFY(kit->shown.empty());
+    }
+
+    // A record's History lists that record's own entries of the audit trail, who did what and when,
+    // in a browse of the trail opened over the form; Escape closes it.
+    void aRecordsHistoryListsItsOwnEntries() {
+        becomeCurrentUser("CLERK");
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
+        MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"CANTO"});
+        QVERIFY(MYDB_OPERATION("Update", "Activity_Table", "Actv_Cod=1"));
+        QVERIFY(MYDB_OPERATION("Start", "Activity_Table"));
+        MYDB_FIELDVALUE("Activity_Table", "Actv_Description", Value{"DANCA"});
+        QVERIFY(MYDB_OPERATION("Insert", "Activity_Table")); // another record's entry, not listed
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
+        RecordForm f("Activity_Table", "Update", 960, 540);
+        test::showForm(f);
+        QStringList rows;
+        bool seen = false;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != QLatin1String("Win_Grid") || !w->isVisible())
+                return;
+            timer->stop();
+            seen = true;
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("Meu_Grid"));
+            const QAbstractItemModel* m = grid ? grid->model() : nullptr;
+            for (int r = 0; m && r < m->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < m->columnCount(); ++c)
+                    cells << m->index(r, c).data().toString().trimmed();
+                rows << cells.join(u'|');
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        timer->start(20);
+        QTest::mouseClick(test::child<QToolButton>(f, "Btn_History"), Qt::LeftButton);
+        timer->deleteLater();
+        QVERIFY(seen);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].contains(QStringLiteral("|CLERK|")), qPrintable(rows[0]));
+        QVERIFY2(rows[0].contains(QStringLiteral("|Change|")), qPrintable(rows[0]));
+        QVERIFY2(rows[0].endsWith(QString::fromUtf8("Description of Activity: CORAL → CANTO")), qPrintable(rows[0]));
+        QCOMPARE(QApplication::activeModalWidget(), f.window());
+        f.window()->release();
     }
 
     // The browse's keys reach its commands without their buttons: a Reader's Ctrl+E and Ctrl+P
