@@ -215,4 +215,8 @@ bool putAuditTrailBack(const RowList& entries) {
     return statement.empty() || writeInOneTransaction(kAuditTable, statement);
 }
 
+std::string sensitiveIncludedText() {
+    return kit().translate("Audit", REG_TR_NOOP("Audit", "sensitive data included"));
+}
+
 } // namespace reg

@@ -54,6 +54,10 @@ std::string auditTime(std::time_t t);
 bool appendAudit(AuditAction action, const std::string& table = "", const std::string& key = "",
                  const std::string& details = "");
 
+// The details of a print that took sensitive data (FieldDesc::lSensitive) onto paper, in the
+// program's language.
+std::string sensitiveIncludedText();
+
 // What the record operations write in an entry's details: each field's caption (in the program's
 // language) with its value, or its value before and after for a change ("Full Name: MARIA → MARIA
 // SOUZA"), one field after another separated by "; ". A password is never written: only that it

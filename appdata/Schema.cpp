@@ -173,7 +173,8 @@ void registerSchema(DSQLite& d) {
                  .cLabel = REG_TR_NOOP("Dictionary", "Blood Type"),
                  .cControl = "C",
                  .aItems = bloodTypes,
-                 .lInGrid = true});
+                 .lInGrid = true,
+                 .lSensitive = true}); // health data
     d._Field(a, {.cName = "RG",
                  .cType = "C",
                  .nLen = 15,

@@ -53,6 +53,9 @@ struct FieldDesc {
     std::string cOnChangeText{}; // 26
     bool lDateBlank = false;     // 27
     Value lInGrid{};             // 28
+    // Not one of the numbered members: personal data of a special kind (health, under the data
+    // protection law), left out of prints and exports unless the user asks for it.
+    bool lSensitive = false;
 
     // The three action texts, compiled when the dictionary is prepared, so that a form runs them
     // without compiling again; each empty while its text is blank or does not compile.

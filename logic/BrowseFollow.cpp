@@ -1,6 +1,7 @@
 // A change followed in place: the row a form changed found by its key and taken out, and the
 // fresh row read by its key and placed by a binary search over the ordering column, which the
-// list keeps in its load's order (a text column's in reading order). A list whose order this cannot reproduce is left to a reload.
+// list keeps in its load's order (a text column's in reading order). A list whose order this
+// cannot reproduce is left to a reload.
 #include "logic/BrowseFollow.h"
 
 #include "logic/BrowseSearch.h"

@@ -100,7 +100,8 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
             continue;
         if (!s._CORDERBY.empty() && equalsIgnoreCase(s._CORDERBY, f.cName))
             s.cSearchCaption = f.cLabel;
-        s._AGRIDFIELDS.push_back({f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, shownItems(f.aItems)});
+        s._AGRIDFIELDS.push_back(
+            {f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, shownItems(f.aItems), f.lSensitive});
         s._CFIELDS += f.cName + ",";
         s.aHeaders.push_back(f.cLabel);
         s.aWidths.push_back(columnWidth(f));

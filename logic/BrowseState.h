@@ -22,6 +22,7 @@ struct GridColumn {
     std::string cName{};
     Value cPicture{}; // the field's picture text, or none
     Value aItems{};
+    bool lSensitive = false; // printed and exported only when asked for (FieldDesc::lSensitive)
 };
 
 // Every row's search column folded (blind to case and accents), for the filter: the texts one

@@ -129,6 +129,7 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
         control.lLower = f.lLower;
         control.lUpper = f.lUpper;
         control.lPassword = f.lPassword;
+        control.lSensitive = f.lSensitive;
         control.lDateBlank = f.lDateBlank;
         control.lVirtual = f.lVirtual;
         control.bOnInit = f.bOnInit;

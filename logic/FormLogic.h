@@ -33,6 +33,7 @@ struct LayoutEntry {
     bool lLower = false;
     bool lUpper = false;
     bool lPassword = false;
+    bool lSensitive = false; // printed only when asked for
     bool lDateBlank = false;
     bool lVirtual = false;
     Value bOnInit{};

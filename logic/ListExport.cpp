@@ -193,9 +193,13 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
         return ExportResult::Failed;
     const BrowseRows& rows = s._ARETURN_SQL;
     const std::size_t total = rows.size();
-    const std::size_t columns = s._AGRIDFIELDS.size();
-    assert(s.aHeaders.size() == columns && (total == 0 || rows.columnCount() == columns));
+    assert(s.aHeaders.size() == s._AGRIDFIELDS.size() && (total == 0 || rows.columnCount() == s._AGRIDFIELDS.size()));
     const char separator = o.cSeparator;
+    // The list's columns written, by their places in the list: a sensitive one only when asked.
+    std::vector<std::size_t> written;
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c)
+        if (!s._AGRIDFIELDS[c].lSensitive || o.lSensitive)
+            written.push_back(c);
 
     PartFile file(path);
     if (!file.ok())
@@ -204,8 +208,8 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
     text.reserve(kWriteBytes + (std::size_t{64} << 10));
     if (o.lByteOrderMark)
         text += "\xEF\xBB\xBF";
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (c > 0)
+    for (std::size_t c : written) {
+        if (c != written.front())
             text += separator;
         appendField(text, dictionaryText(s.aHeaders[c]), separator);
     }
@@ -214,8 +218,8 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
     const BrowseRows::ReadAhead readAhead(rows, kReadAheadRows);
     const std::size_t failedBefore = rows.failedFetches();
     for (std::size_t r = 0; r < total; ++r) {
-        for (std::size_t c = 0; c < columns; ++c) {
-            if (c > 0)
+        for (std::size_t c : written) {
+            if (c != written.front())
                 text += separator;
             appendField(text, exportText(rows.value(r, c), s._AGRIDFIELDS[c], separator), separator);
         }
@@ -238,7 +242,10 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
     if (!file.place())
         return failed(path, std::strerror(file.error()));
     appendAudit(AuditAction::Export, s._CTABLENAME, "",
-                translatedWith("Audit", REG_TR_NOOP("Audit", "%1 rows to %2"), {std::to_string(total), path}));
+                translatedWith("Audit",
+                               o.lSensitive ? REG_TR_NOOP("Audit", "%1 rows to %2, sensitive data included")
+                                            : REG_TR_NOOP("Audit", "%1 rows to %2"),
+                               {std::to_string(total), path}));
     return ExportResult::Done;
 }
 

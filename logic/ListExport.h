@@ -18,6 +18,7 @@ namespace reg {
 struct CsvOptions {
     char cSeparator = ','; // ',' or ';'
     bool lByteOrderMark = false;
+    bool lSensitive = false; // the list's sensitive columns too (GridColumn::lSensitive)
 };
 
 // One field of a record: the text as it is, or in double quotes with its quotes doubled when it
@@ -45,9 +46,9 @@ enum class ExportResult { Done, Cancelled, Failed };
 using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Writes the list shown by `s` to `path`: the byte-order mark when asked, the header of captions,
-// then every row shown. The file is written beside `path` under another name and put in its place
-// only when complete, so `path` holds either what it held before or the whole list. Cancelled when
-// `progress` answers false (nothing written); Failed, after a stop message naming the file and the
+// then every row shown, its sensitive columns only when `o` asks for them. The file is written beside `path` under
+// another name and put in its place only when complete, so `path` holds either what it held before or the whole list.
+// Cancelled when `progress` answers false (nothing written); Failed, after a stop message naming the file and the
 // reason, when the file cannot be written or the rows cannot be read (nothing written either).
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,
                         const ExportProgress& progress = {});

@@ -73,7 +73,8 @@ std::string formPageTitle(const TableDesc& table, int page) {
 }
 
 PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
-                       const std::function<Value(const LayoutEntry&)>& valueOf) {
+                       const std::function<Value(const LayoutEntry&)>& valueOf, bool sensitive) {
+    bool hasSensitive = false;
     struct Line {
         std::string caption, value;
         bool heading = false;
@@ -85,11 +86,13 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
         for (const LayoutEntry& e : layout) {
             if (e.nPage != page || isCaptionEntry(e))
                 continue;
-            const Value value = e.lPassword ? Value{} : valueOf(e);
-            if (e.lVirtual && value.isNone())
+            hasSensitive = hasSensitive || e.lSensitive;
+            const bool withheld = e.lPassword || (e.lSensitive && !sensitive);
+            const Value value = withheld ? Value{} : valueOf(e);
+            if (e.lVirtual && value.isNone() && !(e.lSensitive && !sensitive))
                 continue; // worked out by the form only
             Line line{dictionaryText(e.cLabel.empty() ? e.cName : e.cLabel), ""};
-            if (e.lPassword)
+            if (withheld)
                 line.value = kit().translate(kPrintingContext, REG_TR_NOOP("Printing", "(not printed)"));
             else {
                 std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
@@ -113,10 +116,11 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
         return col == 0 ? l.caption : l.value;
     };
     t.heading = [lines](std::size_t row) { return (*lines)[row].heading; };
+    t.lHasSensitive = hasSensitive;
     return t;
 }
 
-PrintTable listTable(const BrowseState& s) {
+PrintTable listTable(const BrowseState& s, bool sensitive) {
     PrintTable t;
     t.cTitle = dictionaryText(s.cTitle);
     const BrowseRows& rows = s._ARETURN_SQL;
@@ -136,22 +140,28 @@ PrintTable listTable(const BrowseState& s) {
                                 dictionaryText(trim(s.aHeaders[*s.nSortColumn]))) +
                  (s.lSortDescending ? kit().translate(kPrintingContext, REG_TR_NOOP("Printing", " (downwards)")) : "");
     t.aSubtitle = {shown};
+    // The list's columns printed, by their places in the list.
+    auto printed = std::make_shared<std::vector<std::size_t>>();
     for (std::size_t c = 0; c < s._AGRIDFIELDS.size(); ++c) {
         const GridColumn& g = s._AGRIDFIELDS[c];
+        t.lHasSensitive = t.lHasSensitive || g.lSensitive;
+        if (g.lSensitive && !sensitive)
+            continue;
         const bool number = c < rows.columnCount() && rows.kind(c) == ColumnKind::Number && !g.aItems.isList();
         t.aColumns.push_back({dictionaryText(c < s.aHeaders.size() ? s.aHeaders[c] : g.cName),
                               c < s.aWidths.size() ? s.aWidths[c] : 100, number});
+        printed->push_back(c);
     }
     t.nRows = rows.size();
     // A column of items prints the item's text in the program's language, as the browse shows it.
-    t.cell = [&s](std::size_t row, std::size_t col) {
-        return GRID_QUERY(s, row + 1, col + 1); // items already in the language shown
+    t.cell = [&s, printed](std::size_t row, std::size_t col) {
+        return GRID_QUERY(s, row + 1, (*printed)[col] + 1); // items already in the language shown
     };
     return t;
 }
 
 std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, double formWidth, double formHeight,
-                                         double desktopWidth, double desktopHeight) {
+                                         double desktopWidth, double desktopHeight, bool sensitive) {
     TableDesc* table = MYDB_GETTABLE(s._CTABLENAME);
     if (!table || row >= s._ARETURN_SQL.size())
         return std::nullopt;
@@ -171,10 +181,13 @@ std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, 
     const std::optional<RowList> found = MYDB_SELECT(s._CTABLENAME, columns, *condition);
     if (!found || found->empty())
         return std::nullopt;
-    return recordSheet(*table, layout, pages, [&](const LayoutEntry& e) {
-        const auto at = std::find(stored.begin(), stored.end(), e.cName);
-        return at == stored.end() ? Value{} : found->value(0, static_cast<std::size_t>(at - stored.begin()));
-    });
+    return recordSheet(
+        *table, layout, pages,
+        [&](const LayoutEntry& e) {
+            const auto at = std::find(stored.begin(), stored.end(), e.cName);
+            return at == stored.end() ? Value{} : found->value(0, static_cast<std::size_t>(at - stored.begin()));
+        },
+        sensitive);
 }
 
 } // namespace reg

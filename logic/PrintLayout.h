@@ -29,6 +29,8 @@ struct PrintTable {
     std::function<std::string(std::size_t row, std::size_t col)> cell{};
     // Rows that head a group (a record's page), drawn across the columns in bold; none for a plain list.
     std::function<bool(std::size_t row)> heading{};
+    // Whether what it was made from holds sensitive data (left out or put in as asked).
+    bool lHasSensitive = false;
 };
 
 // Where each column goes across a page, and how the rows fall into pages. A table narrower than
@@ -60,20 +62,23 @@ std::string formPageTitle(const TableDesc& table, int page);
 
 // A record on one sheet: every page of its form in order, a heading row with the page's title,
 // then a row per field shown, its caption and its value as the form shows it (`valueOf` gives the
-// value of a control entry). A password is never printed.
+// value of a control entry). A password is never printed; a sensitive field (FieldDesc::lSensitive)
+// only when `sensitive` says so, else its line says it is not printed.
 PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
-                       const std::function<Value(const LayoutEntry&)>& valueOf);
+                       const std::function<Value(const LayoutEntry&)>& valueOf, bool sensitive = false);
 
 // A browse's list as it shows it: its rows in their order and under its filter, each cell's text
 // as the grid shows it, the filter and the sort named under the title. It reads the browse's
-// state while it is printed, which must not change meanwhile.
-PrintTable listTable(const BrowseState& s);
+// state while it is printed, which must not change meanwhile. Its sensitive columns
+// (GridColumn::lSensitive) are left out unless `sensitive` says otherwise; `lHasSensitive` tells
+// whether it has any, for a print window that offers them.
+PrintTable listTable(const BrowseState& s, bool sensitive = false);
 
 // The record of a row (from 0) of the list on one sheet, read from the file and laid out on the
 // pages of the form the browse opens (of `formWidth` x `formHeight` on a desktop of that size).
 // None when the list cannot tell the row's record, or the record is gone; after an SQL error too
 // (shown).
 std::optional<PrintTable> rowRecordSheet(const BrowseState& s, std::size_t row, double formWidth, double formHeight,
-                                         double desktopWidth, double desktopHeight);
+                                         double desktopWidth, double desktopHeight, bool sensitive = false);
 
 } // namespace reg

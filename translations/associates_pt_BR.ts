@@ -497,6 +497,14 @@
         <source>Writing the list…</source>
         <translation>Gravando a lista…</translation>
     </message>
+    <message>
+        <source>&amp;Include sensitive data: %1</source>
+        <translation>&amp;Incluir dados sensíveis: %1</translation>
+    </message>
+    <message>
+        <source>Health data, left out unless it is needed where the list goes</source>
+        <translation>Dados de saúde: ficam de fora, a menos que sejam necessários onde a lista vai</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -1670,6 +1678,14 @@ Nada foi restaurado.</translation>
         <source>: the first %1 are shown here; Print and Save as PDF give them all.</source>
         <translation>: aqui se mostram as %1 primeiras; Imprimir e Salvar como PDF dão todas.</translation>
     </message>
+    <message>
+        <source>Include sensi&amp;tive data</source>
+        <translation>Incluir dados se&amp;nsíveis</translation>
+    </message>
+    <message>
+        <source>Health data, left out unless it is needed where the paper goes</source>
+        <translation>Dados de saúde: ficam de fora, a menos que sejam necessários onde o papel vai</translation>
+    </message>
 </context>
 <context>
     <name>Reports</name>
@@ -2625,6 +2641,14 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>Look the trail up by:</source>
         <translation>Consultar a trilha por:</translation>
+    </message>
+    <message>
+        <source>%1 rows to %2, sensitive data included</source>
+        <translation>%1 linhas para %2, com dados sensíveis</translation>
+    </message>
+    <message>
+        <source>sensitive data included</source>
+        <translation>com dados sensíveis</translation>
     </message>
 </context>
 </TS>

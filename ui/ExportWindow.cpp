@@ -30,12 +30,24 @@ QString exportText(const char* text) {
     return QCoreApplication::translate("Export", text);
 }
 
-// The options of "Win_Export"; none when the user left it.
-std::optional<CsvOptions> askOptions() {
+// The captions of the list's sensitive columns, as shown, one after another; "" for none.
+QString sensitiveCaptions(const BrowseState& s) {
+    QStringList captions;
+    for (std::size_t c = 0; c < s._AGRIDFIELDS.size() && c < s.aHeaders.size(); ++c)
+        if (s._AGRIDFIELDS[c].lSensitive)
+            captions << qs(dictionaryText(s.aHeaders[c]));
+    return captions.join(QStringLiteral(", "));
+}
+
+// The options of "Win_Export" for the list `s`; none when the user left it. A list with sensitive
+// columns offers them, unticked.
+std::optional<CsvOptions> askOptions(const BrowseState& s) {
     ModalWindow window(QStringLiteral("Win_Export"));
     window.setWindowTitle(exportText(kTitle));
     window.setWindowIcon(pictureIcon(QStringLiteral("Exportar")));
-    window.setFixedClientSize(560, 230);
+    const QString sensitive = sensitiveCaptions(s);
+    const int below = sensitive.isEmpty() ? 0 : 34; // the sensitive data's row
+    window.setFixedClientSize(560, 230 + below);
 
     auto* between = new QLabel(exportText(QT_TRANSLATE_NOOP("Export", "Between the fields:")), &window);
     between->setGeometry(20, 16, 520, 24);
@@ -56,24 +68,37 @@ std::optional<CsvOptions> askOptions() {
     bom->setObjectName(QStringLiteral("Chk_Bom"));
     bom->setGeometry(20, 116, 520, 26);
     bom->setChecked(true);
+    QCheckBox* withSensitive = nullptr;
+    if (!sensitive.isEmpty()) {
+        withSensitive = new QCheckBox(
+            exportText(QT_TRANSLATE_NOOP("Export", "&Include sensitive data: %1")).arg(sensitive), &window);
+        withSensitive->setObjectName(QStringLiteral("Chk_Sensitive"));
+        withSensitive->setToolTip(
+            exportText(QT_TRANSLATE_NOOP("Export", "Health data, left out unless it is needed where the list goes")));
+        withSensitive->setGeometry(20, 150, 520, 26);
+    }
 
     auto* go = new QPushButton(pictureIcon(QStringLiteral("Exportar")),
                                exportText(QT_TRANSLATE_NOOP("Export", "&Export…")), &window);
     go->setObjectName(QStringLiteral("Btn_Export"));
-    go->setGeometry(330, 172, 100, 36);
+    go->setGeometry(330, 172 + below, 100, 36);
     go->setDefault(true);
     auto* cancel = new QPushButton(pictureIcon(QStringLiteral("Cancela")),
                                    exportText(QT_TRANSLATE_NOOP("Export", "Cancel")), &window);
     cancel->setObjectName(QStringLiteral("Btn_Close"));
-    cancel->setGeometry(440, 172, 100, 36);
+    cancel->setGeometry(440, 172 + below, 100, 36);
 
     std::optional<CsvOptions> chosen;
     QObject::connect(go, &QPushButton::clicked, &window, [&] {
-        chosen = CsvOptions{comma->isChecked() ? ',' : ';', bom->isChecked()};
+        chosen =
+            CsvOptions{comma->isChecked() ? ',' : ';', bom->isChecked(), withSensitive && withSensitive->isChecked()};
         window.release();
     });
     window.setCancelButton(cancel);
-    setTabChain({semicolon, comma, bom, go, cancel});
+    if (withSensitive)
+        setTabChain({semicolon, comma, bom, withSensitive, go, cancel});
+    else
+        setTabChain({semicolon, comma, bom, go, cancel});
     window.run();
     return chosen;
 }
@@ -81,7 +106,7 @@ std::optional<CsvOptions> askOptions() {
 } // namespace
 
 void exportBrowse(const BrowseState& s) {
-    const std::optional<CsvOptions> options = askOptions();
+    const std::optional<CsvOptions> options = askOptions(s);
     if (!options)
         return;
     const QString name = qs(dictionaryText(s.cTitle)).replace(u'/', u'-') + QStringLiteral(".csv");

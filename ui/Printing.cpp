@@ -9,6 +9,7 @@
 #include "kit/Toolbars.h"
 #include "util/Rotinas.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -270,7 +271,7 @@ bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrail
 }
 
 void printPreview(const PrintTable& table, const PrintTrailer& trailer,
-                  std::function<std::optional<PrintTable>()> record) {
+                  std::function<std::optional<PrintTable>()> record, SensitiveChoice sensitive) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(qs(table.cTitle));
     printer.setCreator(qs(_NAMESYSTEM_));
@@ -282,10 +283,13 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     const int w = size.width(), h = size.height();
     window.setCloseBox(true);
 
-    // What is shown and printed: the list, or the selected row's record.
+    // What is shown and printed: the list, or the selected row's record; with the sensitive data
+    // when asked for, each made again then.
+    PrintTable listShown = table;
     std::optional<PrintTable> recordTable;
     bool showRecord = false;
-    auto current = [&]() -> const PrintTable& { return showRecord ? *recordTable : table; };
+    bool withSensitive = false;
+    auto current = [&]() -> const PrintTable& { return showRecord ? *recordTable : listShown; };
     auto currentTrailer = [&]() { return showRecord ? PrintTrailer{} : trailer; };
 
     auto* preview = new QPrintPreviewWidget(&printer, &window);
@@ -295,6 +299,13 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     pages->setObjectName(QStringLiteral("Lbl_Pages"));
     pages->setTextFormat(Qt::PlainText);
     pages->setWordWrap(true);
+    QCheckBox* sensitiveBox = nullptr;
+    if (sensitive.list && table.lHasSensitive) {
+        sensitiveBox = new QCheckBox(printingText(QT_TRANSLATE_NOOP("Printing", "Include sensi&tive data")), &window);
+        sensitiveBox->setObjectName(QStringLiteral("Chk_Sensitive"));
+        sensitiveBox->setToolTip(printingText(
+            QT_TRANSLATE_NOOP("Printing", "Health data, left out unless it is needed where the paper goes")));
+    }
     QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &window, [&](QPrinter* on) {
         paintTable(*on, current(), currentTrailer(), kPreviewPages);
         const std::size_t n = pageCount(*on, current(), currentTrailer());
@@ -341,6 +352,11 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
         oneRecord->setGeometry(x + 10 + allWidth, 10, oneWidth, 36);
         x += allWidth + oneWidth + 20;
     }
+    if (sensitiveBox) {
+        const int width = std::max(150, sensitiveBox->sizeHint().width());
+        sensitiveBox->setGeometry(x + 6, 10, width, 36);
+        x += width + 16;
+    }
     auto* close = new QPushButton(printingText(QT_TRANSLATE_NOOP("Printing", "&Close")), &window);
     close->setObjectName(QStringLiteral("Btn_Close"));
     close->setIcon(pictureIcon(QStringLiteral("Voltar")));
@@ -352,10 +368,23 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     if (record)
         QObject::connect(oneRecord, &QRadioButton::toggled, &window, [&](bool on) {
             if (on && !recordTable)
-                recordTable = record();
+                recordTable = withSensitive && sensitive.record ? sensitive.record(true) : record();
             showRecord = on && recordTable;
             if (on && !recordTable)
                 allRows->setChecked(true); // the record could not be read (said why)
+            preview->updatePreview();
+        });
+    if (sensitiveBox)
+        QObject::connect(sensitiveBox, &QCheckBox::toggled, &window, [&](bool on) {
+            withSensitive = on;
+            listShown = sensitive.list(on);
+            if (recordTable && showRecord)
+                recordTable = sensitive.record ? sensitive.record(on) : record();
+            else
+                recordTable.reset(); // made again, as asked, when it is chosen
+            showRecord = showRecord && recordTable;
+            if (oneRecord && !showRecord)
+                allRows->setChecked(true);
             preview->updatePreview();
         });
     QObject::connect(print, &QPushButton::clicked, &window, [&] {

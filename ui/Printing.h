@@ -43,11 +43,20 @@ std::size_t pageCount(QPrinter& printer, const PrintTable& table, const PrintTra
 bool saveTablePdf(const QString& path, const PrintTable& table, const PrintTrailer& trailer = {},
                   const QPrinter* like = nullptr);
 
+// What a print window offers of the sensitive data (FieldDesc::lSensitive) its tables leave out:
+// the table and the record made again with it or without. Nothing is offered without `list`, nor
+// for a table without sensitive data.
+struct SensitiveChoice {
+    std::function<PrintTable(bool sensitive)> list{};
+    std::function<std::optional<PrintTable>(bool sensitive)> record{};
+};
+
 // The print preview "Win_Print" of a table, modal over the active window: Portrait or Landscape,
 // and, when `record` is given, the choice between the whole list and the selected row's record
-// (which `record` builds); from it, Print (the printer dialog) and Save as PDF.
+// (which `record` builds); with `sensitive`, "Include sensitive data", unticked, which makes the
+// tables again with it; from it, Print (the printer dialog) and Save as PDF.
 void printPreview(const PrintTable& table, const PrintTrailer& trailer = {},
-                  std::function<std::optional<PrintTable>()> record = {});
+                  std::function<std::optional<PrintTable>()> record = {}, SensitiveChoice sensitive = {});
 
 // Pages the preview shows at most; printing and the PDF give them all.
 inline constexpr std::size_t kPreviewPages = 50;

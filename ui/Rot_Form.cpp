@@ -422,8 +422,15 @@ void RecordForm::print() {
     assert(t && "a record form is built for registered tables only");
     QWidget* focus = QApplication::focusWidget();
     appendAudit(AuditAction::Print, cTable_, auditKey(*t));
-    printPreview(recordSheet(*t, layout_, nPages_,
-                             [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); }));
+    const auto sheet = [this, t](bool sensitive) {
+        // Sensitive data asked onto paper is accounted for, as the print itself is.
+        if (sensitive)
+            appendAudit(AuditAction::Print, cTable_, auditKey(*t), sensitiveIncludedText());
+        return recordSheet(
+            *t, layout_, nPages_, [](const LayoutEntry& e) { return kit().controlValue("Win_Edit", e.cControlName); },
+            sensitive);
+    };
+    printPreview(sheet(false), {}, {}, SensitiveChoice{sheet, {}});
     if (focus)
         focus->setFocus();
 }

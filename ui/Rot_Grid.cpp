@@ -733,20 +733,29 @@ void BrowseWindow::print() {
     if (!allowedOrTold(Command::ListOut))
         return;
     const int row = selectedRow();
+    std::function<std::optional<PrintTable>(bool)> recordWith;
     std::function<std::optional<PrintTable>()> record;
-    if (row > 0 && keyColumn(state_))
-        record = [this, row] {
+    if (row > 0 && keyColumn(state_)) {
+        recordWith = [this, row](bool sensitive) {
             const QSizeF desktop(desktopSize());
             std::optional<PrintTable> sheet =
                 rowRecordSheet(state_, static_cast<std::size_t>(row - 1), state_._NSCREENWIDTH, state_._NSCREENHEIGHT,
-                               desktop.width(), desktop.height());
+                               desktop.width(), desktop.height(), sensitive);
             if (!sheet)
                 msgInfo(REG_TR_NOOP(
                     "Messages", "The selected record could not be read; it may have been removed. Refresh the list."));
             return sheet;
         };
+        record = [recordWith] { return recordWith(false); };
+    }
     appendAudit(AuditAction::Print, state_._CTABLENAME);
-    printPreview(listTable(state_), {}, record);
+    // Sensitive data asked onto paper is accounted for, as the print itself is.
+    const auto listWith = [this](bool sensitive) {
+        if (sensitive)
+            appendAudit(AuditAction::Print, state_._CTABLENAME, "", sensitiveIncludedText());
+        return listTable(state_, sensitive);
+    };
+    printPreview(listTable(state_), {}, record, SensitiveChoice{listWith, recordWith});
 }
 
 void BrowseWindow::run() {

@@ -3,6 +3,7 @@
 // (sorted, filtered), with either separator and with or without a byte-order mark; a cancel or a
 // failure leaves no file behind and the file that was there as it was; a cell a spreadsheet would
 // take for a formula is read back with an apostrophe before it.
+#include "appdata/Audit.h"
 #include "logic/ListExport.h"
 #include "util/Rotinas.h"
 
@@ -340,6 +341,7 @@ TEST_F(Export, AListReadsBackAsShown) {
         bool deleteOne = false; // a row deleted by another workstation since the load
     } cases[] = {
         {"as loaded", {}, false, "", {',', false}},
+        {"as loaded, with the sensitive data", {}, false, "", {',', false, true}},
         {"as loaded, semicolons and a byte-order mark", {}, false, "", {';', true}},
         {"sorted by birth, downwards", 3, true, "", {',', true}},
         {"filtered", {}, false, "ao", {';', false}},
@@ -366,13 +368,24 @@ TEST_F(Export, AListReadsBackAsShown) {
             std::fill(expected[gone].begin() + 2, expected[gone].end(), "");
         }
 
+        // The blood type (health data) only when asked for.
+        std::vector<std::string> heads = s.aHeaders;
+        if (!c.options.lSensitive) {
+            const auto blood = std::find(heads.begin(), heads.end(), "Blood Type");
+            ASSERT_NE(blood, heads.end());
+            const auto at = blood - heads.begin();
+            heads.erase(blood);
+            for (auto& row : expected)
+                row.erase(row.begin() + at);
+        }
+
         ASSERT_EQ(exportList(s, path.string(), c.options), ExportResult::Done);
         const std::string bytes = fileBytes(path);
         const Csv csv = readCsv(bytes, c.options.cSeparator);
         ASSERT_TRUE(csv.wellFormed);
         EXPECT_EQ(csv.bom, c.options.lByteOrderMark);
         ASSERT_FALSE(csv.records.empty());
-        EXPECT_EQ(csv.records[0], s.aHeaders);
+        EXPECT_EQ(csv.records[0], heads);
         ASSERT_EQ(csv.records.size(), expected.size() + 1);
         for (std::size_t r = 0; r < expected.size(); ++r)
             ASSERT_EQ(csv.records[r + 1], expected[r]) << "row " << r + 1;
@@ -388,11 +401,24 @@ TEST_F(Export, TheBytesOfAShortList) {
     BrowseState s = open();
     filterRows(s, "nina");
     const fs::path path = folder() / "nina.csv";
-    ASSERT_EQ(exportList(s, path.string(), {';', true}), ExportResult::Done);
+    ASSERT_EQ(exportList(s, path.string(), {';', true, true}), ExportResult::Done);
     const std::string key = std::to_string(static_cast<long long>(s._ARETURN_SQL.value(0, 0).num()));
     EXPECT_EQ(fileBytes(path), "\xEF\xBB\xBFMatriculation;Full Name;Gender;Birth;Blood Type;Active\r\n" + key +
                                    ";\"Ana \"\"Nina\"\" Souza\";Female;29/02/1948;A-;Yes\r\n");
-    ASSERT_EQ(exportList(s, path.string(), {',', false}), ExportResult::Done);
+    // Without asking, the blood type stays out.
+    ASSERT_EQ(exportList(s, path.string(), {';', false}), ExportResult::Done);
+    EXPECT_EQ(fileBytes(path), "Matriculation;Full Name;Gender;Birth;Active\r\n" + key +
+                                   ";\"Ana \"\"Nina\"\" Souza\";Female;29/02/1948;Yes\r\n");
+    // Each export is accounted for, the one that took the blood type saying so.
+    const auto lastExport = [&] {
+        const std::optional<RowList> r = query(
+            "SELECT Details FROM Audit_Trail WHERE Action=" + std::to_string(static_cast<int>(AuditAction::Export)) +
+            " ORDER BY Entry DESC LIMIT 1");
+        return r && r->size() == 1 ? r->value(0, 0).text() : std::string("(none)");
+    };
+    EXPECT_EQ(lastExport(), "1 rows to " + path.string());
+    ASSERT_EQ(exportList(s, path.string(), {',', false, true}), ExportResult::Done);
+    EXPECT_EQ(lastExport(), "1 rows to " + path.string() + ", sensitive data included");
     EXPECT_EQ(fileBytes(path), "Matriculation,Full Name,Gender,Birth,Blood Type,Active\r\n" + key +
                                    ",\"Ana \"\"Nina\"\" Souza\",Female,29/02/1948,A-,Yes\r\n");
 }

@@ -125,15 +125,27 @@ protected:
 };
 
 // The list on paper is the list on screen: the grid's texts, in the order shown and under the
-// filter in force, which the line under the title names.
+// filter in force, which the line under the title names; the blood type (health data) only when
+// asked for.
 TEST_F(PrintedList, IsTheListAsShown) {
-    PrintTable t = listTable(s);
+    PrintTable t = listTable(s, true);
     ASSERT_EQ(t.nRows, 6u);
     EXPECT_EQ(t.cTitle, s.cTitle);
     EXPECT_THAT(t.aSubtitle, testing::ElementsAre("6 rows"));
+    EXPECT_TRUE(t.lHasSensitive);
+    ASSERT_EQ(t.aColumns.size(), s._AGRIDFIELDS.size());
     for (std::size_t r = 0; r < t.nRows; ++r)
         for (std::size_t c = 0; c < t.aColumns.size(); ++c)
             EXPECT_EQ(t.cell(r, c), GRID_QUERY(s, r + 1, c + 1));
+    // Unasked, the column is left out and the columns after it move up.
+    const PrintTable without = listTable(s);
+    EXPECT_TRUE(without.lHasSensitive);
+    std::vector<std::string> captions;
+    for (const PrintColumn& c : without.aColumns)
+        captions.push_back(c.cCaption);
+    EXPECT_THAT(captions, testing::ElementsAre("Matriculation", "Full Name", "Gender", "Birth", "Active"));
+    for (std::size_t r = 0; r < without.nRows; ++r)
+        EXPECT_EQ(without.cell(r, 4), GRID_QUERY(s, r + 1, 6));
     EXPECT_EQ(t.aColumns[0].cCaption, "Matriculation");
     EXPECT_TRUE(t.aColumns[0].lRightAlign);  // a number
     EXPECT_FALSE(t.aColumns[2].lRightAlign); // Gender: a number shown as its item
@@ -168,11 +180,18 @@ TEST_F(PrintedList, ARowsRecordOnOneSheet) {
     EXPECT_EQ(fields["Full Name"], "Ana Souza");
     EXPECT_EQ(fields["Birth"], "12/02/1942");
     EXPECT_EQ(fields["Gender"], "Male");
-    EXPECT_EQ(fields["Blood Type"], "A+");
+    EXPECT_EQ(fields["Blood Type"], "(not printed)"); // health data, unasked
     EXPECT_EQ(fields["Active"], "Yes");
     EXPECT_EQ(fields["City"], "VALMORA");
     EXPECT_EQ(fields["Identity"], "RG2");
     EXPECT_EQ(fields.count("Age"), 0u);
+    const std::optional<PrintTable> asked = rowRecordSheet(s, 0, 960, 540, 1920, 1080, true);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->lHasSensitive);
+    bool blood = false;
+    for (std::size_t r = 0; r < asked->nRows; ++r)
+        blood = blood || (asked->cell(r, 0) == "Blood Type" && asked->cell(r, 1) == "A+");
+    EXPECT_TRUE(blood);
 
     // A record removed meanwhile has no sheet.
     exec("DELETE FROM Associate WHERE Name='Ana Souza'");

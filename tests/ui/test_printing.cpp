@@ -82,13 +82,16 @@ bool isFileDialog(QWidget* w) {
 
 // In the preview: Save as PDF by its key, the file's name typed into the file dialog, and the
 // preview closed once the PDF is written.
-void saveAsPdfThenClose(const QString& path) {
-    whenUp(named("Win_Print"), [path](QWidget*) {
+// With `sensitive`, "Include sensitive data" is ticked first by its access key.
+void saveAsPdfThenClose(const QString& path, bool sensitive = false) {
+    whenUp(named("Win_Print"), [path, sensitive](QWidget*) {
         whenUp(isFileDialog, [path](QWidget*) {
             reg::test::typeText(path);
             reg::test::press(Qt::Key_Return);
             whenUp(named("Win_Print"), [](QWidget*) { reg::test::press(Qt::Key_Escape); });
         });
+        if (sensitive)
+            reg::test::press(Qt::Key_T, Qt::AltModifier);
         reg::test::press(Qt::Key_D, Qt::AltModifier);
     });
 }
@@ -169,7 +172,8 @@ private slots:
     void cleanup() { kit.reset(); }
 
     // The filtered list, printed to PDF from the preview: every row shown, in the grid's order and
-    // texts, and only those; the program, the title, the date and "Page n of m" on every page.
+    // texts, and only those; the program, the title, the date and "Page n of m" on every page; the
+    // blood type (health data) left out, and printed once "Include sensitive data" is ticked.
     void aListOnPaperIsTheListAsShown() {
         addAssociates(150);
         BrowseWindow b("Associate", std::nullopt, "", "Name", std::nullopt, std::nullopt, 1);
@@ -205,9 +209,24 @@ private slots:
         QCOMPARE(rowLines.size(), 75);
         for (int r = 0; r < 75; ++r) {
             const auto cell = [&](int c) { return grid->model()->index(r, c).data().toString().trimmed(); };
-            QCOMPARE(rowLines[r], QStringList({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)}).join(u' '));
+            QCOMPARE(rowLines[r], QStringList({cell(0), cell(1), cell(2), cell(3), cell(5)}).join(u' '));
         }
+        QVERIFY(!text.contains(QStringLiteral("Blood Type")));
         QVERIFY(inkOf(pdf, 1, file("page1.png"), "print-list-page") > 0.01);
+
+        const QString withBlood = file("list-with-blood.pdf");
+        saveAsPdfThenClose(withBlood, true);
+        test::click(child<QToolButton>(b, "BTN_Imprime"));
+        const QString all =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), withBlood, QStringLiteral("-")});
+        QVERIFY(all.contains(QStringLiteral("Blood Type")));
+        QStringList fullLines;
+        for (const QString& line : all.split(u'\n'))
+            if (line.contains(QStringLiteral("Conceição Araújo")) || line.contains(QStringLiteral("Silva, Bento")))
+                fullLines << line.simplified();
+        QCOMPARE(fullLines.size(), 75);
+        const auto cell = [&](int c) { return grid->model()->index(0, c).data().toString().trimmed(); };
+        QCOMPARE(fullLines[0], QStringList({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)}).join(u' '));
     }
 
     // A print of a long list cancelled from its progress window: nothing is written, no file is
@@ -276,7 +295,8 @@ private slots:
         QVERIFY(inkOf(pdf, 1, file("record.png"), "print-record-page") > 0.005);
     }
 
-    // The list exported by the keys: comma chosen with the arrow, the mark left out with Space.
+    // The list exported by the keys: comma chosen with the arrow, the mark left out with Space, the
+    // sensitive data (the blood type) ticked in with Space.
     void theListExportsAsChosen() {
         addAssociates(4);
         BrowseWindow b("Associate", std::nullopt, "", "Name", std::nullopt, std::nullopt, 1);
@@ -287,6 +307,9 @@ private slots:
             test::press(Qt::Key_Down);
             test::press(Qt::Key_Tab);
             QCOMPARE(test::focusName(), QStringLiteral("Chk_Bom"));
+            test::press(Qt::Key_Space);
+            test::press(Qt::Key_Tab);
+            QCOMPARE(test::focusName(), QStringLiteral("Chk_Sensitive"));
             test::press(Qt::Key_Space);
             whenUp(isFileDialog, [&](QWidget*) {
                 test::typeText(csv);

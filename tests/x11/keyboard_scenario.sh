@@ -159,7 +159,8 @@ if [[ $language == pt_BR ]]; then
     PDF_AGES_CHART='Associados ativos por faixa etária'
     PDF_TOTAL='Total'
     CSV_HEADS='Matrícula;Nome completo;'
-    PDF_HEADS='Matrícula|Nome completo|Sexo|Data de nascimento|Tipo sanguíneo|Ativo'
+    PDF_HEADS='Matrícula|Nome completo|Sexo|Data de nascimento|Ativo'
+    PDF_SENSITIVE='Tipo sanguíneo'
     CSV_ROW=';Maria Aparecida da Silva;Feminino;'
 else
     MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
@@ -192,7 +193,8 @@ else
     PDF_AGES_CHART='Active members by age band'
     PDF_TOTAL='Total'
     CSV_HEADS='Matriculation;Full Name;'
-    PDF_HEADS='Matriculation|Full Name|Gender|Birth|Blood Type|Active'
+    PDF_HEADS='Matriculation|Full Name|Gender|Birth|Active'
+    PDF_SENSITIVE='Blood Type'
     CSV_ROW=';Maria Aparecida da Silva;Female;'
 fi
 
@@ -747,7 +749,9 @@ print_and_export() {
     text=$(pdftotext -layout "$work/members.pdf" - 2>&1)
     [[ $text == *"Maria Aparecida"* && $text == *"$PDF_FILTERED"* && $text == *"$PDF_PAGES"* ]] ||
         fail "the PDF does not hold the filtered list: $(head -c 300 <<<"$text")"
-    # Every column head printed whole, none cut short with "…".
+    # Every column head printed whole, none cut short with "…"; the blood type (health data) left
+    # out, as nobody asked for it.
+    [[ $text != *"$PDF_SENSITIVE"* ]] || fail "the PDF holds the sensitive column '$PDF_SENSITIVE' unasked"
     local head heads
     IFS='|' read -r -a heads <<<"$PDF_HEADS"
     for head in "${heads[@]}"; do
@@ -762,7 +766,7 @@ print_and_export() {
         return
     fi
     shot export
-    key Tab Tab # past the separators and the mark, onto Export
+    key Tab Tab Tab # past the separators, the mark and the sensitive data (left out), onto Export
     press_enter_on_button Export "$T_EXPORT_TO" 1 || return
     type_text "$work/members.csv"
     key Return
