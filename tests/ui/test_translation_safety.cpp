@@ -38,18 +38,18 @@ QString shown(const QString& text) {
     return s.remove(QLatin1Char('&'));
 }
 
-// Runs `step` on the modal widget that `matches` once it is up (from inside its modal loop).
-void whenModal(const std::function<bool(QWidget*)>& matches, const std::function<void(QWidget*)>& step) {
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [=] {
+// Runs `step` on the modal widget that `matches` once it is up (from inside its modal loop). Each
+// look schedules the next with copies of the two functions, so nothing refers to itself and
+// nothing is left behind once the step has run.
+void whenModal(const std::function<bool(QWidget*)>& matches, const std::function<void(QWidget*)>& step, int delay = 0) {
+    QTimer::singleShot(delay, [matches, step] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !matches(w)) {
-            QTimer::singleShot(20, *look);
+            whenModal(matches, step, 20);
             return;
         }
         step(w);
-    };
-    QTimer::singleShot(0, *look);
+    });
 }
 
 bool named(QWidget* w, const char* name) {
