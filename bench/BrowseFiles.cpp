@@ -132,7 +132,8 @@ void BrowseBench::buildExport() {
             },
         .run =
             [this] {
-                exported_ = exportList(exportWindow_->state(), "export.csv", {},
+                // Every column, the blood type too, as the export's floor writes them all.
+                exported_ = exportList(exportWindow_->state(), "export.csv", CsvOptions{',', false, true},
                                        [this](std::size_t, std::size_t) { return ++exportTold_ > 0; });
             },
         .after =
