@@ -154,26 +154,41 @@ int main(int argc, char** argv) {
         floorOf.push_back(floor);
     };
     const int copyFloor = 0, readFloor = 2;
+    // A backup to a place of one's choosing is accounted for in the register's audit trail, which
+    // may grow the register by a page: each figure is checked against the size it worked on.
+    std::uintmax_t sizeThen = bytes;
     add(
-        "floor: copy (read, write, one fsync)", -1, [&] { copied = copyAll(file, copyTarget); },
+        "floor: copy (read, write, one fsync)", -1,
         [&] {
-            if (copied != bytes)
+            sizeThen = fs::file_size(file);
+            copied = copyAll(file, copyTarget);
+        },
+        [&] {
+            if (copied != sizeThen)
                 fail("the floor copy did not copy every byte");
             fs::remove(copyTarget);
         });
     add(
-        "backupDatabase", copyFloor, [&] { backup = reg::backupDatabase(d->oDb_.get(), backupTarget); },
+        "backupDatabase", copyFloor,
+        [&] {
+            sizeThen = fs::file_size(file);
+            backup = reg::backupDatabase(d->oDb_.get(), backupTarget);
+        },
         [&] {
             if (!backup.ok())
                 fail("the backup failed: " + backup.problem);
-            if (fs::file_size(backupTarget) != bytes)
+            if (fs::file_size(backupTarget) != sizeThen)
                 fail("the backup is not the size of the register");
             fs::remove(backupTarget);
         });
     add(
-        "floor: read", -1, [&] { readBytes = readAll(file); },
+        "floor: read", -1,
         [&] {
-            if (readBytes != bytes)
+            sizeThen = fs::file_size(file);
+            readBytes = readAll(file);
+        },
+        [&] {
+            if (readBytes != sizeThen)
                 fail("the floor read did not read every byte");
         });
     add(
