@@ -32,6 +32,12 @@ struct ReadRecord {
 };
 std::map<std::string, ReadRecord> gRead;
 
+// A password field whose value is still the typed text (a file from before hashing): it is
+// written again, as its hash, even when nothing else changed.
+bool passwordInClear(const FieldDesc& f) {
+    return f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
+}
+
 // The key of the record last inserted by a record operation, and that of the audit entry appended
 // after it (see lastInsertedRowid).
 std::int64_t gRecordRowid = 0;
@@ -384,9 +390,7 @@ bool updateRecord(const std::string& table, const TableDesc& t, const std::strin
             continue;
         const size_t i = k++;
         // A password still stored as typed (an older file) is written, as its hash.
-        const bool inClear =
-            f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
-        if (was && i < was->values.size() && f.xValue == was->values[i] && !inClear)
+        if (was && i < was->values.size() && f.xValue == was->values[i] && !passwordInClear(f))
             continue;
         assignments += f.cName + "=" + storedLiteral(f, dialect, hashed) + ",";
         if (was && i < was->stored.size())
@@ -632,9 +636,7 @@ bool changesNothing(const std::string& table, const TableDesc& t, const std::str
         if (f.lVirtual)
             continue;
         const size_t i = k++;
-        const bool inClear =
-            f.lPassword && f.xValue.isText() && !isBlankText(f.xValue.text()) && !isPasswordHash(f.xValue.text());
-        if (i >= read->second.values.size() || !(f.xValue == read->second.values[i]) || inClear)
+        if (i >= read->second.values.size() || !(f.xValue == read->second.values[i]) || passwordInClear(f))
             return false;
     }
     return true;
