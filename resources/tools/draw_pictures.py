@@ -46,6 +46,7 @@ TILES = {
     "steel": ("#8fa3c7", "#34486e"),   # settings
     "jade": ("#5fcf8e", "#1b6b3a"),    # export to a spreadsheet
     "plum": ("#c58bd8", "#5b2a86"),    # reports
+    "graphite": ("#a3a6a9", "#404347"),  # anonymise
 }
 
 GOLD = ("#fff0b3", "#ffcf4d", "#d99a12")
@@ -176,6 +177,15 @@ def turning_back(cx, cy, r, width, head, a0, sweep):
             f'paint-order="stroke"/>')
 
 
+def asterisk(cx, cy, r, width, colour):
+    """A six-spoked asterisk of radius r, the mark that stands in for a hidden letter."""
+    spokes = "".join(f"M{cx - r * math.sin(math.radians(a)):.2f} {cy - r * math.cos(math.radians(a)):.2f} "
+                     f"L{cx + r * math.sin(math.radians(a)):.2f} {cy + r * math.cos(math.radians(a)):.2f} "
+                     for a in (0, 60, 120))
+    return (f'<path d="{spokes}" fill="none" stroke="{colour}" stroke-width="{width}" '
+            f'stroke-linecap="round"/>')
+
+
 W = 'fill="#ffffff"'
 # A heart about 48 wide and 43 high, centred near (80, 82).
 HEART = ("M80 104 C66 94 56 85 56 74 C56 66 62 61 68.5 61 C74 61 78 64.5 80 69 "
@@ -282,6 +292,17 @@ GLYPHS = {
              '<rect x="28.5" y="22" width="7" height="26" rx="1.2" fill="DARK"/>'
              '<rect x="40" y="28" width="7" height="20" rx="1.2" fill="DARK" opacity=".75"/>'
              '<rect x="15" y="13" width="20" height="3.2" rx="1.6" fill="DARK" opacity=".5"/>',
+    # A person whose eyes are barred out and whose name plate shows only asterisks: the record
+    # stays, the personal data in it does not.
+    "anonymise": bust(32, 20.5, 10.5, 17, 55, 'fill="#ffffff"')
+                 + '<rect x="18" y="17.5" width="28" height="6" rx="2" fill="DARK"/>'
+                 + '<rect x="16" y="40.5" width="32" height="12" rx="3" fill="DARK"/>'
+                 + "".join(asterisk(x, 46.5, 3.2, 2.1, "#ffffff") for x in (23.5, 32, 40.5)),
+    # A folder holding one person's papers: everything the register keeps on them.
+    "dossier": '<path d="M8 17 Q8 13 12 13 H25 L29 17.5 H52 Q56 17.5 56 21.5 V49 Q56 53 52 53 H12 Q8 53 8 49 Z" '
+               'fill="#ffffff" fill-opacity=".7"/>'
+               '<path d="M8 25 Q8 22 11 22 H53 Q56 22 56 25 V49 Q56 53 52 53 H12 Q8 53 8 49 Z" fill="#ffffff"/>'
+               + bust(32, 32, 5.8, 10.5, 48, 'fill="DARK"'),
     "program": f'<path d="{HEART}" fill="#ffffff" transform="translate(32 19) scale(.5) translate(-80 -82)"/>'
                + bust(20, 36, 6.2, 10.5, 56, 'fill="#ffffff"') + bust(44, 36, 6.2, 10.5, 56, 'fill="#ffffff"'),
 }
@@ -689,6 +710,7 @@ SET = [
     ("Incluir", 64, 64, "tile", lambda: tile_picture("green", "plus")),
     ("Alterar", 64, 64, "tile", lambda: tile_picture("blue", "pencil")),
     ("Excluir", 64, 64, "tile", lambda: tile_picture("red", "trash")),
+    ("Anonimizar", 64, 64, "tile", lambda: tile_picture("graphite", "anonymise")),
     ("Atualizar", 64, 64, "tile", lambda: tile_picture("cyan", "reload")),
     ("Imprimir", 64, 64, "tile", lambda: tile_picture("slate", "printer")),
     ("Exportar", 64, 64, "tile", lambda: tile_picture("jade", "export")),
@@ -700,6 +722,7 @@ SET = [
     ("ORQ", 32, 32, "tile", lambda: tile_picture("coral", "program", 32)),
     ("ORQ_NEW", 32, 32, "tile", lambda: tile_picture("blue", "info", 32)),
     ("user", 32, 32, "tile", lambda: tile_picture("indigo", "user", 32)),
+    ("Dossie", 32, 32, "tile", lambda: tile_picture("plum", "dossier", 32)),
     ("keys01", 317, 452, "photo", keys01),
     ("Bloqueado", 256, 256, "alpha", bloqueado),
     ("SplashORQ", 502, 502, "splash", splash_orq),
