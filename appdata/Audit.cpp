@@ -26,8 +26,9 @@ constexpr const char* kActionNames[] = {
     REG_TR_NOOP("Dictionary", "Export"),       REG_TR_NOOP("Dictionary", "Print"),
     REG_TR_NOOP("Dictionary", "Backup"),       REG_TR_NOOP("Dictionary", "Restore"),
     REG_TR_NOOP("Dictionary", "Move"),         REG_TR_NOOP("Dictionary", "Settings"),
+    REG_TR_NOOP("Dictionary", "Anonymise"),
 };
-static_assert(std::size(kActionNames) == static_cast<size_t>(AuditAction::Settings));
+static_assert(std::size(kActionNames) == static_cast<size_t>(AuditAction::Anonymise));
 
 // A password's value never goes into the trail: only that it changed.
 const char* const kChanged = REG_TR_NOOP("Audit", "changed");
@@ -87,6 +88,15 @@ bool named(const std::vector<std::string>& names, const std::string& name) {
     return false;
 }
 
+// Each stored field of the table with its value in `before` (the stored fields' values, in order),
+// as far as `before` goes.
+template <class Each> void eachStored(const TableDesc& t, const List& before, Each each) {
+    size_t stored = 0;
+    for (const FieldDesc& f : t.aFields)
+        if (!f.lVirtual && stored < before.size())
+            each(f, before[stored++]);
+}
+
 } // namespace
 
 std::vector<const char*> auditActionNames() {
@@ -97,6 +107,10 @@ AuditClock setAuditClock(AuditClock clock) {
     AuditClock old = std::move(gClock);
     gClock = std::move(clock);
     return old;
+}
+
+std::time_t auditNow() {
+    return gClock ? gClock() : std::time(nullptr);
 }
 
 std::string auditTime(std::time_t t) {
@@ -112,7 +126,7 @@ bool appendAudit(AuditAction action, const std::string& table, const std::string
     if (!registerOpen())
         return true;
     const Dialect dialect = registerDialect();
-    const std::time_t now = gClock ? gClock() : std::time(nullptr);
+    const std::time_t now = auditNow();
     const auto text = [&](const std::string& s, size_t n) { return C2SQL(Value{firstChars(s, n)}, dialect); };
     return MYDB_WRITE(kAuditTable, "INSERT INTO " + sqlName(kAuditTable, dialect) +
                                        " (At, Login, Workstation, Action, Table_Name, Record_Key, Details) VALUES (" +
@@ -171,18 +185,37 @@ std::string changeDetails(const TableDesc& t, const List& before, const std::vec
 
 std::string deleteDetails(const TableDesc& t, const List& before) {
     std::string details;
-    size_t stored = 0;
-    for (const FieldDesc& f : t.aFields) {
-        if (f.lVirtual)
-            continue;
-        const size_t i = stored++;
-        if (f.lPassword || i >= before.size())
-            continue;
-        const std::string value = shown(f, before[i]);
-        if (!value.empty())
+    eachStored(t, before, [&](const FieldDesc& f, const Value& was) {
+        if (const std::string value = f.lPassword ? "" : shown(f, was); !value.empty())
             addPart(details, caption(f) + ": " + value);
-    }
+    });
     return details;
+}
+
+std::string anonymisedDetails(const TableDesc& t, const List& before) {
+    std::string details;
+    eachStored(t, before, [&](const FieldDesc& f, const Value& was) {
+        if (f.eAnonymised != Anonymised::Kept && !(was == f.xValue))
+            addPart(details, caption(f));
+    });
+    return details;
+}
+
+std::string historyCondition(const std::string& table, const std::string& key) {
+    const Dialect d = registerDialect();
+    return "Table_Name = " + C2SQL(Value{table}, d) + " AND Record_Key = " + C2SQL(Value{key}, d);
+}
+
+bool forgetAuditValues(const std::string& table, const std::string& key) {
+    const Dialect dialect = registerDialect();
+    const std::string trail = sqlName(kAuditTable, dialect);
+    const std::string record = historyCondition(table, key);
+    return MYDB_WRITE(kAuditTable,
+                      "UPDATE " + trail + " SET Details = '' WHERE " + record + " AND Action IN (" +
+                          std::to_string(static_cast<int>(AuditAction::Insert)) + "," +
+                          std::to_string(static_cast<int>(AuditAction::Change)) + ") AND Details <> '' AND Entry > " +
+                          "COALESCE((SELECT MAX(Entry) FROM " + trail + " WHERE " + record +
+                          " AND Action = " + std::to_string(static_cast<int>(AuditAction::Delete)) + "), 0);");
 }
 
 std::string auditKey(const TableDesc& t) {
@@ -216,7 +249,9 @@ bool putAuditTrailBack(const RowList& entries) {
 }
 
 std::string sensitiveIncludedText() {
-    return kit().translate("Audit", REG_TR_NOOP("Audit", "sensitive data included"));
+    // Marked apart: lupdate reads translate("Audit", …) as a call of its own and skips a mark inside it.
+    static const char* const kIncluded = REG_TR_NOOP("Audit", "sensitive data included");
+    return kit().translate("Audit", kIncluded);
 }
 
 } // namespace reg

@@ -35,6 +35,7 @@ enum class AuditAction {
     Restore,
     Move,
     Settings,
+    Anonymise,
 };
 
 // The actions' names, in that order, as the trail's browse shows them (marked for translation).
@@ -43,6 +44,9 @@ std::vector<const char*> auditActionNames();
 // The clock of every entry's time; a test sets its own (nullptr restores the system's).
 using AuditClock = std::function<std::time_t()>;
 AuditClock setAuditClock(AuditClock clock);
+
+// Now, by that clock.
+std::time_t auditNow();
 
 // The moment as an entry keeps it: ISO 8601 in UTC, "2026-12-15T08:15:02Z".
 std::string auditTime(std::time_t t);
@@ -69,8 +73,20 @@ std::string changeDetails(const TableDesc& t, const List& before, const std::vec
                           const List& virtualBefore = {});
 std::string deleteDetails(const TableDesc& t, const List& before);
 
+// What an anonymised record's entry says was replaced: the fields' captions, without their values.
+std::string anonymisedDetails(const TableDesc& t, const List& before);
+
+// Takes the personal values out of a record's entries (its insert's and changes' details, since its
+// key was last given to a record: an earlier record of the same key that was deleted keeps its
+// entries), keeping who did what and when. Run by anonymisation alone, inside its transaction: the
+// one change the program makes to the trail. False after a failed write (told where it happened).
+bool forgetAuditValues(const std::string& table, const std::string& key);
+
 // The record's key as an entry names it: its key fields' values, joined by ", ".
 std::string auditKey(const TableDesc& t);
+
+// The condition of a record's entries (its table and key, as the trail names it).
+std::string historyCondition(const std::string& table, const std::string& key);
 
 // The entries of a register as they are now, for a restore to put back into the register it has
 // restored (the trail is the register's history, not the backup's): none after a failed query (its

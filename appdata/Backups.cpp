@@ -289,6 +289,10 @@ std::vector<BackupFile> backupsBeyondKeeping(std::vector<BackupFile> backups, co
     return beyond;
 }
 
+Stamp keptAtMostUntil(const Stamp& now) {
+    return Stamp{.year = now.year + 1, .month = now.month, .day = 1};
+}
+
 FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress& progress) {
     FileCheck check;
     std::error_code ec;

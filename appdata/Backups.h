@@ -55,6 +55,11 @@ std::vector<BackupFile> listBackups(const fs::path& folder);
 // calendar months up to the month of `now`.
 std::vector<BackupFile> backupsBeyondKeeping(std::vector<BackupFile> backups, const Stamp& now);
 
+// The day by which the keep rule has let go every backup made up to `now`: the first of the month
+// twelve months on (the newest of a month is kept through the eleven months after it), provided the
+// program goes on making its daily backups, so that ten newer ones have come by then.
+Stamp keptAtMostUntil(const Stamp& now);
+
 // Progress of a long step: the part done, from 0 to 1, or a negative number when the part is
 // not known (a check); called often, so that the screen stays painted.
 using Progress = std::function<void(double done)>;

@@ -50,11 +50,20 @@ const char* const kRemovedElsewhere = REG_TR_NOOP(
     "Messages", "This record was removed by someone else since you opened it: there was nothing left to delete.");
 
 // A save that failed, naming the table; what the database said goes behind the details.
+} // namespace
+
+const char* const kNoLongerThere =
+    REG_TR_NOOP("Messages", "This record is no longer in the register: someone else removed it.");
+
+namespace {
+
 std::string failedRecording(const std::string& table) {
     return translatedWith(kMessageContext, REG_TR_NOOP("Messages", "Failed Recording Registry:\nTable %1"), table);
 }
 
 } // namespace
+
+const char* const kAnonymousName = "Anonimizado";
 
 const char* const kRegisterFileName = "KAVET_Idosos.Sqlite";
 
@@ -80,6 +89,14 @@ std::string registerFileName() {
     return gTarget.kind == RegisterTarget::File ? gTarget.fileName : kRegisterFileName;
 }
 
+namespace {
+std::function<void(DSQLite&)> gTestTables;
+} // namespace
+
+void setTestTables(std::function<void(DSQLite&)> add) {
+    gTestTables = std::move(add);
+}
+
 DSQLite* MYDATABASE() {
     if (gDatabase)
         return gDatabase.get();
@@ -87,6 +104,8 @@ DSQLite* MYDATABASE() {
     if (registerOnServer())
         d->cServer_ = gTarget.server;
     registerSchema(*d);
+    if (gTestTables)
+        gTestTables(*d);
     d->_Start();
     if (!d->oDb_)
         return nullptr; // the program has been told to end; no half-built dictionary is kept
@@ -701,6 +720,69 @@ bool writeAudited(Operation operation, const std::string& table, TableDesc& t, c
     });
 }
 
+// The value anonymising gives a field; the record's key makes the neutral name.
+Value anonymousValue(const FieldDesc& f, const std::string& key) {
+    switch (f.eAnonymised) {
+    case Anonymised::Kept:
+        break;
+    case Anonymised::Emptied:
+        return fieldTypeOf(f.cType).emptyValue();
+    case Anonymised::Defaulted:
+        return defaultOf(f);
+    case Anonymised::YearOnly:
+        if (f.xValue.isDate() && !f.xValue.date().isEmpty())
+            return Value{Date::fromYmd(f.xValue.date().year(), 1, 1)};
+        break;
+    case Anonymised::NeutralName:
+        return Value{std::string(kAnonymousName) + " " + key};
+    }
+    return f.xValue;
+}
+
+// A record anonymised, in one transaction with everything that goes with it: its personal fields
+// replaced (only while the register still holds them as read, as any change), the personal values
+// taken out of its entries in the trail, the rows about it that go with it removed, and the entry
+// that says so (naming the fields replaced, not their values).
+bool anonymiseAudited(const std::string& table, TableDesc& t, const std::string& condition) {
+    return inOneTransaction(table, [&] {
+        if (!readRecord(t, isBlankText(condition) ? MYDB_MOUNTWHERE(table) : condition)) {
+            msgStop(kNoLongerThere, REG_TR_NOOP("Messages", "Attention"));
+            return false;
+        }
+        const List before = gRead[table].values;
+        const std::string key = auditKey(t);
+        for (FieldDesc& f : t.aFields)
+            if (!f.lVirtual)
+                f.xValue = anonymousValue(f, key);
+        if (!updateRecord(table, t, MYDB_MOUNTWHERE(table)) || !forgetAuditValues(table, key))
+            return false;
+        const FieldDesc* keyField = t.aPrimaryKey.empty() ? nullptr : MYDB_TABFIELD(t.aFields, t.aPrimaryKey.front());
+        const Dialect dialect = registerDialect();
+        for (const TableDesc& other : MYDATABASE()->aTables) {
+            if (!keyField || other.cOwnerTable != table || !other.lRemovedOnAnonymise)
+                continue;
+            // Their entries forget their values as the record's do: they were about the person too.
+            const std::string about = other.cOwnerField + " = " + C2SQL(keyField->xValue, dialect);
+            std::string keys;
+            for (const std::string& k : other.aPrimaryKey)
+                keys += (keys.empty() ? "" : ", ") + k;
+            const std::optional<RowList> rows = MYDB_SELECT(other.cTable, keys, about);
+            if (!rows)
+                return false;
+            for (size_t r = 0; r < rows->size(); ++r) {
+                std::string rowKey;
+                for (size_t c = 0; c < rows->columnCount(); ++c)
+                    rowKey += (c ? ", " : "") + std::string(trimView(SQL2STRING(rows->value(r, c))));
+                if (!forgetAuditValues(other.cTable, rowKey))
+                    return false;
+            }
+            if (!MYDB_WRITE(other.cTable, "DELETE FROM " + sqlName(other.cTable, dialect) + " WHERE " + about + ";"))
+                return false;
+        }
+        return appendAudit(AuditAction::Anonymise, table, key, anonymisedDetails(t, before));
+    });
+}
+
 } // namespace
 
 bool writeInOneTransaction(const std::string& table, const std::string& statements) {
@@ -741,6 +823,14 @@ bool recordOperation(Operation operation, const std::string& table, const std::s
         if (operation == Operation::Update && changesNothing(table, *t, condition))
             return true;
         return writeAudited(operation, table, *t, condition);
+    case Operation::Anonymise:
+        if (!keepsPeople(*t))
+            return true; // nothing of it is personal: there is nothing to replace
+        if (!mayWriteRecord(operation, table)) {
+            tellNotAllowed();
+            return false;
+        }
+        return anonymiseAudited(table, *t, condition);
     case Operation::Refresh:
     case Operation::Search:
     case Operation::Other:

@@ -8,14 +8,21 @@
 #include "dictionary/DSQLite.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace reg {
 
+// The message of a record gone from the register when it was to be read again.
+extern const char* const kNoLongerThere;
+
 // The register's file name, in the current folder.
 extern const char* const kRegisterFileName;
+// The name an anonymised person is given, followed by the record's key ("Anonimizado 1234"): it is
+// stored, and so the same whatever the program's language.
+extern const char* const kAnonymousName;
 
 // Where the register is kept, for the dictionary's first call (by default the file
 // KAVET_Idosos.Sqlite in the current folder).
@@ -33,6 +40,9 @@ bool registerOnServer();
 DSQLite* MYDATABASE();
 // Whether the register is open (MYDATABASE has opened it and holds it), without opening it.
 bool registerOpen();
+// Tables a test adds to every dictionary built from then on (after the register's own, before it is
+// started), to try what works for any table the register may gain; empty for none.
+void setTestTables(std::function<void(DSQLite&)> add);
 // Drops the held dictionary, so that a test can start again in another folder; the role session
 // ends with it (appdata/Roles).
 void resetMyDatabaseForTests();
@@ -96,6 +106,12 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 // only if the file still holds those as read; one that changes no row fails with a message that
 // the record was changed or removed by someone else (nothing to write is no failure). A Delete
 // that removes no row fails likewise. A condition of blanks counts as none.
+// "Anonymise" (for a table that keeps people: see keepsPeople; any other table has nothing to
+// replace, and it gives true) replaces the personal fields of the condition's record by neutral
+// values (FieldDesc::eAnonymised), takes their values out of the record's entries in the audit trail,
+// removes the rows about it that go with it (TableDesc::lRemovedOnAnonymise), and appends its own
+// entry, all in one transaction; it needs the right to delete, and fails with a message when the
+// record is gone.
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
 // The key SQLite gave the row last inserted through the program's connection (0 for none).
 std::int64_t lastInsertedRowid();

@@ -7,12 +7,13 @@ namespace reg {
 
 namespace {
 
-constexpr std::array<std::pair<Operation, std::string_view>, 7> kWords{{
+constexpr std::array<std::pair<Operation, std::string_view>, 8> kWords{{
     {Operation::Start, "Start"},
     {Operation::Read, "Read"},
     {Operation::Insert, "Insert"},
     {Operation::Update, "Update"},
     {Operation::Delete, "Delete"},
+    {Operation::Anonymise, "Anonymise"},
     {Operation::Refresh, "Refresh"},
     {Operation::Search, "Search"},
 }};

@@ -7,7 +7,7 @@
 
 namespace reg {
 
-enum class Operation { Start, Read, Insert, Update, Delete, Refresh, Search, Other };
+enum class Operation { Start, Read, Insert, Update, Delete, Anonymise, Refresh, Search, Other };
 
 // The operation an exact word names ("Insert", not "insert"); Other for any other word.
 Operation operationOf(std::string_view word);

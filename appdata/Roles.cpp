@@ -100,11 +100,14 @@ bool allowedOrTold(Command command) {
 }
 
 std::optional<Command> commandOf(Operation operation, const std::string& table) {
-    if (operation != Operation::Insert && operation != Operation::Update && operation != Operation::Delete)
+    if (operation != Operation::Insert && operation != Operation::Update && operation != Operation::Delete &&
+        operation != Operation::Anonymise)
         return std::nullopt;
     if (table == kUsers || table == kRoleTable)
         return Command::ManageUsers;
-    return operation == Operation::Delete ? Command::DeleteRecords : Command::EnterRecords;
+    // Anonymising takes a person out of the register as surely as a deletion does.
+    return operation == Operation::Delete || operation == Operation::Anonymise ? Command::DeleteRecords
+                                                                               : Command::EnterRecords;
 }
 
 bool mayWriteRecord(Operation operation, const std::string& table) {

@@ -21,7 +21,7 @@ enum class Role { Administrator = 1, Clerk = 2, Reader = 3 };
 // The commands a role may lack.
 enum class Command {
     EnterRecords,  // insert and change associates, activities and what later comes
-    DeleteRecords, // delete a record of any table
+    DeleteRecords, // delete or anonymise a record of any table
     ManageUsers,   // insert, change or delete a user, or a user's role
     ListOut,       // print or export a list (personal data leaving the screen)
     BackUp,        // back the register up to a place of one's choosing

@@ -149,7 +149,8 @@ void registerSchema(DSQLite& d) {
                  .nLen = 40,
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Full Name"),
-                 .lInGrid = true});
+                 .lInGrid = true,
+                 .eAnonymised = Anonymised::NeutralName});
     d._Field(a,
              {.cName = "Gender", .cType = "I", .lNotNull = true, .cControl = "C", .aItems = genders, .lInGrid = true});
     d._Field(a, {.cName = "Birth",
@@ -160,7 +161,8 @@ void registerSchema(DSQLite& d) {
                  .bOnInit = ageAction,
                  .cOnChangeText = "CALCULAIDADE()",
                  .lDateBlank = true,
-                 .lInGrid = true});
+                 .lInGrid = true,
+                 .eAnonymised = Anonymised::YearOnly});
     d._Field(a, {.cName = "Age",
                  .cType = "H",
                  .nLen = 8,
@@ -174,14 +176,16 @@ void registerSchema(DSQLite& d) {
                  .cControl = "C",
                  .aItems = bloodTypes,
                  .lInGrid = true,
-                 .lSensitive = true}); // health data
+                 .lSensitive = true,
+                 .eAnonymised = Anonymised::Defaulted}); // health data
     d._Field(a, {.cName = "RG",
                  .cType = "C",
                  .nLen = 15,
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Identity"),
                  .lNewRow = true,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Cpf",
                  .cType = "C",
                  .nLen = 11,
@@ -189,7 +193,8 @@ void registerSchema(DSQLite& d) {
                  .cLabel = REG_TR_NOOP("Dictionary", "CPF"),
                  .cPicture = "@R 999.999.999-99",
                  .bValid = cpfRule,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Active",
                  .cType = "L",
                  .xDefault = true,
@@ -218,23 +223,27 @@ void registerSchema(DSQLite& d) {
                  .nLen = 40,
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Address"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Res_Number",
                  .cType = "C",
                  .nLen = 10,
                  .cLabel = REG_TR_NOOP("Dictionary", "Number"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Res_Complement",
                  .cType = "C",
                  .nLen = 40,
                  .cLabel = REG_TR_NOOP("Dictionary", "Complement"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Res_District",
                  .cType = "C",
                  .nLen = 30,
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "District"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Res_City",
                  .cType = "C",
                  .nLen = 30,
@@ -258,41 +267,48 @@ void registerSchema(DSQLite& d) {
                  .cLabel = REG_TR_NOOP("Dictionary", "Cep"),
                  .cPicture = "@R 99999-999",
                  .bValid = cepRule,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Tel_DDD",
                  .cType = "C",
                  .nLen = 2,
                  .cLabel = REG_TR_NOOP("Dictionary", "DDD Phone"),
                  .lNewPage = true,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Phone",
                  .cType = "C",
                  .nLen = 10,
                  .cLabel = REG_TR_NOOP("Dictionary", "Nº Telefone"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Cel_DDD",
                  .cType = "C",
                  .nLen = 2,
                  .cLabel = REG_TR_NOOP("Dictionary", "DDD Celular"),
                  .lNewRow = true,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Celular",
                  .cType = "C",
                  .nLen = 10,
                  .cLabel = REG_TR_NOOP("Dictionary", "No. Celular"),
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Num_Voip",
                  .cType = "C",
                  .nLen = 10,
                  .cLabel = REG_TR_NOOP("Dictionary", "Nº Voip"),
                  .lNewRow = true,
-                 .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
     d._Field(a, {.cName = "Op_Voip",
                  .cType = "C",
                  .nLen = 30,
                  .cLabel = REG_TR_NOOP("Dictionary", "Operadora Voip"),
-                 .lInGrid = false});
-    d._Field(a, {.cName = "Email", .cType = "C", .nLen = 40, .lInGrid = false});
+                 .lInGrid = false,
+                 .eAnonymised = Anonymised::Emptied});
+    d._Field(a, {.cName = "Email", .cType = "C", .nLen = 40, .lInGrid = false, .eAnonymised = Anonymised::Emptied});
     d._Index("Associate", "Associate_Name", "Name", true);
     // "Active only" lists from this index alone, in name order, as the whole list does from the other.
     d._Index("Associate", "Associate_Active_Name", std::vector<std::string>{"Active", "Name"}, false);

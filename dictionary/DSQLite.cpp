@@ -156,6 +156,21 @@ void DSQLite::_RecordRules(const std::string& cTable, RecordRules rules) {
         t->rules = std::move(rules);
 }
 
+void DSQLite::_BelongsTo(const std::string& cTable, const std::string& field, const std::string& owner, bool removed) {
+    if (TableDesc* t = _GetTable(cTable)) {
+        t->cOwnerTable = owner;
+        t->cOwnerField = field;
+        t->lRemovedOnAnonymise = removed;
+    }
+}
+
+bool keepsPeople(const TableDesc& table) {
+    for (const FieldDesc& f : table.aFields)
+        if (f.eAnonymised != Anonymised::Kept)
+            return true;
+    return false;
+}
+
 namespace {
 
 // The columns a table of the register has (a server's folded to lower case); empty

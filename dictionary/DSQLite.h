@@ -24,6 +24,16 @@ namespace reg {
 // is prepared, then a logical; `bValid` may be a rule text or a callable until then, then always a
 // callable. A form calls the rule with the value typed and, second, the field's value as stored
 // (the record read, or a new record's default); a rule text sees the first as `value`.
+// What anonymising a record does to a field (see the record operation "Anonymise"): personal data
+// is replaced by a neutral value, and what the programme's numbers are made of is kept.
+enum class Anonymised {
+    Kept,        // not personal, or a statistic (gender, registration date)
+    Emptied,     // a document or a contact: the type's empty value
+    Defaulted,   // a choice (the blood type): its value for a new record
+    YearOnly,    // a birth date: the 1st of January of its year, so that the age band stays
+    NeutralName, // the person's name: "Anonimizado" and the record's key
+};
+
 struct FieldDesc {
     std::string cName{};         // 1  column name, and the name of the field's form control
     std::string cType{};         // 2  type letter
@@ -56,6 +66,8 @@ struct FieldDesc {
     // Not one of the numbered members: personal data of a special kind (health, under the data
     // protection law), left out of prints and exports unless the user asks for it.
     bool lSensitive = false;
+    // What anonymising the record does to the field (only a table that keeps people has any but Kept).
+    Anonymised eAnonymised = Anonymised::Kept;
 
     // The three action texts, compiled when the dictionary is prepared, so that a form runs them
     // without compiling again; each empty while its text is blank or does not compile.
@@ -114,7 +126,17 @@ struct TableDesc {
     std::string cActiveField{}; // the logical field a browse's "Active only" filters by; "" for none
     DuplicateFields duplicates{};
     RecordRules rules{};
+    // For a table whose rows are about a record of another table (a member's enrolments, say): that
+    // table, and the field holding the record's key. Both "" for a table of its own.
+    std::string cOwnerTable{};
+    std::string cOwnerField{};
+    // Whether the rows go with their record when it is anonymised (a photo), or stay, as the
+    // programme's numbers need them (attendance).
+    bool lRemovedOnAnonymise = false;
 };
+
+// Whether the table keeps people: one of its fields is replaced when a record is anonymised.
+bool keepsPeople(const TableDesc& table);
 
 class DSQLite {
 public:
@@ -140,6 +162,9 @@ public:
     void _DuplicateCheck(const std::string& cTable, DuplicateFields fields);
     // Gives the table rules of its own for the record form's save and delete.
     void _RecordRules(const std::string& cTable, RecordRules rules);
+    // Says that each row of a table is about a record of `owner`, whose key `field` holds: the rows
+    // show in everything held on that record, and go with it when it is anonymised if `removed`.
+    void _BelongsTo(const std::string& cTable, const std::string& field, const std::string& owner, bool removed);
 
     // Prepares every descriptor, opens or creates the file and creates what is missing in it;
     // then names in one warning what the file holds that the dictionary does not make

@@ -2,6 +2,7 @@
 
 #include "core/Kit.h"
 #include "logic/Widths.h"
+#include "util/Picture.h"
 #include "util/Rotinas.h"
 
 #include <algorithm>
@@ -72,6 +73,15 @@ std::string formPageTitle(const TableDesc& table, int page) {
     return translatedWith(kPrintingContext, REG_TR_NOOP("Printing", "Page %1"), ZNTRIM(Number{double(page), 0}));
 }
 
+std::string printedText(const Value& value, const std::string& picture, const Value& items, bool date) {
+    if (value.isText() && pictureKeepsTypedOnly(picture))
+        return shownThroughPicture(picture, trimView(value.text()));
+    std::string text = SQL2STRING(value, picture.empty() ? Value{} : Value{picture}, items);
+    if (items.isList())
+        text = dictionaryText(trim(text)); // an item reads in the program's language
+    return date && trimView(text) == "/  /" ? "" : trim(text);
+}
+
 PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
                        const std::function<Value(const LayoutEntry&)>& valueOf, bool sensitive) {
     bool hasSensitive = false;
@@ -95,10 +105,7 @@ PrintTable recordSheet(const TableDesc& table, const Layout& layout, int pages,
             if (withheld)
                 line.value = kit().translate(kPrintingContext, REG_TR_NOOP("Printing", "(not printed)"));
             else {
-                std::string text = SQL2STRING(value, e.cPicture.empty() ? Value{} : Value{e.cPicture}, e.aItems);
-                if (e.aItems.isList())
-                    text = dictionaryText(trim(text)); // an item reads in the program's language
-                line.value = e.cControl == ControlKind::Date && trimView(text) == "/  /" ? "" : trim(text);
+                line.value = printedText(value, e.cPicture, e.aItems, e.cControl == ControlKind::Date);
             }
             captionWidth = std::max(captionWidth, 10 * charCount(line.caption) + 20);
             valueWidth = std::max(valueWidth, 10 * charCount(line.value));

@@ -60,6 +60,10 @@ std::string pageOfPages(std::size_t page, std::size_t pages);
 // The title of a form's page n (from 1): the table's name for it, or "Page n".
 std::string formPageTitle(const TableDesc& table, int page);
 
+// A field's value as a record sheet prints it: through its picture, an item by its text in the
+// program's language, an empty date as nothing.
+std::string printedText(const Value& value, const std::string& picture, const Value& items, bool date);
+
 // A record on one sheet: every page of its form in order, a heading row with the page's title,
 // then a row per field shown, its caption and its value as the form shows it (`valueOf` gives the
 // value of a control entry). A password is never printed; a sensitive field (FieldDesc::lSensitive)

@@ -383,6 +383,10 @@
         <source>Details</source>
         <translation>Detalhes</translation>
     </message>
+    <message>
+        <source>Anonymise</source>
+        <translation>Anonimização</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>
@@ -453,6 +457,10 @@
     <message>
         <source>Not loaded</source>
         <translation>Não carregada</translation>
+    </message>
+    <message>
+        <source>Anonymise</source>
+        <translation>Anonimizar</translation>
     </message>
 </context>
 <context>
@@ -575,6 +583,14 @@
     <message>
         <source>Who changed this record, what and when</source>
         <translation>Quem alterou este registro, o quê e quando</translation>
+    </message>
+    <message>
+        <source>Dossier</source>
+        <translation>Dossiê</translation>
+    </message>
+    <message>
+        <source>Everything held on this person… (Ctrl+D)</source>
+        <translation>Tudo o que o cadastro guarda sobre esta pessoa… (Ctrl+D)</translation>
     </message>
 </context>
 <context>
@@ -1444,6 +1460,46 @@ Nada foi restaurado.</translation>
         <source>The register must keep at least one administrator.</source>
         <translation>O cadastro deve manter ao menos um administrador.</translation>
     </message>
+    <message>
+        <source>Backups of the server&apos;s database made before now still hold the old values until they are removed: ask who looks after the server how long it keeps them. Copies saved elsewhere keep them until they are destroyed.</source>
+        <translation>As cópias de segurança do banco de dados do servidor feitas até agora ainda guardam os dados antigos até serem apagadas: consulte o responsável pelo servidor sobre por quanto tempo elas são mantidas. Cópias gravadas em outros lugares os guardam até serem destruídas.</translation>
+    </message>
+    <message>
+        <source>The register&apos;s backups made before now still hold the old values. The backup rule removes the last of them by %1, as long as the program goes on making its daily backups. Copies saved elsewhere (on a pen drive) keep them until they are destroyed.</source>
+        <translation>As cópias de segurança do cadastro feitas até agora ainda guardam os dados antigos. A regra das cópias apaga a última delas até %1, desde que o programa continue fazendo as cópias diárias. Cópias gravadas em outros lugares (num pen drive) os guardam até serem destruídas.</translation>
+    </message>
+    <message>
+        <source>%1 (its year kept)</source>
+        <translation>%1 (mantido o ano)</translation>
+    </message>
+    <message>
+        <source>Anonymise</source>
+        <translation>Anonimizar</translation>
+    </message>
+    <message>
+        <source>Anonymise the record of %1?
+
+Replaced by neutral values, never to be brought back: %2.
+
+Kept for the programme&apos;s numbers: %3.</source>
+        <translation>Deseja anonimizar o cadastro de %1?
+
+Substituídos por valores neutros, sem possibilidade de recuperação: %2.
+
+Mantidos para as estatísticas do programa: %3.</translation>
+    </message>
+    <message>
+        <source>The record is now &quot;%1&quot;.
+
+%2</source>
+        <translation>O cadastro agora é &quot;%1&quot;.
+
+%2</translation>
+    </message>
+    <message>
+        <source>This record is no longer in the register: someone else removed it.</source>
+        <translation>Este registro não está mais no cadastro: outra pessoa o excluiu.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1685,6 +1741,30 @@ Nada foi restaurado.</translation>
     <message>
         <source>Health data, left out unless it is needed where the paper goes</source>
         <translation>Dados de saúde: ficam de fora, a menos que sejam necessários onde o papel vai</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(nenhum)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3)</source>
+        <translation>%1 (%2 de %3)</translation>
+    </message>
+    <message>
+        <source>History in the audit trail</source>
+        <translation>Histórico na trilha de auditoria</translation>
+    </message>
+    <message>
+        <source>%1, %2 at %3</source>
+        <translation>%1, %2 na estação %3</translation>
+    </message>
+    <message>
+        <source>Produced on %1 by %2.</source>
+        <translation>Emitido em %1 por %2.</translation>
+    </message>
+    <message>
+        <source>Everything held on this person</source>
+        <translation>Tudo o que o cadastro guarda sobre esta pessoa</translation>
     </message>
 </context>
 <context>
@@ -2649,6 +2729,10 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>sensitive data included</source>
         <translation>com dados sensíveis</translation>
+    </message>
+    <message>
+        <source>everything held on this person</source>
+        <translation>todos os dados pessoais do titular</translation>
     </message>
 </context>
 </TS>

@@ -34,11 +34,6 @@ QString translated(const char* text) {
 
 } // namespace
 
-std::string historyCondition(const std::string& table, const std::string& key) {
-    const Dialect d = registerDialect();
-    return "Table_Name = " + C2SQL(Value{table}, d) + " AND Record_Key = " + C2SQL(Value{key}, d);
-}
-
 void showAuditTrail() {
     if (!allowedOrTold(Command::Audit))
         return;

@@ -15,7 +15,4 @@ void showAuditTrail();
 // The entries of one record (its table and key, as the trail names it), oldest first.
 void showRecordHistory(const std::string& table, const std::string& key);
 
-// The condition of a record's entries, for the browse over the trail.
-std::string historyCondition(const std::string& table, const std::string& key);
-
 } // namespace reg

@@ -16,6 +16,7 @@
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
 #include "kit/Widgets.h"
+#include "logic/HeldOnPerson.h"
 #include "logic/PrintLayout.h"
 #include "ui/Printing.h"
 #include "util/Rotinas.h"
@@ -366,15 +367,48 @@ void RecordForm::build() {
     });
     buildBand(
         window_, w, shownTitle(), [this] { print(); }, [this] { save(); }, [this] { cancel(); });
-    // A record already stored has a history: its entries in the audit trail, a button beside Print.
+    // A record already stored has a history: its entries in the audit trail, a button beside Print;
+    // and a person's record, everything held on them, for when they ask.
+    const TableDesc* t = MYDB_GETTABLE(cTable_);
     if (eOperation_ == Operation::Update)
         if (auto* menu = window_->findChild<QToolBar*>(QStringLiteral("Menu_ToolBar"))) {
-            QToolButton* b = addPictureButton(menu, "Btn_History", "Relatorios", QT_TRANSLATE_NOOP("Form", "History"),
-                                              QSize(56, 48), QSize(32, 32), [this] { history(); });
-            b->setText(translated(QT_TRANSLATE_NOOP("Form", "History")));
-            b->setToolTip(translated(QT_TRANSLATE_NOOP("Form", "Who changed this record, what and when")));
-            b->setFocusPolicy(Qt::NoFocus); // Enter on the last field still goes on to Save
-            menu->setGeometry(w - 4 * 56 - 16, 2, 4 * 56 + 16, 52);
+            const auto extra = [&](const char* name, const char* picture, const char* caption, const char* tip,
+                                   std::function<void()> action) {
+                QToolButton* b =
+                    addPictureButton(menu, name, picture, caption, QSize(56, 48), QSize(32, 32), std::move(action));
+                b->setText(translated(caption));
+                b->setToolTip(translated(tip));
+                b->setFocusPolicy(Qt::NoFocus); // Enter on the last field still goes on to Save
+                return b;
+            };
+            extra("Btn_History", "Relatorios", QT_TRANSLATE_NOOP("Form", "History"),
+                  QT_TRANSLATE_NOOP("Form", "Who changed this record, what and when"), [this] { history(); });
+            int buttons = 4;
+            if (t && keepsPeople(*t)) {
+                QToolButton* b =
+                    extra("Btn_Dossier", "Dossie", QT_TRANSLATE_NOOP("Form", "Dossier"),
+                          QT_TRANSLATE_NOOP("Form", "Everything held on this person… (Ctrl+D)"), [this] { dossier(); });
+                if (!mayDo(Command::ListOut)) {
+                    b->setEnabled(false);
+                    b->setToolTip(qs(notAllowedText()));
+                }
+                window_->addHotKey(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { dossier(); });
+                ++buttons;
+            }
+            menu->setGeometry(w - buttons * 56 - 16, 2, buttons * 56 + 16, 52);
+            // The title keeps clear of the buttons.
+            if (auto* banner = window_->findChild<QToolBar*>(QStringLiteral("Operation_TollBar")))
+                if (auto* option = banner->findChild<QToolButton*>(QStringLiteral("_DB_Option"))) {
+                    const int room = w - buttons * 56 - 16;
+                    banner->setGeometry(0, 2, room, 40);
+                    option->setFixedSize(room, 35);
+                    // A long title in a narrow form is set smaller rather than cut.
+                    QFont font = option->font();
+                    while (font.pointSize() > 9 && QFontMetrics(font).horizontalAdvance(option->text()) > room - 12) {
+                        font.setPointSize(font.pointSize() - 1);
+                        option->setFont(font);
+                    }
+                }
         }
     // A record the role may not change is shown to be read: no Save, and the tooltip says why; nor
     // printed by a role that may not take personal data off the screen.
@@ -439,6 +473,15 @@ void RecordForm::history() {
     const TableDesc* t = MYDB_GETTABLE(cTable_);
     assert(t && "a record form is built for registered tables only");
     showRecordHistory(cTable_, auditKey(*t));
+}
+
+void RecordForm::dossier() {
+    // What the register holds, not what the form shows: typing not yet saved is not held.
+    QWidget* focus = QApplication::focusWidget();
+    if (const std::optional<PrintTable> doc = everythingHeld(cTable_, MYDB_MOUNTWHERE(cTable_)))
+        printPreview(*doc);
+    if (focus)
+        focus->setFocus();
 }
 
 void RecordForm::buildPages(QTabWidget* tab) {

@@ -49,6 +49,8 @@ private:
     void print();
     // The record's own entries in the audit trail: who changed what, and when.
     void history();
+    // The document of everything the register holds on the person, in the print preview.
+    void dossier();
     // The title as the band and the discard question show it: the table's title and the operation,
     // in the program's language.
     std::string shownTitle() const;

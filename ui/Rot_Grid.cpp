@@ -11,6 +11,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "logic/Anonymise.h"
 #include "ui/ExportWindow.h"
 #include "ui/Printing.h"
 #include "ui/Rot_Form.h"
@@ -56,6 +57,12 @@ void offerOnlyIfAllowed(QAction* item, bool allowed) {
 bool mayOperate(Operation operation, const std::string& table) {
     const std::optional<Command> command = commandOf(operation, table);
     return !command || mayWriteRecord(operation, table);
+}
+
+// Whether the browse offers Anonymise: for a table that keeps people.
+bool offersAnonymise(const std::string& table) {
+    const TableDesc* t = MYDB_GETTABLE(table);
+    return t && keepsPeople(*t);
 }
 
 } // namespace
@@ -346,6 +353,10 @@ void BrowseWindow::buildToolbar(int w) {
     addButton(
         "BTN_Exclui", "Excluir", QT_TRANSLATE_NOOP("Browse", "Delete"), [this] { operate(Operation::Delete); },
         mayOperate(Operation::Delete, table));
+    if (offersAnonymise(table))
+        addButton(
+            "BTN_Anonimiza", "Anonimizar", QT_TRANSLATE_NOOP("Browse", "Anonymise"),
+            [this] { operate(Operation::Anonymise); }, mayOperate(Operation::Anonymise, table));
     addButton("BTN_Atualiza", "Atualizar", QT_TRANSLATE_NOOP("Browse", "Refresh"),
               [this] { operate(Operation::Refresh); });
     addButton(
@@ -396,7 +407,10 @@ void BrowseWindow::buildContextMenu() {
     auto* menu = new QMenu(grid_);
     for (auto [operation, image] :
          {std::pair{Operation::Insert, "Incluir"}, std::pair{Operation::Update, "Alterar"},
-          std::pair{Operation::Delete, "Excluir"}, std::pair{Operation::Refresh, "Atualizar"}}) {
+          std::pair{Operation::Delete, "Excluir"}, std::pair{Operation::Anonymise, "Anonimizar"},
+          std::pair{Operation::Refresh, "Atualizar"}}) {
+        if (operation == Operation::Anonymise && !offersAnonymise(state_._CTABLENAME))
+            continue;
         const std::string_view caption = operationWord(operation);
         // The command's word, as its button says it (marked there).
         QAction* item =
@@ -637,6 +651,7 @@ void BrowseWindow::operate(Operation operation) {
     if (!window_)
         return;
     const int remembered = selectedRow();
+    std::string condition; // of the selected row's record, for a command on it
     switch (operation) {
     case Operation::Search:
         search();
@@ -654,9 +669,10 @@ void BrowseWindow::operate(Operation operation) {
             return;
         break;
     case Operation::Update:
-    case Operation::Delete: {
+    case Operation::Delete:
+    case Operation::Anonymise: {
         // A record the role may not change still opens, to be read: its form offers no Save.
-        if (operation == Operation::Delete && !mayOperate(operation, state_._CTABLENAME)) {
+        if (operation != Operation::Update && !mayOperate(operation, state_._CTABLENAME)) {
             tellNotAllowed();
             return;
         }
@@ -664,13 +680,14 @@ void BrowseWindow::operate(Operation operation) {
             msgWarning(REG_TR_NOOP("Messages", "Select a record"));
             return;
         }
-        const std::optional<std::string> condition = keyCondition(state_, static_cast<std::size_t>(remembered));
-        if (!condition) {
+        const std::optional<std::string> where = keyCondition(state_, static_cast<std::size_t>(remembered));
+        if (!where) {
             msgWarning(kNoKeyShown);
             return;
         }
-        if (!recordOperation(Operation::Read, state_._CTABLENAME, *condition))
+        if (!recordOperation(Operation::Read, state_._CTABLENAME, *where))
             return;
+        condition = *where;
         break;
     }
     case Operation::Start:
@@ -682,8 +699,12 @@ void BrowseWindow::operate(Operation operation) {
     const std::optional<Value> openedKey = remembered > 0 && operation != Operation::Insert
                                                ? rowKey(state_, static_cast<std::size_t>(remembered))
                                                : std::nullopt;
-    const FormOutcome outcome = formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
-                                            state_._NSCREENWIDTH, state_._NSCREENHEIGHT);
+    // An anonymised record has changed as if saved from its form: the list follows it the same way.
+    const FormOutcome outcome =
+        operation != Operation::Anonymise ? formOpener_(state_._CTABLENAME, std::string(operationWord(operation)),
+                                                        state_._NSCREENWIDTH, state_._NSCREENHEIGHT)
+        : anonymiseAsked(state_._CTABLENAME, condition) ? FormOutcome{FormResult::Updated, openedKey}
+                                                        : FormOutcome{};
     const FormFollowUp next =
         followUpForm(outcome, openedKey, static_cast<std::size_t>(remembered),
                      [this](const std::optional<Value>& oldKey, const std::optional<Value>& newKey,

@@ -4,6 +4,7 @@
 // gives its 11 digits.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace reg {
@@ -13,5 +14,10 @@ bool pictureKeepsTypedOnly(std::string_view picture);
 
 // The picture's places, one character each, without the "@R " that may come before them.
 std::string_view pictureTemplate(std::string_view picture);
+
+// What a field of a "@R " picture shows of the characters it keeps: each put in its "9" place
+// between the fixed characters ("52998224725" shows as "529.982.247-25"). A text that does not fill
+// the places exactly (an older record, typed before the picture) is shown as it is.
+std::string shownThroughPicture(std::string_view picture, std::string_view kept);
 
 } // namespace reg

@@ -30,6 +30,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -328,8 +330,27 @@ TEST_P(Audit, OnAServerTheProgramsRoleMayOnlyAppendToTheTrail) {
           "GRANT SELECT, INSERT, UPDATE, DELETE ON associate, activity_table, \"user\", user_role TO " + role,
           "GRANT SELECT, INSERT ON audit_trail TO " + role,
           "REVOKE UPDATE, DELETE, TRUNCATE ON audit_trail FROM " + role,
+          "GRANT UPDATE (details) ON audit_trail TO " + role,
+          std::string("CREATE FUNCTION audit_trail_only_forgets() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                      "BEGIN\n"
+                      "    IF NEW.details <> '' THEN\n"
+                      "        RAISE EXCEPTION 'an entry of the audit trail may only lose its details';\n"
+                      "    END IF;\n"
+                      "    RETURN NEW;\n"
+                      "END $$"),
+          std::string("CREATE TRIGGER audit_trail_only_forgets BEFORE UPDATE ON audit_trail\n"
+                      "    FOR EACH ROW EXECUTE FUNCTION audit_trail_only_forgets()"),
           "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO " + role})
         ASSERT_TRUE(MISCSQL(other(), grant)) << grant;
+    // Exactly what docs/workstations.md gives the workstations' role.
+    std::ifstream docs(std::string(REG_SOURCE_DIR) + "/docs/workstations.md");
+    const std::string guide((std::istreambuf_iterator<char>(docs)), std::istreambuf_iterator<char>());
+    for (const char* line :
+         {"GRANT UPDATE (details) ON audit_trail TO register_desk;", "        IF NEW.details <> '' THEN",
+          "            RAISE EXCEPTION 'an entry of the audit trail may only lose its details';",
+          "    CREATE TRIGGER audit_trail_only_forgets BEFORE UPDATE ON audit_trail",
+          "        FOR EACH ROW EXECUTE FUNCTION audit_trail_only_forgets();"})
+        EXPECT_NE(guide.find(line), std::string::npos) << line;
 
     // The program started as that role works as before, and every save still has its entry.
     resetMyDatabaseForTests();
@@ -344,16 +365,30 @@ TEST_P(Audit, OnAServerTheProgramsRoleMayOnlyAppendToTheTrail) {
     // Around the program, on its own connection as that role: the server refuses.
     const ServerConnect app = connectPostgres(parseServerTarget(server_->target() + " user=" + role));
     ASSERT_TRUE(app.db);
-    for (const char* statement :
-         {"UPDATE audit_trail SET details = 'rewritten'", "DELETE FROM audit_trail", "TRUNCATE audit_trail"}) {
-        const std::optional<SqlError> refused = app.db->execute(statement);
-        ASSERT_TRUE(refused) << statement;
-        EXPECT_NE(refused->message.find("permission denied"), std::string::npos) << refused->message;
+    const struct {
+        const char* statement;
+        const char* refusal;
+    } refused[] = {
+        {"UPDATE audit_trail SET details = 'rewritten'", "may only lose its details"},
+        {"UPDATE audit_trail SET login = 'NOBODY', details = ''", "permission denied"},
+        {"DELETE FROM audit_trail", "permission denied"},
+        {"TRUNCATE audit_trail", "permission denied"},
+    };
+    for (const auto& [statement, refusal] : refused) {
+        const std::optional<SqlError> error = app.db->execute(statement);
+        ASSERT_TRUE(error) << statement;
+        EXPECT_NE(error->message.find(refusal), std::string::npos) << error->message;
     }
     EXPECT_FALSE(app.db->execute(std::string("INSERT INTO audit_trail (") + kEntryColumns +
                                  ") VALUES ('x', 'x', 'x', 1, 'x', 'x', 'appended')"));
     EXPECT_EQ(count("audit_trail"), 3);
     EXPECT_EQ(count("audit_trail", "details = 'rewritten'"), 0);
+
+    // The program's anonymisation, as that role: the record's entries lose their values, and stay.
+    ASSERT_TRUE(MYDB_OPERATION("Anonymise", "Associate", "Matricula=1")) << kit.shown.back().text;
+    EXPECT_EQ(count("audit_trail"), 4);
+    EXPECT_EQ(count("audit_trail", "details LIKE '%MARIA%'"), 0);
+    EXPECT_EQ(count("audit_trail", "record_key = '1' AND action IN (1, 2) AND details = ''"), 2);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ struct RecordCase {
 const RecordCase kRecordCases[] = {
     {"insert an associate", "Associate", "Insert", "", "Name", Value{"JOANA NOVA"}, true, true, false},
     {"change an associate", "Associate", "Update", "Matricula=1", "Name", Value{"MARIA SOUZA"}, true, true, false},
+    {"anonymise an associate", "Associate", "Anonymise", "Matricula=1", "", Value{}, true, false, false},
     {"delete an associate", "Associate", "Delete", "Matricula=1", "", Value{}, true, false, false},
     {"insert an activity", "Activity_Table", "Insert", "", "Actv_Description", Value{"DANCA"}, true, true, false},
     {"change an activity", "Activity_Table", "Update", "Actv_Cod=1", "Actv_Description", Value{"CANTO"}, true, true,

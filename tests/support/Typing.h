@@ -3,7 +3,9 @@
 // What a test enters goes through these, never through setting a control's value.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -22,6 +24,19 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     if (!target)
         qFatal("a key was pressed with nothing focused");
     QTest::keyClick(target, key, modifiers);
+}
+
+// The Menu key: the window system turns it into a request for the focused widget's context menu, at
+// its current item (or its middle), which is what reaches the widget.
+inline void pressMenuKey() {
+    QWidget* target = keyTarget();
+    if (!target)
+        qFatal("the Menu key was pressed with nothing focused");
+    QPoint at = target->rect().center();
+    if (auto* view = qobject_cast<QAbstractItemView*>(target); view && view->currentIndex().isValid())
+        at = view->viewport()->mapTo(view, view->visualRect(view->currentIndex()).center());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
 }
 
 // A key as an X server delivers it, with the time of the press; without its release when

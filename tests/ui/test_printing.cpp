@@ -2,6 +2,7 @@
 // to PDF from the preview (the file dialog typed into), the PDF read back with pdftotext and
 // rendered with pdftoppm; a long print cancelled from its progress window; the list exported to
 // CSV through the options window.
+#include "appdata/MyDatabase.h"
 #include "core/ProgramValues.h"
 #include "kit/ModalWindow.h"
 #include "ui/ReportWindow.h"
@@ -293,6 +294,40 @@ private slots:
         show(form.window());                                 // as the window manager gives it back the keyboard
         QCOMPARE(test::focusName(), QStringLiteral("Name")); // back where the user was
         QVERIFY(inkOf(pdf, 1, file("record.png"), "print-record-page") > 0.005);
+    }
+
+    // Everything held on the person, from their form by Ctrl+D, saved as a PDF: what the register
+    // holds (not the typing not yet saved), the blood type too, their history, signed off with the
+    // user; the document itself accounted in the trail.
+    void everythingHeldOnAPersonIsOneDocument() {
+        addAssociates(1);
+        _CURRENTUSER_ = "ANA"; // no login: a tool's user, as the trail names it
+        MYDB_OPERATION("Read", "Associate", "Matricula=1");
+        MYDB_FIELDVALUE("Associate", "Phone", Value{"32221100"});
+        QVERIFY(MYDB_OPERATION("Update", "Associate", "Matricula=1"));
+        MYDB_OPERATION("Read", "Associate", "Matricula=1");
+        RecordForm form("Associate", "Update");
+        show(form.window());
+        form.prepare();
+        test::typeText(QStringLiteral("Nome Ainda Não Gravado"));
+        const QString pdf = file("held.pdf");
+        saveAsPdfThenClose(pdf);
+        test::press(Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(QFile::exists(pdf));
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
+        for (const char* expected :
+             {"Everything held on this person", "Matriculation 1", "Registration", "Address", "Phone", "Blood Type",
+              "Nº Telefone 32221100", "History in the audit trail", "Change: Nº Telefone: → 32221100",
+              "Export: everything held on this person", "by ANA."})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!text.contains(QStringLiteral("Ainda")));
+        const std::optional<RowList> entries = fixture.query("SELECT Action, Details FROM Audit_Trail ORDER BY Entry");
+        QVERIFY(entries && !entries->empty());
+        QCOMPARE(countAt(*entries, entries->size() - 1, 0), 9); // an export
+        show(form.window());
+        form.window()->release();
+        _CURRENTUSER_.clear();
     }
 
     // The list exported by the keys: comma chosen with the arrow, the mark left out with Space, the

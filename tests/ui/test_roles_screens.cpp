@@ -3,6 +3,7 @@
 // form's commands. A command the role lacks is disabled, its tooltip saying why, a click on it does
 // nothing, and its key is refused with the plain message.
 #include "app/ORQ_KAVET.h"
+#include "appdata/Backups.h"
 #include "appdata/MyDatabase.h"
 #include "appdata/Roles.h"
 #include "appdata/UserRules.h"
@@ -63,6 +64,12 @@ private:
             QCOMPARE(a->toolTip(), kWhy);
     }
 
+    static void showActive(QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
 private slots:
     void initTestCase() { createProgramValues(); }
     void init() {
@@ -73,6 +80,16 @@ private slots:
         QVERIFY(addUser("CLERK", Role::Clerk));
         QVERIFY(addUser("READER", Role::Reader));
         QVERIFY(fixture.exec("INSERT INTO Activity_Table(Actv_Description) VALUES ('CORAL')"));
+        MYDB_OPERATION("Start", "Associate");
+        for (const auto& [field, value] : {std::pair{"Name", Value{"MARIA DA SILVA"}},
+                                           {"Birth", Value{Date::fromYmd(1950, 6, 15)}},
+                                           {"RG", Value{"123"}},
+                                           {"Cpf", Value{"52998224725"}},
+                                           {"Res_Address", Value{"RUA DA PAZ"}},
+                                           {"Res_District", Value{"CENTRO"}},
+                                           {"Celular", Value{"987654321"}}})
+            MYDB_FIELDVALUE("Associate", field, value);
+        QVERIFY(MYDB_OPERATION("Insert", "Associate"));
         kit->shown.clear();
     }
     void cleanup() {
@@ -122,6 +139,19 @@ private slots:
             checkOffered(test::child<QToolButton>(b, "BTN_Imprime"), enters, "BTN_Imprime");
             checkOffered(test::child<QToolButton>(b, "BTN_Exporta"), enters, "BTN_Exporta");
             checkOffered(test::child<QToolButton>(b, "BTN_Atualiza"), true, "BTN_Atualiza");
+            // Anonymise, beside Delete, for a table that keeps people only, and as Delete is.
+            auto* anonymise = b.window()->findChild<QToolButton*>(QStringLiteral("BTN_Anonimiza"));
+            QMenu* menu = test::child<QTableView>(b, "Meu_Grid")->findChild<QMenu*>();
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QLatin1String("Anonymise"))
+                    item = a;
+            if (std::string(table) != "Associate") {
+                QVERIFY(!anonymise && !item);
+                continue;
+            }
+            checkOffered(anonymise, admin, "BTN_Anonimiza");
+            checkOffered(item, admin, "Anonymise in the list's menu");
         }
 
         QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
@@ -129,7 +159,57 @@ private slots:
         checkOffered(f.window()->findChild<QToolButton*>("Btn_Save"), enters, "Btn_Save");
         checkOffered(f.window()->findChild<QToolButton*>("Btn_Print"), enters, "Btn_Print");
         checkOffered(f.window()->findChild<QToolButton*>("Btn_Close"), true, "Btn_Close");
+        QVERIFY(!f.window()->findChild<QToolButton*>("Btn_Dossier")); // an activity is no one
+        QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        RecordForm person("Associate", "Update", 960, 540);
+        checkOffered(person.window()->findChild<QToolButton*>("Btn_Dossier"), enters, "Btn_Dossier");
         QVERIFY(kit->shown.empty());
+    }
+
+    // An Administrator anonymises the selected associate from the list's menu, by the keyboard: the
+    // question names her and what is replaced, No its default; Yes, and the list shows the neutral name
+    // where hers was, selected; the message says until when the backups keep the old values.
+    void anAdministratorAnonymisesFromTheListsMenu() {
+        becomeCurrentUser("ADMIN");
+        BrowseWindow b("Associate", std::nullopt, "", "Name", std::nullopt, std::nullopt, 1);
+        showActive(b.window());
+        auto* grid = test::child<QTableView>(b, "Meu_Grid");
+        QCOMPARE(QApplication::focusWidget(), grid);
+        kit->answers.push_back(true);
+        bool picked = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (picked || !menu || !menu->isVisible())
+                return;
+            picked = true;
+            for (int i = 0; i < 4; ++i)
+                test::press(Qt::Key_Down); // Insert, Update, Delete, Anonymise
+            test::press(Qt::Key_Return);
+        });
+        timer.start(20);
+        test::pressMenuKey();
+        QTRY_VERIFY_WITH_TIMEOUT(!kit->shown.empty(), 10000);
+        timer.stop();
+        QCOMPARE(kit->questions.size(), size_t{1});
+        QVERIFY2(kit->questions[0].text.starts_with("Anonymise the record of MARIA DA SILVA?\n\nReplaced by neutral "
+                                                    "values, never to be brought back: Full Name, Birth (its year "
+                                                    "kept), Blood Type, Identity, CPF"),
+                 kit->questions[0].text.c_str());
+        QCOMPARE(kit->noByDefault.size(), size_t{1});
+        const Stamp until = keptAtMostUntil(stampOf(backupNow()));
+        QVERIFY2(kit->shown.back().text.starts_with("The record is now \"Anonimizado 1\"."),
+                 kit->shown.back().text.c_str());
+        QVERIFY2(kit->shown.back().text.find("by " + stampText(until).substr(0, 10)) != std::string::npos,
+                 kit->shown.back().text.c_str());
+        QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QStringLiteral("Anonimizado 1"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        const std::optional<RowList> stored = fixture.query("SELECT Name, Cpf, Celular FROM Associate");
+        QVERIFY(stored && stored->size() == 1);
+        QCOMPARE(QString::fromStdString(std::string(stored->textView(0, 0))), QStringLiteral("Anonimizado 1"));
+        QCOMPARE(QString::fromStdString(std::string(stored->textView(0, 1)) + std::string(stored->textView(0, 2))),
+                 QString());
+        b.window()->release();
     }
 
     // A record's History lists that record's own entries of the audit trail, who did what and when,
@@ -181,9 +261,7 @@ private slots:
     void aReadersKeysForExportAndPrintAreRefused() {
         becomeCurrentUser("READER");
         BrowseWindow b("Activity_Table", std::nullopt, "", "Actv_Description", std::nullopt, std::nullopt, 2);
-        b.window()->show();
-        b.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(b.window()));
+        showActive(b.window());
         for (Qt::Key key : {Qt::Key_E, Qt::Key_P}) {
             kit->shown.clear();
             QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
