@@ -21,6 +21,7 @@
 #include "ui/LockCover.h"
 #include "ui/Login.h"
 #include "ui/Rot_Form.h"
+#include "util/Rotinas.h"
 
 #include "support/Controls.h"
 #include "support/FormWindow.h"
@@ -233,6 +234,17 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("MARIA DA SILVA"));
         QCOMPARE(f->windowOpacity(), 1.0);
         f->hide();
+        // Accounted: the lock, the wrong password at the lock, the unlock, each the user's.
+        const std::optional<RowList> trail =
+            fixture.query("SELECT Login, Action, Record_Key FROM Audit_Trail WHERE Action IN (5, 7, 8) ORDER BY Entry");
+        QVERIFY(trail);
+        QStringList entries;
+        for (size_t r = 0; r < trail->size(); ++r)
+            entries << QStringLiteral("%1|%2|%3")
+                           .arg(QString::fromStdString(SQL2STRING(trail->value(r, 0))).trimmed())
+                           .arg(QString::fromStdString(SQL2STRING(trail->value(r, 1))))
+                           .arg(QString::fromStdString(SQL2STRING(trail->value(r, 2))).trimmed());
+        QCOMPARE(entries, (QStringList{"ANA|7|ANA", "ANA|5|ANA", "ANA|8|ANA"}));
     }
 
     // Five wrong passwords: the lock says how long to wait and its Ok is disabled; Enter is told

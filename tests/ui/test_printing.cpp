@@ -8,6 +8,7 @@
 #include "ui/ReportWindow.h"
 #include "ui/Rot_Form.h"
 #include "ui/Rot_Grid.h"
+#include "util/Rotinas.h"
 
 #include "support/Controls.h"
 #include "support/QtTestKit.h"
@@ -156,6 +157,17 @@ class TestPrinting : public QObject {
         }
         QVERIFY(fixture.exec("COMMIT"));
     }
+    // The trail's last entry: "Action|Table|Key|Details".
+    QString trailEnd() {
+        const std::optional<RowList> rows = fixture.query(
+            "SELECT Action, Table_Name, Record_Key, Details FROM Audit_Trail ORDER BY Entry DESC LIMIT 1");
+        if (!rows || rows->empty())
+            return QStringLiteral("(none)");
+        QStringList cells;
+        for (size_t c = 0; c < rows->columnCount(); ++c)
+            cells << QString::fromStdString(SQL2STRING(rows->value(0, c))).trimmed();
+        return cells.join(u'|');
+    }
     QString file(const char* name) { return QString::fromStdString((fixture.dir().path() / name).string()); }
 
     static void show(QWidget* w) {
@@ -214,6 +226,7 @@ private slots:
         }
         QVERIFY(!text.contains(QStringLiteral("Blood Type")));
         QVERIFY(inkOf(pdf, 1, file("page1.png"), "print-list-page") > 0.01);
+        QCOMPARE(trailEnd(), QStringLiteral("10|Associate||")); // the print is accounted
 
         const QString withBlood = file("list-with-blood.pdf");
         saveAsPdfThenClose(withBlood, true);
@@ -228,6 +241,7 @@ private slots:
         QCOMPARE(fullLines.size(), 75);
         const auto cell = [&](int c) { return grid->model()->index(0, c).data().toString().trimmed(); };
         QCOMPARE(fullLines[0], QStringList({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)}).join(u' '));
+        QCOMPARE(trailEnd(), QStringLiteral("10|Associate||sensitive data included"));
     }
 
     // A print of a long list cancelled from its progress window: nothing is written, no file is
@@ -294,6 +308,7 @@ private slots:
         show(form.window());                                 // as the window manager gives it back the keyboard
         QCOMPARE(test::focusName(), QStringLiteral("Name")); // back where the user was
         QVERIFY(inkOf(pdf, 1, file("record.png"), "print-record-page") > 0.005);
+        QCOMPARE(trailEnd(), QStringLiteral("10|Associate|1|"));
     }
 
     // Everything held on the person, from their form by Ctrl+D, saved as a PDF: what the register
