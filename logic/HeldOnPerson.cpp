@@ -81,11 +81,13 @@ std::optional<PrintTable> everythingHeld(const std::string& table, const std::st
         msgStop(kNoLongerThere, REG_TR_NOOP("Messages", "Attention"));
         return std::nullopt;
     }
-    std::string key, name;
+    std::string key, name, keyCaption;
     for (size_t c = 0; c < fields.size(); ++c) {
         const std::string text(trimView(SQL2STRING(record->value(0, c))));
-        if (fields[c]->lPrimaryKey)
+        if (fields[c]->lPrimaryKey) {
             key += (key.empty() ? "" : ", ") + text;
+            keyCaption += (keyCaption.empty() ? "" : ", ") + caption(*fields[c]);
+        }
         if (fields[c]->eAnonymised == Anonymised::NeutralName)
             name = text;
     }
@@ -151,7 +153,8 @@ std::optional<PrintTable> everythingHeld(const std::string& table, const std::st
 
     PrintTable doc;
     doc.cTitle = kit().translate(kContext, REG_TR_NOOP("Printing", "Everything held on this person"));
-    doc.aSubtitle = {name.empty() ? key : name + " - " + key, signedOff};
+    const std::string whose = keyCaption + " " + key;
+    doc.aSubtitle = {name.empty() ? whose : name + " - " + whose, signedOff};
     int captionWidth = 10, valueWidth = 200;
     for (const Line& l : *lines) {
         if (l.heading)

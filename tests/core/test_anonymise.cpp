@@ -289,7 +289,8 @@ TEST_P(Anonymise, EverythingHeldListsEveryFieldEveryRowAboutThePersonAndTheirHis
         "# Produced on " + stampText(stampOf(1797322502)) + " by CLERK."};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(doc->cTitle, "Everything held on this person");
-    EXPECT_EQ(doc->aSubtitle, (std::vector<std::string>{"MARIA DA SILVA - 1", expected.back().substr(2)}));
+    EXPECT_EQ(doc->aSubtitle,
+              (std::vector<std::string>{"MARIA DA SILVA - Matriculation 1", expected.back().substr(2)}));
     EXPECT_EQ(trail().size(), entries + 1);
     EXPECT_EQ(trail().back(), "CLERK|9|Associate|1|everything held on this person");
 
@@ -310,7 +311,7 @@ TEST_P(Anonymise, EverythingHeldAfterAnonymisingHoldsNoneOfTheOldValues) {
             EXPECT_EQ(doc->cell(r, 0).find(value), std::string::npos) << doc->cell(r, 0);
             EXPECT_EQ(doc->cell(r, 1).find(value), std::string::npos) << doc->cell(r, 1);
         }
-    EXPECT_EQ(doc->aSubtitle.front(), "Anonimizado 1 - 1");
+    EXPECT_EQ(doc->aSubtitle.front(), "Anonimizado 1 - Matriculation 1");
 }
 
 // The day the backups have let the old values go follows the keep rule: the last backup of a month,

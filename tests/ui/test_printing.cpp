@@ -337,6 +337,7 @@ private slots:
               "Export: everything held on this person", "by ANA."})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Ainda")));
+        QVERIFY(inkOf(pdf, 1, file("held.png"), "print-everything-held") > 0.005);
         const std::optional<RowList> entries = fixture.query("SELECT Action, Details FROM Audit_Trail ORDER BY Entry");
         QVERIFY(entries && !entries->empty());
         QCOMPARE(countAt(*entries, entries->size() - 1, 0), 9); // an export
