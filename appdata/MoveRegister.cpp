@@ -167,7 +167,7 @@ MoveResult moveRegister(SqlConnection* file, SqlConnection* server, const MovePr
     if (std::optional<SqlError> e = server->execute("begin transaction"))
         return serverFails(*e);
     for (TableDesc& t : dictionary.aTables)
-        if (std::optional<SqlError> e = TABLE_CREATE(server, t))
+        if (std::optional<SqlError> e = TABLE_CREATE(server, t, &dictionary.aTables))
             return serverFails(*e);
 
     std::int64_t copied = 0;

@@ -785,6 +785,62 @@ bool anonymiseAudited(const std::string& table, TableDesc& t, const std::string&
 
 } // namespace
 
+std::string namingRecordsOf(const std::string& table, const std::string& condition) {
+    DSQLite* d = MYDATABASE();
+    TableDesc* t = MYDB_GETTABLE(table);
+    if (!d || !t)
+        return "";
+    const FieldDesc* key = nullptr;
+    for (const FieldDesc& f : t->aFields)
+        if (f.lPrimaryKey)
+            key = &f;
+    if (!key)
+        return "";
+    // One statement counts them all, and none is run for a table nothing names.
+    const Dialect dialect = registerDialect();
+    const std::string self = sqlName(table, dialect);
+    std::string counts;
+    std::vector<const TableDesc*> naming;
+    for (const TableDesc& other : d->aTables)
+        for (const FieldDesc& f : other.aFields)
+            if (f.cRefTable == table) {
+                counts += std::string(counts.empty() ? "" : ", ") + "(SELECT count(*) FROM " +
+                          sqlName(other.cTable, dialect) + " WHERE " + f.cName + " = " + self + "." + key->cName + ")";
+                naming.push_back(&other);
+            }
+    if (naming.empty())
+        return "";
+    const std::optional<RowList> n = MYDB_EXECQUERY("SELECT " + counts + " FROM " + self + " WHERE " +
+                                                    (isBlankText(condition) ? MYDB_MOUNTWHERE(table) : condition));
+    if (!n || n->empty())
+        return "";
+    std::string named;
+    for (size_t c = 0; c < naming.size(); ++c)
+        if (const std::int64_t count = countAt(*n, 0, c); count > 0)
+            named += (named.empty() ? "" : "; ") +
+                     dictionaryText(naming[c]->cTitle.empty() ? naming[c]->cTable : naming[c]->cTitle) + ": " +
+                     std::to_string(count);
+    return named;
+}
+
+bool refusedWhileNamed(const std::string& table, const std::string& condition) {
+    const std::string named = namingRecordsOf(table, condition);
+    if (named.empty())
+        return false;
+    const TableDesc* t = MYDB_GETTABLE(table);
+    msgStop(translatedWith(kMessageContext,
+                           t && keepsPeople(*t)
+                               ? REG_TR_NOOP("Messages", "This person cannot be deleted: other records still refer to "
+                                                         "them (%1).\nMake the record inactive instead, or have an "
+                                                         "administrator anonymise it, which keeps the programme's "
+                                                         "numbers.")
+                               : REG_TR_NOOP("Messages", "This record cannot be deleted: other records still refer to "
+                                                         "it (%1).\nEnd or delete those first."),
+                           named),
+            REG_TR_NOOP("Messages", "Attention"));
+    return true;
+}
+
 bool writeInOneTransaction(const std::string& table, const std::string& statements) {
     return inOneTransaction(table, [&] { return MYDB_WRITE(table, statements); });
 }
@@ -822,6 +878,9 @@ bool recordOperation(Operation operation, const std::string& table, const std::s
         }
         if (operation == Operation::Update && changesNothing(table, *t, condition))
             return true;
+        // Nothing is ever left naming a record that is gone (the register refuses it too).
+        if (operation == Operation::Delete && refusedWhileNamed(table, condition))
+            return false;
         return writeAudited(operation, table, *t, condition);
     case Operation::Anonymise:
         if (!keepsPeople(*t))

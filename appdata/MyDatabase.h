@@ -113,6 +113,13 @@ std::string recordHolding(const std::string& table, const std::string& column, c
 // entry, all in one transaction; it needs the right to delete, and fails with a message when the
 // record is gone.
 bool MYDB_OPERATION(const std::string& operation, const std::string& table, const std::string& condition = "");
+// The records of other tables that still name the condition's record by its key (the fields whose
+// FieldDesc::cRefTable is the table), counted by table in the program's language: "Enrolments: 3;
+// Attendance: 120". "" when none does (or the record is not there).
+std::string namingRecordsOf(const std::string& table, const std::string& condition);
+// Tells, and gives true, when such records name it: a deletion is then refused. A person is offered
+// what keeps the numbers instead (inactive, anonymised).
+bool refusedWhileNamed(const std::string& table, const std::string& condition);
 // The key SQLite gave the row last inserted through the program's connection (0 for none).
 std::int64_t lastInsertedRowid();
 // The same, for an operation already read from its word (Refresh, Search and Other do nothing).

@@ -37,6 +37,193 @@ List texts(std::initializer_list<const char*> items) {
 
 } // namespace
 
+// What members take part in: the classes an activity runs as, who is enrolled in each (or waits for
+// a place), the sessions held and who was present. Each row names the records it is about by their
+// keys, which the register keeps sound (a class of an activity that is there, an enrolment of a member
+// who is there); the tables come after those they name, so that they are made, copied and moved after
+// them.
+void registerParticipation(DSQLite& d) {
+    const Callable currentDate = [](const List&) { return Value{today()}; };
+    const Callable emptyDate = [](const List&) { return Value{Date{}}; };
+    const char* c = "Activity_Class";
+    d._Table(c, REG_TR_NOOP("Dictionary", "Classes"), {REG_TR_NOOP("Dictionary", "Class")});
+    d._Field(c, {.cName = "Class_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .lAutoInc = true,
+                 .lPrimaryKey = true,
+                 .lHideInForm = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Class Code"),
+                 .lReadOnly = true,
+                 .lInGrid = true});
+    d._Field(c, {.cName = "Actv_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Activity"),
+                 .lInGrid = true,
+                 .cRefTable = "Activity_Table"});
+    d._Field(c, {.cName = "Class_Name",
+                 .cType = "C",
+                 .nLen = 40,
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .lInGrid = true});
+    const std::pair<const char*, const char*> days[] = {
+        {"Week_Mon", REG_TR_NOOP("Dictionary", "Mon")}, {"Week_Tue", REG_TR_NOOP("Dictionary", "Tue")},
+        {"Week_Wed", REG_TR_NOOP("Dictionary", "Wed")}, {"Week_Thu", REG_TR_NOOP("Dictionary", "Thu")},
+        {"Week_Fri", REG_TR_NOOP("Dictionary", "Fri")}, {"Week_Sat", REG_TR_NOOP("Dictionary", "Sat")},
+        {"Week_Sun", REG_TR_NOOP("Dictionary", "Sun")}};
+    for (const auto& [day, caption] : days)
+        d._Field(c, {.cName = day,
+                     .cType = "L",
+                     .xDefault = false,
+                     .cLabel = caption,
+                     .lNewRow = std::string_view(day) == "Week_Mon",
+                     .aItems = Value{caption},
+                     .lInGrid = false});
+    d._Field(c, {.cName = "Class_Time",
+                 .cType = "C",
+                 .nLen = 5,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Time"),
+                 .cPicture = "99:99",
+                 .lNewRow = true,
+                 .lInGrid = true});
+    d._Field(
+        c, {.cName = "Place", .cType = "C", .nLen = 40, .cLabel = REG_TR_NOOP("Dictionary", "Place"), .lInGrid = true});
+    d._Field(c, {.cName = "Instructor",
+                 .cType = "C",
+                 .nLen = 40,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Instructor"),
+                 .lNewRow = true,
+                 .lInGrid = false});
+    d._Field(c, {.cName = "Capacity",
+                 .cType = "N",
+                 .nLen = 4,
+                 .xDefault = 0,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Places (0: no limit)"),
+                 .lInGrid = true});
+    d._Field(c, {.cName = "Start_Date",
+                 .cType = "D",
+                 .lNotNull = true,
+                 .xDefault = currentDate,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Start"),
+                 .lNewRow = true,
+                 .lDateBlank = true,
+                 .lInGrid = false});
+    d._Field(c, {.cName = "End_Date",
+                 .cType = "D",
+                 .xDefault = emptyDate,
+                 .cLabel = REG_TR_NOOP("Dictionary", "End"),
+                 .lDateBlank = true,
+                 .lInGrid = false});
+    d._Index(c, "Activity_Class_Name", std::vector<std::string>{"Actv_Cod", "Class_Name"}, true);
+
+    const char* e = "Enrolment";
+    d._Table(e, REG_TR_NOOP("Dictionary", "Enrolments"), {REG_TR_NOOP("Dictionary", "Enrolment")});
+    d._Field(e, {.cName = "Enrol_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .lAutoInc = true,
+                 .lPrimaryKey = true,
+                 .lHideInForm = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Enrolment Code"),
+                 .lReadOnly = true,
+                 .lInGrid = false});
+    d._Field(e, {.cName = "Matricula",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Matriculation"),
+                 .lInGrid = true,
+                 .cRefTable = "Associate"});
+    d._Field(e, {.cName = "Class_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .lInGrid = true,
+                 .cRefTable = "Activity_Class"});
+    d._Field(e, {.cName = "Since",
+                 .cType = "D",
+                 .lNotNull = true,
+                 .xDefault = currentDate,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Since"),
+                 .lNewRow = true,
+                 .lDateBlank = true,
+                 .lInGrid = true});
+    d._Field(e, {.cName = "Until",
+                 .cType = "D",
+                 .xDefault = emptyDate,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Until"),
+                 .lDateBlank = true,
+                 .lInGrid = true});
+    d._Field(e, {.cName = "State",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .xDefault = 1,
+                 .cLabel = REG_TR_NOOP("Dictionary", "State"),
+                 .cControl = "C",
+                 .aItems = texts({REG_TR_NOOP("Dictionary", "Enrolled"), REG_TR_NOOP("Dictionary", "Waiting")}),
+                 .lInGrid = true});
+    // A member's enrolments, and a class's in the order they were asked for (its waiting list).
+    d._Index(e, "Enrolment_Member", std::vector<std::string>{"Matricula", "Class_Cod"}, false);
+    d._Index(e, "Enrolment_Class", std::vector<std::string>{"Class_Cod", "State", "Enrol_Cod"}, false);
+    d._BelongsTo(e, "Matricula", "Associate", false);
+
+    const char* s = "Class_Session";
+    d._Table(s, REG_TR_NOOP("Dictionary", "Sessions"), {REG_TR_NOOP("Dictionary", "Session")});
+    d._Field(s, {.cName = "Session_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .lAutoInc = true,
+                 .lPrimaryKey = true,
+                 .lHideInForm = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Session Code"),
+                 .lReadOnly = true,
+                 .lInGrid = false});
+    d._Field(s, {.cName = "Class_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .lInGrid = true,
+                 .cRefTable = "Activity_Class"});
+    d._Field(s, {.cName = "Session_Date",
+                 .cType = "D",
+                 .lNotNull = true,
+                 .xDefault = currentDate,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Date"),
+                 .lDateBlank = true,
+                 .lInGrid = true});
+    // One session of a class a day: a sheet typed twice opens the one saved.
+    d._Index(s, "Class_Session_Date", std::vector<std::string>{"Class_Cod", "Session_Date"}, true);
+
+    const char* p = "Attendance";
+    d._Table(p, REG_TR_NOOP("Dictionary", "Attendance"), {REG_TR_NOOP("Dictionary", "Presence")});
+    d._Field(p, {.cName = "Attend_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .lAutoInc = true,
+                 .lPrimaryKey = true,
+                 .lHideInForm = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Presence Code"),
+                 .lReadOnly = true,
+                 .lInGrid = false});
+    d._Field(p, {.cName = "Session_Cod",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Session"),
+                 .lInGrid = true,
+                 .cRefTable = "Class_Session"});
+    d._Field(p, {.cName = "Matricula",
+                 .cType = "I",
+                 .lNotNull = true,
+                 .cLabel = REG_TR_NOOP("Dictionary", "Matriculation"),
+                 .lInGrid = true,
+                 .cRefTable = "Associate"});
+    // A sheet's presences by its session, each member once; a member's history by the member.
+    d._Index(p, "Attendance_Session", std::vector<std::string>{"Session_Cod", "Matricula"}, true);
+    d._Index(p, "Attendance_Member", std::vector<std::string>{"Matricula", "Session_Cod"}, false);
+    d._BelongsTo(p, "Matricula", "Associate", false);
+}
+
 void registerSchema(DSQLite& d) {
     // The program functions its rules and actions call, before any of their texts is compiled.
     exprRegister("CALCULAIDADE", [](const List&) { return Value{CALCULAIDADE()}; });
@@ -464,6 +651,8 @@ void registerSchema(DSQLite& d) {
     // A record's history is looked up by its table and key; the window lists by time.
     d._Index(kAuditTable, "Audit_Trail_Record", std::vector<std::string>{"Table_Name", "Record_Key"}, false);
     d._Index(kAuditTable, "Audit_Trail_At", "At", false);
+
+    registerParticipation(d);
 }
 
 } // namespace reg

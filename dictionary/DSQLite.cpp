@@ -305,7 +305,7 @@ DSQLite& DSQLite::_Start() {
         SqlConnection* db = oDb_.get();
         std::optional<SqlError> error = tryMiscSql(db, "begin transaction");
         for (size_t i = 0; !error && i < aTables.size(); ++i)
-            error = TABLE_CREATE(db, aTables[i]);
+            error = TABLE_CREATE(db, aTables[i], &aTables);
         if (!error)
             error = tryMiscSql(db, "commit transaction");
         if (!error) {
@@ -584,9 +584,22 @@ std::string serverColumn(const FieldDesc& f) {
     return s;
 }
 
+// The reference of a column that holds another table's key, as the dialect writes it; "" for none.
+std::string referenceClause(const FieldDesc& f, const std::deque<TableDesc>* tables, Dialect dialect) {
+    if (f.cRefTable.empty() || !tables)
+        return "";
+    for (const TableDesc& t : *tables)
+        if (t.cTable == f.cRefTable)
+            for (const FieldDesc& key : t.aFields)
+                if (key.lPrimaryKey)
+                    return " references " + sqlName(t.cTable, dialect) + " (" + sqlName(key.cName, dialect) + ")";
+    return "";
+}
+
 } // namespace
 
-std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns) {
+std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns,
+                                 const std::deque<TableDesc>* tables) {
     std::string s;
     keyColumns.clear();
     const bool server = dialect == Dialect::Postgres;
@@ -595,7 +608,7 @@ std::string createTableStatement(const TableDesc& table, Dialect dialect, std::v
             continue;
         if (server) {
             s += s.empty() ? "create table if not exists " + sqlName(table.cTable, dialect) + " (" : ", ";
-            s += serverColumn(f);
+            s += serverColumn(f) + referenceClause(f, tables, dialect);
             if (f.lPrimaryKey)
                 keyColumns.push_back(f.cName);
             continue;
@@ -624,6 +637,7 @@ std::string createTableStatement(const TableDesc& table, Dialect dialect, std::v
             s += " autoincrement";
         if (f.lNotNull)
             s += " not null";
+        s += referenceClause(f, tables, dialect);
     }
     if (!table.aUnique.empty())
         s += ", UNIQUE (" + joinNames(table.aUnique) + ")";
@@ -644,10 +658,10 @@ bool storesAsText(const FieldDesc& field) {
            type.find("text") != std::string_view::npos;
 }
 
-std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table) {
+std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table, const std::deque<TableDesc>* tables) {
     std::vector<std::string> keyColumns;
     const Dialect dialect = db ? db->dialect() : Dialect::Sqlite;
-    std::string statement = createTableStatement(table, dialect, keyColumns);
+    std::string statement = createTableStatement(table, dialect, keyColumns, tables);
     if (table.aUnique.empty() && table.aPrimaryKey.empty())
         table.aPrimaryKey = keyColumns;
     std::vector<std::string> statements{statement};

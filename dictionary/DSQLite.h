@@ -68,6 +68,9 @@ struct FieldDesc {
     bool lSensitive = false;
     // What anonymising the record does to the field (only a table that keeps people has any but Kept).
     Anonymised eAnonymised = Anonymised::Kept;
+    // The table whose record the field holds the key of (its one key column), "" for none: the
+    // register refuses a value no record of that table has, and a deletion of a record still named.
+    std::string cRefTable{};
 
     // The three action texts, compiled when the dictionary is prepared, so that a form runs them
     // without compiling again; each empty while its text is blank or does not compile.
@@ -221,7 +224,10 @@ void TABLE_CHECK(TableDesc& table);
 // finds wrong (a column the file lacks) is shown as MISCSQL shows it, and the rest go on; when the
 // file is locked by another program or refuses the write (a full disk), it stops there and gives
 // the error unshown, so that the caller tells the user once.
-std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table);
+// `tables` are the dictionary's, for the references of columns that hold another table's key
+// (FieldDesc::cRefTable); without them no reference is made.
+std::optional<SqlError> TABLE_CREATE(SqlConnection* db, TableDesc& table,
+                                     const std::deque<TableDesc>* tables = nullptr);
 
 // The CREATE INDEX statement of an index of the table, for the dialect; on a server the index also
 // holds the table's one key column `key`, as SQLite's indexes hold the row's key.
@@ -229,8 +235,9 @@ std::string indexStatement(const std::string& cTable, const IndexDesc& index, Di
                            const std::vector<std::string>& key = {});
 
 // The CREATE TABLE statement of a table, for the dialect, and the key column names gathered from
-// its fields.
-std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns);
+// its fields; with the dictionary's `tables`, each column's reference to the table whose key it holds.
+std::string createTableStatement(const TableDesc& table, Dialect dialect, std::vector<std::string>& keyColumns,
+                                 const std::deque<TableDesc>* tables = nullptr);
 
 // True when the field's column, as its CREATE TABLE statement declares it, keeps every value it is
 // given as text (SQLite's text affinity: a number written to it is stored as its digits), so

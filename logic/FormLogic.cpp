@@ -441,7 +441,8 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
 std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
                          const std::string& operation, const std::string& title) {
     const RecordRules* rules = rulesOf(table);
-    if (rules && rules->refusesDelete && rules->refusesDelete(fields)) {
+    // Told before the question: a record still named by others cannot go, whatever the answer.
+    if ((rules && rules->refusesDelete && rules->refusesDelete(fields)) || refusedWhileNamed(table, "")) {
         kit().releaseWindow(kWindow);
         return "";
     }

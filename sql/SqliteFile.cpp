@@ -233,6 +233,9 @@ int openSqlite(const std::string& file, OpenMode mode, SqliteHandle& handle) {
         // bring the journal back, and the next open rolls the saved commit back. EXTRA syncs the
         // folder then (the rest of what a commit needs is synced under FULL already).
         sqlite3_exec(raw, "PRAGMA synchronous=EXTRA;", nullptr, nullptr, nullptr);
+        // A row that names another table's record (a member's enrolment) is refused when that record
+        // is not there, and the record cannot go while it is named: SQLite checks it only when asked.
+        sqlite3_exec(raw, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     }
     return rc;
 }

@@ -387,6 +387,134 @@
         <source>Anonymise</source>
         <translation>Anonimização</translation>
     </message>
+    <message>
+        <source>Classes</source>
+        <translation>Turmas</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Turma</translation>
+    </message>
+    <message>
+        <source>Class Code</source>
+        <translation>Código da turma</translation>
+    </message>
+    <message>
+        <source>Activity</source>
+        <translation>Atividade</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Seg</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Ter</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Qua</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Qui</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sáb</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>Dom</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Horário</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Instructor</source>
+        <translation>Instrutor</translation>
+    </message>
+    <message>
+        <source>Places (0: no limit)</source>
+        <translation>Vagas (0: sem limite)</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Início</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Término</translation>
+    </message>
+    <message>
+        <source>Enrolments</source>
+        <translation>Inscrições</translation>
+    </message>
+    <message>
+        <source>Enrolment</source>
+        <translation>Inscrição</translation>
+    </message>
+    <message>
+        <source>Enrolment Code</source>
+        <translation>Código da inscrição</translation>
+    </message>
+    <message>
+        <source>Since</source>
+        <translation>Desde</translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation>Até</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Situação</translation>
+    </message>
+    <message>
+        <source>Enrolled</source>
+        <translation>Inscrito</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Em espera</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Encontros</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Encontro</translation>
+    </message>
+    <message>
+        <source>Session Code</source>
+        <translation>Código do encontro</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Frequência</translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation>Presença</translation>
+    </message>
+    <message>
+        <source>Presence Code</source>
+        <translation>Código da presença</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>
@@ -1499,6 +1627,18 @@ Mantidos para as estatísticas do programa: %3.</translation>
     <message>
         <source>This record is no longer in the register: someone else removed it.</source>
         <translation>Este registro não está mais no cadastro: outra pessoa o excluiu.</translation>
+    </message>
+    <message>
+        <source>This person cannot be deleted: other records still refer to them (%1).
+Make the record inactive instead, or have an administrator anonymise it, which keeps the programme&apos;s numbers.</source>
+        <translation>Esta pessoa não pode ser excluída: outros registros ainda se referem a ela (%1).
+Desmarque Ativo no cadastro, ou peça a um administrador que o anonimize, o que mantém as estatísticas do programa.</translation>
+    </message>
+    <message>
+        <source>This record cannot be deleted: other records still refer to it (%1).
+End or delete those first.</source>
+        <translation>Este registro não pode ser excluído: outros registros ainda se referem a ele (%1).
+Encerre ou exclua esses registros primeiro.</translation>
     </message>
 </context>
 <context>

@@ -35,18 +35,18 @@ namespace reg {
 namespace {
 
 // Two tables about an associate, as a register may gain them: one whose rows go with the person
-// (a photo) and one the programme's numbers keep (attendance).
+// (a photo) and one the programme's numbers keep (a presence).
 void addTablesAboutAssociates(DSQLite& d) {
-    d._Table("Member_Photo", "Photos", {"Photo"});
-    d._Field("Member_Photo", {.cName = "Photo_Id", .cType = "I", .lAutoInc = true, .lPrimaryKey = true});
-    d._Field("Member_Photo", {.cName = "Matricula", .cType = "I", .cLabel = "Member"});
-    d._Field("Member_Photo", {.cName = "Taken", .cType = "C", .nLen = 20, .cLabel = "Taken on"});
-    d._BelongsTo("Member_Photo", "Matricula", "Associate", true);
-    d._Table("Attendance", "Attendance", {"Presence"});
-    d._Field("Attendance", {.cName = "Presence_Id", .cType = "I", .lAutoInc = true, .lPrimaryKey = true});
-    d._Field("Attendance", {.cName = "Matricula", .cType = "I", .cLabel = "Member"});
-    d._Field("Attendance", {.cName = "Session", .cType = "C", .nLen = 20, .cLabel = "Session"});
-    d._BelongsTo("Attendance", "Matricula", "Associate", false);
+    d._Table("Test_Photo", "Photos", {"Photo"});
+    d._Field("Test_Photo", {.cName = "Photo_Id", .cType = "I", .lAutoInc = true, .lPrimaryKey = true});
+    d._Field("Test_Photo", {.cName = "Matricula", .cType = "I", .cLabel = "Member"});
+    d._Field("Test_Photo", {.cName = "Taken", .cType = "C", .nLen = 20, .cLabel = "Taken on"});
+    d._BelongsTo("Test_Photo", "Matricula", "Associate", true);
+    d._Table("Test_Presence", "Test_Presence", {"Presence"});
+    d._Field("Test_Presence", {.cName = "Presence_Id", .cType = "I", .lAutoInc = true, .lPrimaryKey = true});
+    d._Field("Test_Presence", {.cName = "Matricula", .cType = "I", .cLabel = "Member"});
+    d._Field("Test_Presence", {.cName = "Session", .cType = "C", .nLen = 20, .cLabel = "Session"});
+    d._BelongsTo("Test_Presence", "Matricula", "Associate", false);
 }
 
 class Anonymise : public test::EitherRegister {
@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(MYDB_OPERATION("Update", "Associate", "Matricula=1"));
         ASSERT_TRUE(test::insertAssociate("JOAO PEREIRA"));
         for (const auto& [table, field, value] :
-             {std::tuple{"Member_Photo", "Taken", "2026-03-01"}, {"Attendance", "Session", "CORAL 2026-11-03"}}) {
+             {std::tuple{"Test_Photo", "Taken", "2026-03-01"}, {"Test_Presence", "Session", "CORAL 2026-11-03"}}) {
             MYDB_OPERATION("Start", table);
             MYDB_FIELDVALUE(table, "Matricula", Value{1});
             MYDB_FIELDVALUE(table, field, Value{value});
@@ -148,8 +148,8 @@ TEST_P(Anonymise, ThePersonalFieldsAreReplacedTheNumbersKeptAndTheTrailForgetsTh
     EXPECT_EQ(maria(), "Anonimizado 1|2|01/01/1950|1|||.T.|15/12/2026||||VALMORA|20|||||");
     EXPECT_EQ(row("*", "Associate", "Matricula = 2"), joao);
     // The photo goes with her; her attendance stays for the programme's numbers.
-    EXPECT_EQ(rowsOf("Member_Photo"), 0);
-    EXPECT_EQ(row("Matricula, Session", "Attendance", "Matricula = 1"), "1|CORAL 2026-11-03");
+    EXPECT_EQ(rowsOf("Test_Photo"), 0);
+    EXPECT_EQ(row("Matricula, Session", "Test_Presence", "Matricula = 1"), "1|CORAL 2026-11-03");
 
     const std::vector<std::string> after = trail();
     ASSERT_EQ(after.size(), before.size() + 1);
@@ -157,7 +157,7 @@ TEST_P(Anonymise, ThePersonalFieldsAreReplacedTheNumbersKeptAndTheTrailForgetsTh
         SCOPED_TRACE(before[i]);
         // Her photo's entries are about her too; her attendance's name only her number.
         const bool hers = before[i].find("|Associate|1|") != std::string::npos ||
-                          before[i].find("|Member_Photo|1|") != std::string::npos;
+                          before[i].find("|Test_Photo|1|") != std::string::npos;
         const bool valued = hers && (before[i].rfind("ADMIN|1|", 0) == 0 || before[i].rfind("ADMIN|2|", 0) == 0);
         // Who, what and which record stay; her insert's and change's values do not.
         EXPECT_EQ(after[i], valued ? before[i].substr(0, before[i].rfind('|') + 1) : before[i]);
@@ -187,7 +187,7 @@ TEST_P(Anonymise, OnlyAnAdministratorMayAndAGoneRecordIsTold) {
     other_.reset();
     EXPECT_EQ(maria(), was);
     EXPECT_EQ(trail().size(), entries);
-    EXPECT_EQ(rowsOf("Member_Photo"), 1);
+    EXPECT_EQ(rowsOf("Test_Photo"), 1);
     // A table that keeps no one has nothing to replace.
     EXPECT_TRUE(MYDB_OPERATION("Anonymise", "Activity_Table", "Actv_Cod=1"));
     EXPECT_EQ(trail().size(), entries);
@@ -201,7 +201,7 @@ TEST_P(Anonymise, AKilledProcessLeavesTheRecordAndItsTrailAsTheyWere) {
     other_.reset();
     resetMyDatabaseForTests(); // no connection may cross the fork
     for (const char* killAt :
-         {"UPDATE Audit_Trail", "DELETE FROM Member_Photo", "INSERT INTO Audit_Trail", "commit transaction"}) {
+         {"UPDATE Audit_Trail", "DELETE FROM Test_Photo", "INSERT INTO Audit_Trail", "commit transaction"}) {
         SCOPED_TRACE(killAt);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -227,7 +227,7 @@ TEST_P(Anonymise, AKilledProcessLeavesTheRecordAndItsTrailAsTheyWere) {
             EXPECT_EQ(test::integrityOf(dir.file(kRegisterFileName)), "ok");
         }
         EXPECT_EQ(maria(), was);
-        EXPECT_EQ(rowsOf("Member_Photo"), 1);
+        EXPECT_EQ(rowsOf("Test_Photo"), 1);
         EXPECT_EQ(trail(), trailWas);
     }
 }
@@ -275,9 +275,13 @@ TEST_P(Anonymise, EverythingHeldListsEveryFieldEveryRowAboutThePersonAndTheirHis
         "Nº Voip = ",
         "Operadora Voip = ",
         "Email = maria@exemplo.br",
+        "# Enrolments",
+        "(none) = ",
+        "# Attendance",
+        "(none) = ",
         "# Photos (1 of 1)",
         "Taken on = 2026-03-01",
-        "# Attendance (1 of 1)",
+        "# Test_Presence (1 of 1)",
         "Session = CORAL 2026-11-03",
         "# History in the audit trail",
         at + " = Insert: Full Name: MARIA DA SILVA; Gender: Female; Birth: 15/06/1950; Blood Type: A-; Identity: 123; "

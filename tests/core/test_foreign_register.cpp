@@ -121,7 +121,7 @@ TEST_F(ForeignRegister, OnAServerAnInsertIntoATableWithoutItsKeyIsNotReportedSav
     resetMyDatabaseForTests();
     ServerConnect c = connectPostgres(parseServerTarget(server.target()));
     ASSERT_TRUE(c.db) << c.message;
-    ASSERT_TRUE(MISCSQL(c.db.get(), "DROP TABLE activity_table; CREATE TABLE activity_table (actv_cod integer, "
+    ASSERT_TRUE(MISCSQL(c.db.get(), "DROP TABLE activity_table CASCADE; CREATE TABLE activity_table (actv_cod integer, "
                                     "actv_description varchar(40) not null); INSERT INTO activity_table VALUES (7, "
                                     "'DANCE')"));
     ASSERT_NE(MYDATABASE(), nullptr);

@@ -77,7 +77,7 @@ TEST_F(MoveRegister, EveryRowArrivesAsItWasAndNewKeysGoOnFromTheHighest) {
     const MoveResult result = moveRegister(file(), server.get(), [&](double done) { seen.push_back(done); });
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
-    ASSERT_EQ(result.tables.size(), 5u); // the users' roles and the audit trail with the rest
+    ASSERT_EQ(result.tables.size(), 9u); // the roles, the trail, the classes and what they hold with the rest
     EXPECT_EQ(result.tables[0].inFile, 2499);
     EXPECT_EQ(result.tables[0].onServer, 2499);
     ASSERT_FALSE(seen.empty());

@@ -66,6 +66,28 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         "'Record_Key' char(60), 'Details' text);",
         "CREATE INDEX IF NOT EXISTS 'Audit_Trail_Record' ON 'Audit_Trail' ('Table_Name' ASC,'Record_Key' ASC);",
         "CREATE INDEX IF NOT EXISTS 'Audit_Trail_At' ON 'Audit_Trail' ('At' ASC);",
+        // What members take part in, each row naming the records it is about.
+        "create table if not exists 'Activity_Class' ('Class_Cod' integer primary key autoincrement not null, "
+        "'Actv_Cod' integer not null references Activity_Table (Actv_Cod), 'Class_Name' char(40) not null, "
+        "'Week_Mon' bool, 'Week_Tue' bool, 'Week_Wed' bool, 'Week_Thu' bool, 'Week_Fri' bool, 'Week_Sat' bool, "
+        "'Week_Sun' bool, 'Class_Time' char(5), 'Place' char(40), 'Instructor' char(40), 'Capacity' decimal(4), "
+        "'Start_Date' date not null, 'End_Date' date);",
+        "CREATE UNIQUE INDEX IF NOT EXISTS 'Activity_Class_Name' ON 'Activity_Class' ('Actv_Cod' ASC,'Class_Name' "
+        "ASC);",
+        "create table if not exists 'Enrolment' ('Enrol_Cod' integer primary key autoincrement not null, 'Matricula' "
+        "integer not null references Associate (Matricula), 'Class_Cod' integer not null references Activity_Class "
+        "(Class_Cod), 'Since' date not null, 'Until' date, 'State' integer not null);",
+        "CREATE INDEX IF NOT EXISTS 'Enrolment_Member' ON 'Enrolment' ('Matricula' ASC,'Class_Cod' ASC);",
+        "CREATE INDEX IF NOT EXISTS 'Enrolment_Class' ON 'Enrolment' ('Class_Cod' ASC,'State' ASC,'Enrol_Cod' ASC);",
+        "create table if not exists 'Class_Session' ('Session_Cod' integer primary key autoincrement not null, "
+        "'Class_Cod' integer not null references Activity_Class (Class_Cod), 'Session_Date' date not null);",
+        "CREATE UNIQUE INDEX IF NOT EXISTS 'Class_Session_Date' ON 'Class_Session' ('Class_Cod' ASC,'Session_Date' "
+        "ASC);",
+        "create table if not exists 'Attendance' ('Attend_Cod' integer primary key autoincrement not null, "
+        "'Session_Cod' integer not null references Class_Session (Session_Cod), 'Matricula' integer not null "
+        "references Associate (Matricula));",
+        "CREATE UNIQUE INDEX IF NOT EXISTS 'Attendance_Session' ON 'Attendance' ('Session_Cod' ASC,'Matricula' ASC);",
+        "CREATE INDEX IF NOT EXISTS 'Attendance_Member' ON 'Attendance' ('Matricula' ASC,'Session_Cod' ASC);",
         "commit transaction",
         // A register from before roles would give its users theirs: this one has none.
         "begin transaction",
@@ -84,10 +106,14 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
     std::vector<std::string> names;
     for (size_t r = 0; r < rows->size(); ++r)
         names.push_back(rows->value(r, 0).text());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Activity_Table", "Associate", "Associate_Active_Name", "Associate_Birth",
-                                        "Associate_Cpf", "Associate_Name", "Audit_Trail", "Audit_Trail_At",
-                                        "Audit_Trail_Record", "Description", "User", "User_Role"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Activity_Class",     "Activity_Class_Name",   "Activity_Table",
+                                               "Associate",          "Associate_Active_Name", "Associate_Birth",
+                                               "Associate_Cpf",      "Associate_Name",        "Attendance",
+                                               "Attendance_Member",  "Attendance_Session",    "Audit_Trail",
+                                               "Audit_Trail_At",     "Audit_Trail_Record",    "Class_Session",
+                                               "Class_Session_Date", "Description",           "Enrolment",
+                                               "Enrolment_Class",    "Enrolment_Member",      "User",
+                                               "User_Role"}));
     EXPECT_EQ(query("PRAGMA table_info('Associate')")->size(), 24u);
     EXPECT_EQ(query("PRAGMA table_info('User')")->size(), 2u);
 
@@ -169,6 +195,11 @@ TEST_F(Records, StatementsAreWrittenToTheLetter) {
                            "ELSE quote(Actv_Cod) END,"
                            "CASE typeof(Actv_Description) WHEN 'text' THEN 'CAST(X''' || hex(Actv_Description) || "
                            "''' AS TEXT)' ELSE quote(Actv_Description) END FROM Activity_Table WHERE Actv_Cod=3;",
+                           "commit transaction",
+                           // Nothing may name the record that goes: its classes are counted first.
+                           "begin transaction",
+                           "SELECT (SELECT count(*) FROM Activity_Class WHERE Actv_Cod = Activity_Table.Actv_Cod) "
+                           "FROM Activity_Table WHERE Actv_Cod=3;",
                            "commit transaction",
                            "begin immediate transaction",
                            "SELECT Actv_Cod,Actv_Description FROM Activity_Table WHERE Actv_Cod=3;",

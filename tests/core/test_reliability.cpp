@@ -512,11 +512,15 @@ TEST_F(Damaged, AfterAMalformedErrorWritesAreRefusedWithAMessage) {
          "INSERT INTO Associate (Name, Gender, Birth, RG, Cpf, Reg_Date, Res_Backyard, Res_Address, Res_District, "
          "Res_City, Res_UF, Res_Cep) SELECT 'ASSOCIATE NUMBER ' || i || printf('%.30c', 'X'), 1, '1950-01-02', '1', "
          "'2', '2026-01-01', 1, 'R', 'C', 'V', 1, '5' FROM n");
+    // The schema and every table's and index's first page come before the rows' pages.
+    const std::optional<RowList> roots = query("SELECT max(rootpage) FROM sqlite_master");
+    ASSERT_TRUE(roots && !roots->empty());
+    const size_t firstRows = static_cast<size_t>(countAt(*roots, 0, 0)) + 2;
     resetMyDatabaseForTests();
     // The table's pages past the first few overwritten, as a crash without its journal leaves them.
     std::string bytes = test::fileBytes(dir.file(kFile));
-    ASSERT_GT(bytes.size(), 12u * 4096);
-    for (size_t i = 4 * 4096; i < bytes.size(); i += 4096)
+    ASSERT_GT(bytes.size(), (firstRows + 8) * 4096);
+    for (size_t i = firstRows * 4096; i < bytes.size(); i += 4096)
         bytes.replace(i, 64, std::string(64, '\x55'));
     test::writeFile(kFile, bytes);
     ASSERT_NE(test::integrityOf(dir.file(kFile)), "ok");
