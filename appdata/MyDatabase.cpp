@@ -720,6 +720,25 @@ bool writeAudited(Operation operation, const std::string& table, TableDesc& t, c
     });
 }
 
+// A write under the table's own rule (RecordRules::beforeWrite), when it has one: the rule decides
+// inside the write's transaction, so that what it counted is still so when the record is stored (on
+// the file no other program writes in between), and what it says is told after the transaction, so
+// that no message holds the register while it is on the screen.
+bool writeRuled(Operation operation, const std::string& table, TableDesc& t, const std::string& condition) {
+    if (operation == Operation::Delete || !t.rules.beforeWrite)
+        return writeAudited(operation, table, t, condition);
+    RecordRules::WriteRuling ruling;
+    const bool stored = inOneTransaction(table, [&] {
+        ruling = t.rules.beforeWrite(operation == Operation::Update, t.aFields);
+        return !ruling.refused && writeAudited(operation, table, t, condition);
+    });
+    if (ruling.refused && !ruling.refusal.empty())
+        msgStop(ruling.refusal, REG_TR_NOOP("Messages", "Attention"));
+    else if (stored && !ruling.note.empty())
+        msgInfo(ruling.note, REG_TR_NOOP("Messages", "Attention"));
+    return stored;
+}
+
 // The value anonymising gives a field; the record's key makes the neutral name.
 Value anonymousValue(const FieldDesc& f, const std::string& key) {
     switch (f.eAnonymised) {
@@ -881,7 +900,7 @@ bool recordOperation(Operation operation, const std::string& table, const std::s
         // Nothing is ever left naming a record that is gone (the register refuses it too).
         if (operation == Operation::Delete && refusedWhileNamed(table, condition))
             return false;
-        return writeAudited(operation, table, *t, condition);
+        return writeRuled(operation, table, *t, condition);
     case Operation::Anonymise:
         if (!keepsPeople(*t))
             return true; // nothing of it is personal: there is nothing to replace

@@ -2,6 +2,7 @@
 #include "appdata/Schema.h"
 
 #include "appdata/Audit.h"
+#include "appdata/Enrolment.h"
 #include "appdata/Passwords.h"
 #include "appdata/Roles.h"
 #include "appdata/SchemaActions.h"
@@ -167,6 +168,7 @@ void registerParticipation(DSQLite& d) {
     d._Index(e, "Enrolment_Member", std::vector<std::string>{"Matricula", "Class_Cod"}, false);
     d._Index(e, "Enrolment_Class", std::vector<std::string>{"Class_Cod", "State", "Enrol_Cod"}, false);
     d._BelongsTo(e, "Matricula", "Associate", false);
+    d._RecordRules("Enrolment", enrolmentRules());
 
     const char* s = "Class_Session";
     d._Table(s, REG_TR_NOOP("Dictionary", "Sessions"), {REG_TR_NOOP("Dictionary", "Session")});

@@ -108,6 +108,18 @@ struct RecordRules {
     std::function<AfterStore(bool update, const std::vector<FieldDesc>& fields)> beforeSave{};
     // Runs before a deletion is asked for: true, after its own message, refuses it.
     std::function<bool(const std::vector<FieldDesc>& fields)> refusesDelete{};
+    // What the table's write rule decided, its texts in the user's language.
+    struct WriteRuling {
+        bool refused = false;  // the write does not go on
+        std::string refusal{}; // why, when refused ("" when the rule has told it already)
+        std::string note{};    // told once the record is stored ("" for none)
+    };
+    // Runs in the record operations on every "Insert" and "Update" of the table (a form's save goes
+    // through them too), after the role's check, inside the write's transaction and just before the
+    // record is written, with the buffer to be written, which it may change (a value the rule decides
+    // rather than the clerk). Its texts are told once the transaction is over, never while the
+    // register is held: the refusal as a stop message, the note as an information.
+    std::function<WriteRuling(bool update, std::vector<FieldDesc>& fields)> beforeWrite{};
 };
 
 // An index as registered: its name, its columns in order, and whether it is unique.

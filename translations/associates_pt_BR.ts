@@ -720,6 +720,14 @@
         <source>Everything held on this person… (Ctrl+D)</source>
         <translation>Tudo o que o cadastro guarda sobre esta pessoa… (Ctrl+D)</translation>
     </message>
+    <message>
+        <source>Save the record first: this list is filled in afterwards.</source>
+        <translation>Grave o cadastro primeiro: esta lista é preenchida depois.</translation>
+    </message>
+    <message>
+        <source>%1: %2. Enter opens one, Insert adds one.</source>
+        <translation>%1: %2. Enter abre, Insert inclui.</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
@@ -1639,6 +1647,36 @@ Desmarque Ativo no cadastro, ou peça a um administrador que o anonimize, o que 
 End or delete those first.</source>
         <translation>Este registro não pode ser excluído: outros registros ainda se referem a ele (%1).
 Encerre ou exclua esses registros primeiro.</translation>
+    </message>
+    <message>
+        <source>The enrolment cannot end before it begins: Until is before Since.</source>
+        <translation>A inscrição não pode terminar antes de começar: a data Até é anterior à data Desde.</translation>
+    </message>
+    <message>
+        <source>The class %1 ended on %2: nobody can be enrolled in it from %3.</source>
+        <translation>A turma %1 terminou em %2: ninguém pode ser inscrito nela a partir de %3.</translation>
+    </message>
+    <message>
+        <source>The member is already enrolled in the class %1, or on its waiting list, on those dates.</source>
+        <translation>O associado já está inscrito na turma %1, ou na sua lista de espera, nessas datas.</translation>
+    </message>
+    <message>
+        <source>The class is full: the member is on its waiting list, number %1.</source>
+        <translation>A turma está sem vagas: o associado está na lista de espera, com o número %1.</translation>
+    </message>
+    <message>
+        <source>A place is free in the class %1.
+Enrol %2, the first on its waiting list, from %3?</source>
+        <translation>Há uma vaga na turma %1.
+Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation>
+    </message>
+    <message>
+        <source>Waiting List</source>
+        <translation>Lista de Espera</translation>
+    </message>
+    <message>
+        <source>Presences are saved on the day of the session or after it, not before.</source>
+        <translation>As presenças são registradas no dia do encontro ou depois dele, nunca antes.</translation>
     </message>
 </context>
 <context>
@@ -2873,6 +2911,59 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>everything held on this person</source>
         <translation>todos os dados pessoais do titular</translation>
+    </message>
+</context>
+<context>
+    <name>Classes</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>%1 (no limit)</source>
+        <translation>%1 (sem limite)</translation>
+    </message>
+</context>
+<context>
+    <name>Attendance</name>
+    <message>
+        <source>Class: %1; Date: %2; Presences: %3 of %4</source>
+        <translation>Turma: %1; Data: %2; Presenças: %3 de %4</translation>
+    </message>
+</context>
+<context>
+    <name>SignIn</name>
+    <message>
+        <source>Sign-in sheet</source>
+        <translation>Folha de presença</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Assinatura</translation>
+    </message>
+    <message>
+        <source>Month: %1 %2</source>
+        <translation>Mês: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Attendance</source>
+        <translation>Frequência</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Encontros</translation>
+    </message>
+    <message>
+        <source>Presences</source>
+        <translation>Presenças</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Percentual</translation>
     </message>
 </context>
 </TS>
