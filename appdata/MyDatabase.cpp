@@ -864,6 +864,10 @@ bool writeInOneTransaction(const std::string& table, const std::string& statemen
     return inOneTransaction(table, [&] { return MYDB_WRITE(table, statements); });
 }
 
+bool workInOneTransaction(const std::string& table, const std::function<bool()>& work) {
+    return inOneTransaction(table, work);
+}
+
 std::int64_t lastInsertedRowid() {
     DSQLite* d = MYDATABASE();
     const std::int64_t id = d && d->oDb_ ? d->oDb_->lastInsertId() : 0;

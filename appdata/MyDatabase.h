@@ -84,6 +84,11 @@ bool MYDB_WRITE(const std::string& table, const std::string& statement);
 // Runs statements as MYDB_WRITE does, as one transaction (a savepoint of the caller's transaction
 // when one is open): all of them are stored, or none.
 bool writeInOneTransaction(const std::string& table, const std::string& statements);
+// Runs the caller's work (its writes, and the one entry of the audit trail that records them) as one
+// transaction, as writeInOneTransaction runs statements: all of it is stored, or none. The caller has
+// checked the role first. False, after the rollback, when the work gives false or the commit fails
+// (told where it happens).
+bool workInOneTransaction(const std::string& table, const std::function<bool()>& work);
 // Deletes the rows of the condition (the buffer's record when it is blank); false, after
 // "Failed Deleting Registration:", when it fails or no condition can be built, and false after a
 // message saying the record was removed by someone else when it removed no row.

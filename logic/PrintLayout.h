@@ -31,6 +31,8 @@ struct PrintTable {
     std::function<bool(std::size_t row)> heading{};
     // Whether what it was made from holds sensitive data (left out or put in as asked).
     bool lHasSensitive = false;
+    // Wider than a page held upright (a month's sign-in sheet, a column a day): printed across the page.
+    bool lLandscape = false;
 };
 
 // Where each column goes across a page, and how the rows fall into pages. A table narrower than

@@ -515,6 +515,10 @@
         <source>Presence Code</source>
         <translation>Código da presença</translation>
     </message>
+    <message>
+        <source>Members</source>
+        <translation>Participantes</translation>
+    </message>
 </context>
 <context>
     <name>Browse</name>
@@ -1678,6 +1682,12 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
         <source>Presences are saved on the day of the session or after it, not before.</source>
         <translation>As presenças são registradas no dia do encontro ou depois dele, nunca antes.</translation>
     </message>
+    <message>
+        <source>The report was exported to
+%1.</source>
+        <translation>O relatório foi exportado para
+%1.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1792,6 +1802,30 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
     <message>
         <source>Audit trail…</source>
         <translation>Trilha de auditoria…</translation>
+    </message>
+    <message>
+        <source>Attendance per activity…</source>
+        <translation>Frequência por atividade…</translation>
+    </message>
+    <message>
+        <source>Members per class…</source>
+        <translation>Associados por turma…</translation>
+    </message>
+    <message>
+        <source>Waiting lists…</source>
+        <translation>Listas de espera…</translation>
+    </message>
+    <message>
+        <source>Participation of a member…</source>
+        <translation>Participação de um associado…</translation>
+    </message>
+    <message>
+        <source>Attendance by age band and sex…</source>
+        <translation>Frequência por faixa etária e sexo…</translation>
+    </message>
+    <message>
+        <source>Missing data…</source>
+        <translation>Dados incompletos…</translation>
     </message>
 </context>
 <context>
@@ -2122,6 +2156,170 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Fechar</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Attendance per Activity</source>
+        <translation>Frequência por atividade</translation>
+    </message>
+    <message>
+        <source>Activity</source>
+        <translation>Atividade</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Turma</translation>
+    </message>
+    <message>
+        <source>Places</source>
+        <translation>Vagas</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Encontros</translation>
+    </message>
+    <message>
+        <source>Presences</source>
+        <translation>Presenças</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Participantes</translation>
+    </message>
+    <message>
+        <source>Per session</source>
+        <translation>Por encontro</translation>
+    </message>
+    <message>
+        <source>Occupation (%)</source>
+        <translation>Ocupação (%)</translation>
+    </message>
+    <message>
+        <source>All classes</source>
+        <translation>Todas as turmas</translation>
+    </message>
+    <message>
+        <source>Members per Class</source>
+        <translation>Associados por turma</translation>
+    </message>
+    <message>
+        <source>Enrolled</source>
+        <translation>Inscritos</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Em espera</translation>
+    </message>
+    <message>
+        <source>Free places</source>
+        <translation>Vagas livres</translation>
+    </message>
+    <message>
+        <source>Waiting Lists</source>
+        <translation>Listas de espera</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordem</translation>
+    </message>
+    <message>
+        <source>Since</source>
+        <translation>Desde</translation>
+    </message>
+    <message>
+        <source>Participation of a Member</source>
+        <translation>Participação de um associado</translation>
+    </message>
+    <message>
+        <source>Matriculation %1 · %2</source>
+        <translation>Matrícula %1 · %2</translation>
+    </message>
+    <message>
+        <source>No member has the matriculation %1.</source>
+        <translation>Nenhum associado tem a matrícula %1.</translation>
+    </message>
+    <message>
+        <source>Sessions while enrolled</source>
+        <translation>Encontros como inscrito</translation>
+    </message>
+    <message>
+        <source>Rate (%)</source>
+        <translation>Frequência (%)</translation>
+    </message>
+    <message>
+        <source>Attendance by Age Band and Sex</source>
+        <translation>Frequência por faixa etária e sexo</translation>
+    </message>
+    <message>
+        <source>%1 · ages on %2</source>
+        <translation>%1 · idades em %2</translation>
+    </message>
+    <message>
+        <source>Members (%1)</source>
+        <translation>Participantes (%1)</translation>
+    </message>
+    <message>
+        <source>Presences (%1)</source>
+        <translation>Presenças (%1)</translation>
+    </message>
+    <message>
+        <source>Missing Data</source>
+        <translation>Dados incompletos</translation>
+    </message>
+    <message>
+        <source>Active members on %1</source>
+        <translation>Associados ativos em %1</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Falta</translation>
+    </message>
+    <message>
+        <source>birth date</source>
+        <translation>data de nascimento</translation>
+    </message>
+    <message>
+        <source>CPF</source>
+        <translation>CPF</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>endereço</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>telefone</translation>
+    </message>
+    <message>
+        <source>enrolment in a class</source>
+        <translation>inscrição em turma</translation>
+    </message>
+    <message>
+        <source>Presences and members per class</source>
+        <translation>Presenças e participantes por turma</translation>
+    </message>
+    <message>
+        <source>Members present by age band</source>
+        <translation>Participantes presentes por faixa etária</translation>
+    </message>
+    <message>
+        <source>&amp;On:</source>
+        <translation>&amp;Em:</translation>
+    </message>
+    <message>
+        <source>M&amp;atriculation:</source>
+        <translation>M&amp;atrícula:</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportar…</translation>
+    </message>
+    <message>
+        <source>Export the Report To</source>
+        <translation>Exportar o relatório para</translation>
     </message>
 </context>
 <context>
@@ -2911,6 +3109,10 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>everything held on this person</source>
         <translation>todos os dados pessoais do titular</translation>
+    </message>
+    <message>
+        <source>%1: %2 rows to %3</source>
+        <translation>%1: %2 linhas para %3</translation>
     </message>
 </context>
 <context>

@@ -275,6 +275,8 @@ void printPreview(const PrintTable& table, const PrintTrailer& trailer,
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(qs(table.cTitle));
     printer.setCreator(qs(_NAMESYSTEM_));
+    if (table.lLandscape)
+        printer.setPageOrientation(QPageLayout::Landscape);
 
     ModalWindow window(QStringLiteral("Win_Print"));
     window.setWindowTitle(qs(translatedWith("Printing", REG_TR_NOOP("Printing", "Print - %1"), table.cTitle)));
