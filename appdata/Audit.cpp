@@ -53,22 +53,9 @@ std::string workstation() {
     return name;
 }
 
-// A value as the record form shows it: a choice by its text in the program's language.
+// A value as the record form shows it.
 std::string shown(const FieldDesc& f, const Value& v) {
-    if (f.aItems.isList() && v.isNumber()) {
-        const List& items = f.aItems.list();
-        const long long n = static_cast<long long>(v.num());
-        if (n >= 1 && static_cast<size_t>(n) <= items.size() && items[n - 1].isText())
-            return dictionaryText(items[n - 1].text());
-    }
-    if (v.isLogical() && f.aItems.isList() && f.aItems.list().size() >= 2) {
-        const Value& item = f.aItems.list()[v.logical() ? 0 : 1];
-        if (item.isText())
-            return dictionaryText(item.text());
-    }
-    if (v.isDate() && v.date().isEmpty())
-        return "";
-    return std::string(trimView(SQL2STRING(v)));
+    return fieldValueText(f, v);
 }
 
 std::string caption(const FieldDesc& f) {

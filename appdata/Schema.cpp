@@ -47,7 +47,8 @@ void registerParticipation(DSQLite& d) {
     const Callable currentDate = [](const List&) { return Value{today()}; };
     const Callable emptyDate = [](const List&) { return Value{Date{}}; };
     const char* c = "Activity_Class";
-    d._Table(c, REG_TR_NOOP("Dictionary", "Classes"), {REG_TR_NOOP("Dictionary", "Class")});
+    d._Table(c, REG_TR_NOOP("Dictionary", "Classes"),
+             {REG_TR_NOOP("Dictionary", "Class"), REG_TR_NOOP("Dictionary", "Members")});
     d._Field(c, {.cName = "Class_Cod",
                  .cType = "I",
                  .lNotNull = true,
@@ -61,6 +62,7 @@ void registerParticipation(DSQLite& d) {
                  .cType = "I",
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Activity"),
+                 .cControl = "C",
                  .lInGrid = true,
                  .cRefTable = "Activity_Table"});
     d._Field(c, {.cName = "Class_Name",
@@ -118,6 +120,12 @@ void registerParticipation(DSQLite& d) {
                  .lDateBlank = true,
                  .lInGrid = false});
     d._Index(c, "Activity_Class_Name", std::vector<std::string>{"Actv_Cod", "Class_Name"}, true);
+    // A class is read by its activity's name and its own ("CORAL - TER 14:00"), on the forms and lists
+    // that name it; an activity's form lists its classes, a class's its members and its waiting list.
+    d._ShownBy("Activity_Table", {"Actv_Description"});
+    d._ShownBy(c, {"Actv_Cod", "Class_Name"});
+    d._ShownBy("Associate", {"Name"});
+    d._RowsOnPage("Activity_Table", 2, c, "Actv_Cod", {"Class_Name", "Class_Time", "Place", "Capacity"}, "Class_Name");
 
     const char* e = "Enrolment";
     d._Table(e, REG_TR_NOOP("Dictionary", "Enrolments"), {REG_TR_NOOP("Dictionary", "Enrolment")});
@@ -140,6 +148,7 @@ void registerParticipation(DSQLite& d) {
                  .cType = "I",
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .cControl = "C",
                  .lInGrid = true,
                  .cRefTable = "Activity_Class"});
     d._Field(e, {.cName = "Since",
@@ -168,6 +177,14 @@ void registerParticipation(DSQLite& d) {
     d._Index(e, "Enrolment_Member", std::vector<std::string>{"Matricula", "Class_Cod"}, false);
     d._Index(e, "Enrolment_Class", std::vector<std::string>{"Class_Cod", "State", "Enrol_Cod"}, false);
     d._BelongsTo(e, "Matricula", "Associate", false);
+    // A member's enrolments, newest first, on the page "Activities" of their form; a class's members,
+    // then its waiting list in the order they asked, on its form.
+    d._RowsOnPage("Associate", 4, e, "Matricula", {"Class_Cod", "State", "Since", "Until"},
+                  "Since DESC, Enrol_Cod DESC");
+    d._RowsOnPage(c, 2, e, "Class_Cod", {"Matricula", "State", "Since", "Until"}, "State, Enrol_Cod",
+                  [](const Value& owner) {
+                      return owner.isNumber() ? classCountText(static_cast<long long>(owner.num()), today()) : "";
+                  });
     d._RecordRules("Enrolment", enrolmentRules());
 
     const char* s = "Class_Session";
@@ -185,6 +202,7 @@ void registerParticipation(DSQLite& d) {
                  .cType = "I",
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .cControl = "C",
                  .lInGrid = true,
                  .cRefTable = "Activity_Class"});
     d._Field(s, {.cName = "Session_Date",
@@ -507,7 +525,8 @@ void registerSchema(DSQLite& d) {
     d._Index("Associate", "Associate_Birth", "Birth", false);
     d._DuplicateCheck("Associate", {.cKey = "Matricula", .cName = "Name", .cBirth = "Birth", .cCpf = "Cpf"});
 
-    d._Table("Activity_Table", REG_TR_NOOP("Dictionary", "Activity Table"), {REG_TR_NOOP("Dictionary", "Cadastro")});
+    d._Table("Activity_Table", REG_TR_NOOP("Dictionary", "Activity Table"),
+             {REG_TR_NOOP("Dictionary", "Cadastro"), REG_TR_NOOP("Dictionary", "Classes")});
     d._Field("Activity_Table", {.cName = "Actv_Cod",
                                 .cType = "I",
                                 .lNotNull = true,

@@ -9,6 +9,7 @@
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
 #include "sql/ServerTarget.h"
+#include "util/Rotinas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -162,6 +163,42 @@ void DSQLite::_BelongsTo(const std::string& cTable, const std::string& field, co
         t->cOwnerField = field;
         t->lRemovedOnAnonymise = removed;
     }
+}
+
+void DSQLite::_ShownBy(const std::string& cTable, std::vector<std::string> fields) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->aShownBy = std::move(fields);
+}
+
+void DSQLite::_RowsOnPage(const std::string& cTable, int page, const std::string& rows, const std::string& field,
+                          std::vector<std::string> columns, const std::string& order,
+                          std::function<std::string(const Value& owner)> summary) {
+    if (TableDesc* t = _GetTable(cTable))
+        t->aRowsOnPages.push_back({page, rows, field, std::move(columns), order, std::move(summary)});
+}
+
+const FieldDesc* keyFieldOf(const TableDesc& table) {
+    for (const FieldDesc& f : table.aFields)
+        if (f.lPrimaryKey)
+            return &f;
+    return nullptr;
+}
+
+std::string fieldValueText(const FieldDesc& f, const Value& v) {
+    if (f.aItems.isList() && v.isNumber()) {
+        const List& items = f.aItems.list();
+        const long long n = static_cast<long long>(v.num());
+        if (n >= 1 && static_cast<size_t>(n) <= items.size() && items[n - 1].isText())
+            return dictionaryText(items[n - 1].text());
+    }
+    if (v.isLogical() && f.aItems.isList() && f.aItems.list().size() >= 2) {
+        const Value& item = f.aItems.list()[v.logical() ? 0 : 1];
+        if (item.isText())
+            return dictionaryText(item.text());
+    }
+    if (v.isDate() && v.date().isEmpty())
+        return "";
+    return std::string(trimView(SQL2STRING(v)));
 }
 
 bool keepsPeople(const TableDesc& table) {

@@ -148,10 +148,31 @@ struct TableDesc {
     // Whether the rows go with their record when it is anonymised (a photo), or stay, as the
     // programme's numbers need them (attendance).
     bool lRemovedOnAnonymise = false;
+    // The fields that name one of its records for a person, in order ("CORAL - TER 14:00"): a field
+    // holding another table's key names it by that record's own fields. None: its key.
+    std::vector<std::string> aShownBy{};
+    // The rows of other tables about a record, each listed on a page of its form.
+    struct RowsOnPage {
+        int nPage = 0;                     // from 1
+        std::string cTable{};              // the table whose rows are listed
+        std::string cField{};              // its field holding this table's key
+        std::vector<std::string> aColumns; // its fields shown, in order
+        std::string cOrder{};              // its ordering ("" for its key's)
+        // A line about the record's rows as a whole ("12 of 20 places"), shown with their count.
+        std::function<std::string(const Value& owner)> summary{};
+    };
+    std::vector<RowsOnPage> aRowsOnPages{};
 };
 
 // Whether the table keeps people: one of its fields is replaced when a record is anonymised.
 bool keepsPeople(const TableDesc& table);
+
+// The table's first key field; nullptr for a table without one.
+const FieldDesc* keyFieldOf(const TableDesc& table);
+
+// A field's value as a person reads it: a choice by its item's text and a logical by its Yes/No
+// item, in the program's language; an empty date as nothing; anything else as stored, trimmed.
+std::string fieldValueText(const FieldDesc& f, const Value& v);
 
 class DSQLite {
 public:
@@ -180,6 +201,12 @@ public:
     // Says that each row of a table is about a record of `owner`, whose key `field` holds: the rows
     // show in everything held on that record, and go with it when it is anonymised if `removed`.
     void _BelongsTo(const std::string& cTable, const std::string& field, const std::string& owner, bool removed);
+    // Names the fields by which a person reads one of the table's records (TableDesc::aShownBy).
+    void _ShownBy(const std::string& cTable, std::vector<std::string> fields);
+    // Lists on page `page` of the table's form the rows of `rows` whose `field` holds the record's key.
+    void _RowsOnPage(const std::string& cTable, int page, const std::string& rows, const std::string& field,
+                     std::vector<std::string> columns, const std::string& order = "",
+                     std::function<std::string(const Value& owner)> summary = {});
 
     // Prepares every descriptor, opens or creates the file and creates what is missing in it;
     // then names in one warning what the file holds that the dictionary does not make

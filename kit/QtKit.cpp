@@ -34,12 +34,26 @@ namespace reg {
 QWidget* findWindow(const std::string& window) {
     const QString name = qs(window);
     QWidget* hidden = nullptr;
+    QList<QWidget*> shown;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() != name)
             continue;
         if (w->isVisible())
+            shown << w;
+        else
+            hidden = w;
+    }
+    // A window opened over another of the same name (a record's form over its owner's form) is the
+    // one in use: the innermost, which no other of them was opened over.
+    for (QWidget* w : shown) {
+        const bool openedOver = std::any_of(shown.begin(), shown.end(), [w](QWidget* other) {
+            for (QWidget* p = other->parentWidget(); p; p = p->parentWidget()) // across windows too
+                if (p == w)
+                    return true;
+            return false;
+        });
+        if (!openedOver)
             return w;
-        hidden = w;
     }
     return hidden;
 }
@@ -49,6 +63,18 @@ QWidget* findControl(const std::string& window, const std::string& control) {
     if (!w)
         return nullptr;
     return w->findChild<QWidget*>(qs(control), Qt::FindChildrenRecursively);
+}
+
+namespace {
+const char* const kKeyChoice = "regKeyChoice";
+} // namespace
+
+void markAsKeyChoice(QComboBox* combo) {
+    combo->setProperty(kKeyChoice, true);
+}
+
+QVariant keyData(const Value& key) {
+    return key.isNumber() ? QVariant(static_cast<qlonglong>(key.num())) : QVariant();
 }
 
 Value readValue(QWidget* control) {
@@ -62,8 +88,11 @@ Value readValue(QWidget* control) {
         return d->date();
     if (auto* c = qobject_cast<QCheckBox*>(control))
         return c->isChecked();
-    if (auto* c = qobject_cast<QComboBox*>(control))
+    if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->property(kKeyChoice).toBool())
+            return c->currentIndex() < 0 ? Value{} : Value{c->currentData().toLongLong()};
         return c->currentIndex() + 1;
+    }
     if (auto* l = qobject_cast<QLabel*>(control))
         return ss(l->text());
     if (auto* t = qobject_cast<QTabWidget*>(control))
@@ -102,6 +131,10 @@ void writeValue(QWidget* control, const Value& value) {
     } else if (auto* c = qobject_cast<QCheckBox*>(control)) {
         c->setChecked(value.isTrue());
     } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->property(kKeyChoice).toBool()) {
+            c->setCurrentIndex(value.isNumber() ? c->findData(keyData(value)) : -1);
+            return;
+        }
         int pos = value.isNumber() ? static_cast<int>(value.num()) : 0;
         c->setCurrentIndex(pos >= 1 && pos <= c->count() ? pos - 1 : -1);
     } else if (auto* l = qobject_cast<QLabel*>(control)) {

@@ -7,9 +7,13 @@
 #include "core/Kit.h"
 #include "kit/Text.h"
 
+#include <QVariant>
+
 #include <string>
 
 class QWidget;
+
+class QComboBox;
 
 namespace reg {
 
@@ -26,6 +30,10 @@ QWidget* findControl(const std::string& window, const std::string& control);
 Value readValue(QWidget* control);
 // Sets the "Value" of a control, with the same meaning per kind.
 void writeValue(QWidget* control, const Value& value);
+// A combo whose items are records of a table, each holding its key (keyData): it reads and writes
+// the key of the record chosen, not the position of the item.
+void markAsKeyChoice(QComboBox* combo);
+QVariant keyData(const Value& key);
 
 // What runs once when the program ends through the kit, after its windows are hidden (the last
 // backup of a session); nullptr for nothing.

@@ -323,4 +323,22 @@ void DateBox::setReadOnly(bool readOnly) {
         check_->setEnabled(!readOnly);
 }
 
+RowsView::RowsView(QWidget* parent, std::function<void()> enter, std::function<void()> insert)
+    : QTableView(parent), enter_(std::move(enter)), insert_(std::move(insert)) {}
+
+void RowsView::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enter_) {
+        event->accept();
+        enter_();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Insert && insert_) {
+        event->accept();
+        insert_();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 } // namespace reg

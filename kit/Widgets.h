@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QValidator>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 
@@ -119,6 +122,20 @@ private:
     QCheckBox* check_ = nullptr;
     QLineEdit* editor_ = nullptr;
     QString cLastText_; // what a box turned off showed, put back when it is turned on again
+};
+
+// A list of rows the keyboard works: Enter (without modifiers) runs `enter` on the current row, and
+// the Insert key runs `insert` when one is given, each instead of the view's own handling.
+class RowsView : public QTableView {
+public:
+    RowsView(QWidget* parent, std::function<void()> enter, std::function<void()> insert = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> enter_;
+    std::function<void()> insert_;
 };
 
 } // namespace reg

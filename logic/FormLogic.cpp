@@ -77,7 +77,8 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
             case ControlKind::Combo:
             case ControlKind::WidthB:
             case ControlKind::WidthS:
-                width = std::max(itemsWidth(f.aItems), 10 * nameLength + 30);
+                // A choice of another table's records is as wide as a name of 36 characters.
+                width = std::max(f.cRefTable.empty() ? itemsWidth(f.aItems) : 360.0, 10.0 * nameLength + 30);
                 break;
             case ControlKind::Label:
             case ControlKind::Memo:
@@ -121,6 +122,7 @@ Layout layoutForm(const FieldList& fields, Operation operation, double usableWid
         control.cControl = kind;
         control.cControlName = f.cName;
         control.aItems = f.aItems;
+        control.cRefTable = f.cRefTable;
         control.lReadOnly = operation == Operation::Delete || f.lReadOnly.isTrue();
         // A stored password is never shown (a change types it again), nor is a confirmation
         // kept from an earlier form.

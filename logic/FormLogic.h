@@ -34,6 +34,7 @@ struct LayoutEntry {
     bool lUpper = false;
     bool lPassword = false;
     bool lSensitive = false; // printed only when asked for
+    std::string cRefTable{}; // a choice of that table's records, by their names (FieldDesc::cRefTable)
     bool lDateBlank = false;
     bool lVirtual = false;
     Value bOnInit{};

@@ -18,8 +18,11 @@
 #include "kit/Widgets.h"
 #include "logic/HeldOnPerson.h"
 #include "logic/PrintLayout.h"
+#include "logic/RecordNames.h"
 #include "ui/Printing.h"
 #include "util/Rotinas.h"
+
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,11 +30,13 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -265,7 +270,13 @@ QWidget* makeCheckBox(QWidget* page, const LayoutEntry& e) {
 
 QWidget* makeComboBox(QWidget* page, const LayoutEntry& e) {
     auto* combo = new QComboBox(page);
-    if (e.aItems.isList())
+    if (!e.cRefTable.empty()) {
+        // A record of another table, chosen by its name: the combo keeps the record's key.
+        markAsKeyChoice(combo);
+        if (const std::optional<std::vector<NamedRecord>> records = namedRecords(e.cRefTable))
+            for (const NamedRecord& r : *records)
+                combo->addItem(qs(r.text), keyData(r.key));
+    } else if (e.aItems.isList())
         for (const Value& item : e.aItems.list())
             combo->addItem(itemText(item));
     writeValue(combo, e.xValue);
@@ -335,7 +346,7 @@ void bindActions(QWidget* control, QWidget* focusable, const FieldDesc* field) {
 } // namespace
 
 RecordForm::RecordForm(const std::string& table, const std::string& operation, std::optional<double> width,
-                       std::optional<double> height)
+                       std::optional<double> height, const std::vector<std::string>& fixed)
     : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation), eOperation_(operationOf(cOperation_)) {
     TableDesc* t = MYDB_GETTABLE(table);
     if (!t)
@@ -345,6 +356,11 @@ RecordForm::RecordForm(const std::string& table, const std::string& operation, s
     geometry_ = formGeometry(width.value_or(desktop.width() / 2), height.value_or(desktop.height() / 2),
                              desktop.width(), desktop.height());
     layout_ = layoutForm(t->aFields, eOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
+    for (LayoutEntry& e : layout_)
+        if (std::find(fixed.begin(), fixed.end(), e.cName) != fixed.end())
+            e.lReadOnly = true;
+    for (const TableDesc::RowsOnPage& rows : t->aRowsOnPages)
+        nPages_ = std::max(nPages_, rows.nPage);
     build();
 }
 
@@ -424,6 +440,7 @@ void RecordForm::build() {
     tab->setObjectName(QStringLiteral("Win_Tab"));
     tab->setGeometry(5, 70, w - 15, h - 100);
     buildPages(tab);
+    buildRowLists(tab);
     tab->setCurrentIndex(0);
     // The first user of a register is its Administrator, whatever is chosen: the choice is not offered
     // (and Enter goes from the passwords on to Save, as before roles).
@@ -482,6 +499,163 @@ void RecordForm::dossier() {
         printPreview(*doc);
     if (focus)
         focus->setFocus();
+}
+
+namespace {
+
+// Fills the list with the rows of `rows` about the record of key `owner`, each cell as a person reads
+// it (another table's record by its name, an item by its text, a date as dates are shown); the row's
+// key rides on its first cell.
+void fillRows(QStandardItemModel* model, const TableDesc::RowsOnPage& rows, const Value& owner) {
+    model->clear();
+    const TableDesc* t = MYDB_GETTABLE(rows.cTable);
+    const FieldDesc* key = t ? keyFieldOf(*t) : nullptr;
+    if (!key)
+        return;
+    std::vector<const FieldDesc*> shown;
+    std::string columns = key->cName;
+    QStringList heads;
+    for (const std::string& name : rows.aColumns)
+        for (const FieldDesc& f : t->aFields)
+            if (f.cName == name && !f.lVirtual) {
+                shown.push_back(&f);
+                columns += ", " + f.cName;
+                heads << qs(dictionaryText(f.cLabel.empty() ? f.cName : f.cLabel));
+            }
+    model->setHorizontalHeaderLabels(heads);
+    const std::optional<RowList> found =
+        MYDB_SELECT(rows.cTable, columns, rows.cField + " = " + C2SQL(owner, registerDialect()),
+                    rows.cOrder.empty() ? key->cName : rows.cOrder);
+    if (!found)
+        return;
+    std::vector<std::map<std::string, std::string>> names(shown.size());
+    for (size_t c = 0; c < shown.size(); ++c) {
+        if (shown[c]->cRefTable.empty())
+            continue;
+        List keys;
+        for (size_t r = 0; r < found->size(); ++r)
+            keys.push_back(found->value(r, c + 1));
+        if (const auto named = namedRecords(shown[c]->cRefTable, keys))
+            for (const NamedRecord& n : *named)
+                names[c][SQL2STRING(n.key)] = n.text;
+    }
+    for (size_t r = 0; r < found->size(); ++r) {
+        QList<QStandardItem*> cells;
+        for (size_t c = 0; c < shown.size(); ++c) {
+            const Value v = found->value(r, c + 1);
+            const auto name = names[c].find(SQL2STRING(v));
+            const std::string text = name != names[c].end()
+                                         ? name->second
+                                         : printedText(v, shown[c]->cPicture, shown[c]->aItems, shown[c]->cType == "D");
+            auto* cell = new QStandardItem(qs(text));
+            cell->setEditable(false);
+            cells << cell;
+        }
+        if (!cells.isEmpty())
+            cells.front()->setData(keyData(found->value(r, 0)), Qt::UserRole);
+        model->appendRow(cells);
+    }
+}
+
+} // namespace
+
+void RecordForm::buildRowLists(QTabWidget* tab) {
+    const TableDesc* t = MYDB_GETTABLE(cTable_);
+    const FieldDesc* key = t ? keyFieldOf(*t) : nullptr;
+    if (!key)
+        return;
+    // Only a record already stored has rows about it.
+    const bool stored = eOperation_ == Operation::Update || eOperation_ == Operation::Delete;
+    const Value owner = key->xValue;
+    const int tabBarHeight = tab->tabBar()->sizeHint().height() + 2;
+    const int width = static_cast<int>(geometry_.nWindowWidth) - 45;
+    const int listHeight = static_cast<int>(geometry_.nWindowHeight) - 100 - tabBarHeight - 70;
+    for (const TableDesc::RowsOnPage& rows : t->aRowsOnPages) {
+        while (tab->count() < rows.nPage) {
+            QString title = qs(dictionaryText(formPageTitle(*t, tab->count() + 1)));
+            tab->addTab(new QWidget(tab), title.replace(u'&', QStringLiteral("&&")));
+        }
+        const TableDesc* listed = MYDB_GETTABLE(rows.cTable);
+        const FieldDesc* listedKey = listed ? keyFieldOf(*listed) : nullptr;
+        if (!listedKey)
+            continue;
+        QWidget* page = tab->widget(rows.nPage - 1);
+        auto* model = new QStandardItemModel(page);
+        auto* note = new QLabel(page);
+        note->setObjectName(qs("Note_" + rows.cTable));
+        note->setGeometry(15, 20 + listHeight, width, 40);
+        note->setWordWrap(true);
+        note->setTextFormat(Qt::PlainText);
+        const std::string title = dictionaryText(listed->cTitle.empty() ? listed->cTable : listed->cTitle);
+        // The rows read again, and the line under them saying how many and what the keys do.
+        const auto refresh = [model, note, rows, owner, title] {
+            fillRows(model, rows, owner);
+            std::string text =
+                translatedWith("Form", QT_TRANSLATE_NOOP("Form", "%1: %2. Enter opens one, Insert adds one."),
+                               {title, std::to_string(model->rowCount())});
+            if (rows.summary)
+                text = rows.summary(owner) + " - " + text;
+            note->setText(qs(text));
+        };
+        // Opens the current row, or a new one naming this record, in its own form over this one.
+        const auto open = [this, rows, owner, refresh, listedKey](RowsView* view, bool insert) {
+            std::string operation = "Update";
+            if (insert) {
+                if (!mayWriteRecord(Operation::Insert, rows.cTable)) {
+                    tellNotAllowed();
+                    return;
+                }
+                if (!recordOperation(Operation::Start, rows.cTable))
+                    return;
+                MYDB_FIELDVALUE(rows.cTable, rows.cField, owner);
+                operation = "Insert";
+            } else {
+                const QModelIndex at = view->currentIndex();
+                if (!at.isValid())
+                    return;
+                const Value rowKey{view->model()->index(at.row(), 0).data(Qt::UserRole).toLongLong()};
+                if (!recordOperation(Operation::Read, rows.cTable,
+                                     listedKey->cName + " = " + C2SQL(rowKey, registerDialect())))
+                    return;
+            }
+            {
+                RecordForm form(rows.cTable, operation, geometry_.nWindowWidth + 50, geometry_.nWindowHeight + 50,
+                                {rows.cField});
+                form.exec();
+            }
+            refresh();
+            if (view->model()->rowCount() > 0)
+                view->setCurrentIndex(view->model()->index(0, 0));
+            view->setFocus(Qt::OtherFocusReason);
+        };
+        // The view's keys reach it through this, set once it is made.
+        auto self = std::make_shared<RowsView*>(nullptr);
+        auto* view = new RowsView(
+            page, [open, self] { open(*self, false); }, [open, self] { open(*self, true); });
+        *self = view;
+        view->setObjectName(qs("Rows_" + rows.cTable));
+        view->setModel(model);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setTabKeyNavigation(false);
+        view->verticalHeader()->hide();
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        view->setGeometry(15, 15, width, listHeight);
+        QObject::connect(view, &QAbstractItemView::doubleClicked, view, [open, view] { open(view, false); });
+        if (!stored) {
+            view->setEnabled(false);
+            note->setText(
+                translated(QT_TRANSLATE_NOOP("Form", "Save the record first: this list is filled in afterwards.")));
+            continue;
+        }
+        refresh();
+        if (model->rowCount() > 0)
+            view->setCurrentIndex(model->index(0, 0));
+        for (int c = 0; c + 1 < model->columnCount(); ++c)
+            view->setColumnWidth(c, std::max(120, width / std::max(1, model->columnCount())));
+    }
 }
 
 void RecordForm::buildPages(QTabWidget* tab) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QTabWidget;
 
@@ -21,8 +22,11 @@ public:
     // Builds the window "Win_Edit" for the record in the table's buffer. Width and height are
     // the requested size (default: half the desktop's), each first limited to the desktop's.
     // No window when the table is not registered (after the lookup's message).
+    // `fixed` names fields shown but not to be changed (the owner's key of a row added from the
+    // owner's own form).
     RecordForm(const std::string& table, const std::string& operation = "Insert",
-               std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt);
+               std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt,
+               const std::vector<std::string>& fixed = {});
     ~RecordForm();
     RecordForm(const RecordForm&) = delete;
     RecordForm& operator=(const RecordForm&) = delete;
@@ -43,6 +47,9 @@ private:
     void build();
     // One tab page per page of the layout, with the controls of its entries, in tab order.
     void buildPages(QTabWidget* tab);
+    // The rows of other tables about the record (TableDesc::aRowsOnPages), each list on its page:
+    // Enter opens the current row in its own form, Insert adds one naming this record.
+    void buildRowLists(QTabWidget* tab);
     void save();
     void cancel();
     // The print preview of the record as the form shows it now.

@@ -11,6 +11,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "kit/Widgets.h"
 #include "logic/Anonymise.h"
 #include "ui/ExportWindow.h"
 #include "ui/Printing.h"
@@ -197,25 +198,6 @@ const char* const kNotLoaded = QT_TRANSLATE_NOOP("Browse", "Not loaded");
 
 // The grid: Enter on it changes the selected record, as a double click does, rather than
 // reaching the window's default button.
-class GridView : public QTableView {
-public:
-    GridView(QWidget* parent, std::function<void()> enter) : QTableView(parent), enter_(std::move(enter)) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            event->accept();
-            enter_();
-            return;
-        }
-        QTableView::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> enter_;
-};
-
 // The filter box: when the user comes to it, the list gets ready for the keys to come (every
 // row's text folded once), so that the first key answers as fast as the others.
 class FilterBox : public QLineEdit {
@@ -367,7 +349,7 @@ void BrowseWindow::buildToolbar(int w) {
 }
 
 void BrowseWindow::buildGrid(int w, int h) {
-    grid_ = new GridView(window_, [this] { operate(Operation::Update); });
+    grid_ = new RowsView(window_, [this] { operate(Operation::Update); });
     grid_->setObjectName(QStringLiteral("Meu_Grid"));
     grid_->setGeometry(5, 100, w - 15, state_._CORDERBY.empty() ? h - 160 : h - 195);
     const QFont gridFont(QStringLiteral("Courier New"), 10);

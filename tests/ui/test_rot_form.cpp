@@ -53,7 +53,7 @@ private slots:
     }
     void cleanup() { kit.reset(); }
 
-    void associateFormShowsTheRecordOnThreePages() {
+    void associateFormShowsTheRecordOnItsPages() {
         insertAssociate("MARIA DA SILVA", Date::fromYmd(1953, 8, 2));
         QVERIFY(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
         RecordForm f("Associate", "Update", 960, 540);
@@ -62,9 +62,10 @@ private slots:
         QCOMPARE(f.window()->windowTitle(), QStringLiteral("Register of Members"));
         QCOMPARE(child<QToolButton>(f, "_DB_Option")->text(), QStringLiteral("Register of Members - Update"));
         auto* tab = child<QTabWidget>(f, "Win_Tab");
-        QCOMPARE(tab->count(), 3);
+        QCOMPARE(tab->count(), 4); // the fields' three, then the member's enrolments
         QCOMPARE(tab->tabText(0), QStringLiteral("Registration"));
         QCOMPARE(tab->tabText(2), QStringLiteral("Phone"));
+        QCOMPARE(tab->tabText(3), QStringLiteral("Activities"));
         QCOMPARE(tab->geometry(), QRect(5, 70, 895, 390));
 
         QCOMPARE(child<QLineEdit>(f, "Name")->text(), QStringLiteral("MARIA DA SILVA"));
