@@ -214,6 +214,7 @@ void registerParticipation(DSQLite& d) {
                  .lInGrid = true});
     // One session of a class a day: a sheet typed twice opens the one saved.
     d._Index(s, "Class_Session_Date", std::vector<std::string>{"Class_Cod", "Session_Date"}, true);
+    d._ShownBy(s, {"Class_Cod", "Session_Date"});
 
     const char* p = "Attendance";
     d._Table(p, REG_TR_NOOP("Dictionary", "Attendance"), {REG_TR_NOOP("Dictionary", "Presence")});

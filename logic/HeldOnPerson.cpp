@@ -8,12 +8,14 @@
 #include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "core/ProgramValues.h"
+#include "logic/RecordNames.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 
 namespace reg {
@@ -122,15 +124,42 @@ std::optional<PrintTable> everythingHeld(const std::string& table, const std::st
             lines->push_back({title, "", true});
             lines->push_back({kit().translate(kContext, REG_TR_NOOP("Printing", "(none)")), ""});
         }
+        // The row's own number is the register's, not the person's: left out with the owner's key.
+        std::vector<size_t> shown;
+        for (size_t c = 0; c < otherFields.size(); ++c)
+            if (const FieldDesc& f = *otherFields[c];
+                !f.lPassword && other.cOwnerField != f.cName && !(f.lPrimaryKey && f.lAutoInc))
+                shown.push_back(c);
+        // A field naming another record reads as that record's name (a class, a session).
+        std::vector<std::map<std::string, std::string>> names(otherFields.size());
+        for (size_t c : shown) {
+            if (otherFields[c]->cRefTable.empty())
+                continue;
+            List keys;
+            for (size_t r = 0; r < rows->size(); ++r)
+                keys.push_back(rows->value(r, c));
+            const std::optional<std::vector<NamedRecord>> named = namedRecords(otherFields[c]->cRefTable, keys);
+            if (!named)
+                return std::nullopt;
+            for (const NamedRecord& n : *named)
+                names[c][SQL2STRING(n.key)] = n.text;
+        }
+        const auto cell = [&](size_t r, size_t c) {
+            const Value v = rows->value(r, c);
+            const auto name = names[c].find(SQL2STRING(v));
+            return name != names[c].end() ? name->second : shownValue(*otherFields[c], v);
+        };
         for (size_t r = 0; r < rows->size(); ++r) {
-            lines->push_back({translatedWith(kContext, REG_TR_NOOP("Printing", "%1 (%2 of %3)"),
-                                             {title, std::to_string(r + 1), std::to_string(rows->size())}),
-                              "", true});
-            for (size_t c = 0; c < otherFields.size(); ++c)
-                // The row's own number is the register's, not the person's: left out with the owner's key.
-                if (const FieldDesc& f = *otherFields[c];
-                    !f.lPassword && other.cOwnerField != f.cName && !(f.lPrimaryKey && f.lAutoInc))
-                    lines->push_back({caption(*otherFields[c]), shownValue(*otherFields[c], rows->value(r, c))});
+            const std::string which = translatedWith(kContext, REG_TR_NOOP("Printing", "%1 (%2 of %3)"),
+                                                     {title, std::to_string(r + 1), std::to_string(rows->size())});
+            // A row of one field is one line (a presence: its session); a longer row, a block.
+            if (shown.size() == 1) {
+                lines->push_back({which, cell(r, shown.front())});
+                continue;
+            }
+            lines->push_back({which, "", true});
+            for (size_t c : shown)
+                lines->push_back({caption(*otherFields[c]), cell(r, c)});
         }
     }
     // The record's history: who did what to it, when and where, oldest first.

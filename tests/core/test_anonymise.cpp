@@ -233,6 +233,19 @@ TEST_P(Anonymise, AKilledProcessLeavesTheRecordAndItsTrailAsTheyWere) {
 }
 
 TEST_P(Anonymise, EverythingHeldListsEveryFieldEveryRowAboutThePersonAndTheirHistory) {
+    // Maria takes part in a class: her enrolment and her presence, each named as a person reads it.
+    for (const auto& [table, values] :
+         {std::pair<const char*, std::vector<std::pair<const char*, Value>>>{"Activity_Table",
+                                                                             {{"Actv_Description", Value{"CORAL"}}}},
+          {"Activity_Class", {{"Actv_Cod", Value{1}}, {"Class_Name", Value{"TER 14:00"}}}},
+          {"Enrolment", {{"Matricula", Value{1}}, {"Class_Cod", Value{1}}}},
+          {"Class_Session", {{"Class_Cod", Value{1}}}},
+          {"Attendance", {{"Session_Cod", Value{1}}, {"Matricula", Value{1}}}}}) {
+        MYDB_OPERATION("Start", table);
+        for (const auto& [field, value] : values)
+            MYDB_FIELDVALUE(table, field, value);
+        ASSERT_TRUE(MYDB_OPERATION("Insert", table)) << table << ": " << lastShown();
+    }
     becomeCurrentUser("CLERK");
     const size_t entries = trail().size();
     const std::optional<PrintTable> doc = everythingHeld("Associate", "Matricula=1");
@@ -275,14 +288,14 @@ TEST_P(Anonymise, EverythingHeldListsEveryFieldEveryRowAboutThePersonAndTheirHis
         "Nº Voip = ",
         "Operadora Voip = ",
         "Email = maria@exemplo.br",
-        "# Enrolments",
-        "(none) = ",
-        "# Attendance",
-        "(none) = ",
-        "# Photos (1 of 1)",
-        "Taken on = 2026-03-01",
-        "# Test_Presence (1 of 1)",
-        "Session = CORAL 2026-11-03",
+        "# Enrolments (1 of 1)",
+        "Class = CORAL - TER 14:00",
+        "Since = 15/12/2026",
+        "Until = ",
+        "State = Enrolled",
+        "Attendance (1 of 1) = CORAL - TER 14:00 - 15/12/2026",
+        "Photos (1 of 1) = 2026-03-01",
+        "Test_Presence (1 of 1) = CORAL 2026-11-03",
         "# History in the audit trail",
         at + " = Insert: Full Name: MARIA DA SILVA; Gender: Female; Birth: 15/06/1950; Blood Type: A-; Identity: 123; "
              "CPF: 52998224725; Active: Yes; Registration Date: 15/12/2026; Backyard: Street; Address: RUA DA PAZ; "
