@@ -3,6 +3,7 @@
 #include "logic/BrowseState.h"
 
 #include "core/Kit.h"
+#include "logic/RecordNames.h"
 #include "logic/Widths.h"
 #include "util/Rotinas.h"
 
@@ -24,6 +25,30 @@ Value shownItems(const Value& items) {
     for (const Value& item : items.list())
         shown.push_back(item.isText() ? Value{dictionaryText(item.text())} : item);
     return Value{std::move(shown)};
+}
+
+// A column holding another table's key shows that record's name, as a choice shows its item: the
+// names by key, for a table small enough to hold them all (not a table of people, which may hold a
+// million). Any other reference is shown as its key.
+Value referenceItems(const std::string& table) {
+    constexpr long long kMostKeys = 100000;
+    const TableDesc* t = MYDB_GETTABLE(table);
+    if (!t || keepsPeople(*t))
+        return {};
+    const std::optional<std::vector<NamedRecord>> names = namedRecords(table);
+    if (!names)
+        return {};
+    long long highest = 0;
+    for (const NamedRecord& n : *names)
+        if (n.key.isNumber())
+            highest = std::max(highest, static_cast<long long>(n.key.num()));
+    if (highest < 1 || highest > kMostKeys)
+        return {};
+    List items(static_cast<size_t>(highest), Value{""});
+    for (const NamedRecord& n : *names)
+        if (n.key.isNumber() && n.key.num() >= 1)
+            items[static_cast<size_t>(n.key.num()) - 1] = Value{n.text};
+    return Value{std::move(items)};
 }
 
 std::string_view trimRightView(std::string_view s) {
@@ -100,11 +125,11 @@ bool openBrowse(BrowseState& s, const std::string& table, std::optional<std::vec
             continue;
         if (!s._CORDERBY.empty() && equalsIgnoreCase(s._CORDERBY, f.cName))
             s.cSearchCaption = f.cLabel;
-        s._AGRIDFIELDS.push_back(
-            {f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, shownItems(f.aItems), f.lSensitive});
+        const Value items = f.cRefTable.empty() ? shownItems(f.aItems) : referenceItems(f.cRefTable);
+        s._AGRIDFIELDS.push_back({f.cName, f.cPicture.empty() ? Value{} : Value{f.cPicture}, items, f.lSensitive});
         s._CFIELDS += f.cName + ",";
         s.aHeaders.push_back(f.cLabel);
-        s.aWidths.push_back(columnWidth(f));
+        s.aWidths.push_back(std::max(columnWidth(f), itemsWidth(items)));
     }
     if (s._CFIELDS.empty()) {
         msgInfo(REG_TR_NOOP("Messages", "No Defined Fields in Grid"));

@@ -4,6 +4,8 @@
 // deleted, and the refusal says by what and how many, before anything is asked or written.
 #include "appdata/MyDatabase.h"
 #include "core/ProgramValues.h"
+#include "logic/BrowseLogic.h"
+#include "logic/RecordNames.h"
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
@@ -109,6 +111,31 @@ TEST_P(Participation, ARecordStillNamedIsNotDeletedAndTheRefusalSaysByWhat) {
         EXPECT_TRUE(MYDB_OPERATION("Delete", table, condition)) << lastShown();
         EXPECT_EQ(count(table), 0);
     }
+}
+
+// A class is read by its activity's name and its own wherever it is named: in a choice, in the
+// list of classes (whose activity column shows the activity's name), in a row about it.
+TEST_P(Participation, AClassIsReadByItsActivitysNameAndItsOwn) {
+    registerChoir();
+    ASSERT_TRUE(insert("Activity_Table", {{"Actv_Description", Value{"ÁGUA VIVA"}}}));
+    ASSERT_TRUE(insert("Activity_Class", {{"Actv_Cod", Value{2}}, {"Class_Name", Value{"QUI 8:00"}}}));
+    const std::optional<std::vector<NamedRecord>> classes = namedRecords("Activity_Class");
+    ASSERT_TRUE(classes);
+    std::vector<std::string> names;
+    for (const NamedRecord& c : *classes)
+        names.push_back(c.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"ÁGUA VIVA - QUI 8:00", "CORAL - TER 14:00"})); // reading order
+    EXPECT_EQ(recordName("Class_Session", Value{1}), "CORAL - TER 14:00 - " + dateToText(today()));
+    EXPECT_EQ(recordName("Activity_Class", Value{99}), "");
+
+    BrowseState s;
+    ASSERT_TRUE(openBrowse(s, "Activity_Class", {}, "", "Class_Name", {}, {}, {}, 1920, 1080));
+    s._ARETURN_SQL = queryRows(s);
+    ASSERT_EQ(s._ARETURN_SQL.size(), 2u);
+    std::vector<std::string> activities;
+    for (size_t r = 1; r <= 2; ++r)
+        activities.push_back(GRID_QUERY(s, r, 2));
+    EXPECT_EQ(activities, (std::vector<std::string>{"ÁGUA VIVA", "CORAL"}));
 }
 
 } // namespace
