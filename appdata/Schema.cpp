@@ -82,7 +82,7 @@ void registerParticipation(DSQLite& d) {
                      .xDefault = false,
                      .cLabel = caption,
                      .lNewRow = std::string_view(day) == "Week_Mon",
-                     .aItems = Value{caption},
+                     .aItems = texts({REG_TR_NOOP("Dictionary", "Yes"), REG_TR_NOOP("Dictionary", "No")}),
                      .lInGrid = false});
     d._Field(c, {.cName = "Class_Time",
                  .cType = "C",
