@@ -76,12 +76,21 @@ std::vector<TableDesc> programTables() {
     return {d.aTables.begin(), d.aTables.end()};
 }
 
+// The tables every register has had from its first version. A table the program has gained since
+// (the users' roles, the audit trail, the classes and what they hold) may be missing from a register
+// or a backup an earlier version wrote: it is made, empty, when the register is opened.
+bool inEveryRegister(const std::string& table) {
+    return table == "Associate" || table == "Activity_Table" || table == "User";
+}
+
 std::string missingTable(SqliteFile& file) {
     for (const TableDesc& t : programTables()) {
         const std::optional<std::vector<std::string>> read = tableColumns(file, t.cTable);
         if (!read)
             return words(REG_TR_NOOP("Backups", "its tables cannot be read"));
         const std::vector<std::string>& columns = *read;
+        if (columns.empty() && !inEveryRegister(t.cTable))
+            continue;
         if (columns.empty())
             return wordsWith(REG_TR_NOOP("Backups", "it has no table %1: it is not a register of this program"),
                              {t.cTable});

@@ -244,5 +244,35 @@ TEST_F(Restore, ChangesSinceTheBackupAreCountedByKey) {
     EXPECT_EQ(fileBytes(kFile), before);
 }
 
+// A backup made by an earlier version, without the tables a register has gained since (the users'
+// roles, the audit trail, the classes and what they hold): it passes its check, is put back, and
+// the register has those tables again at once, empty but for what today keeps (the trail).
+TEST_F(Restore, ABackupFromBeforeTheLaterTablesIsRestoredAndGetsThem) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    ASSERT_TRUE(insertUser("ADMIN", "Segredo-Forte-1"));
+    const fs::path backup = backUp();
+    const char* later[] = {"Attendance", "Class_Session", "Enrolment", "Activity_Class", "Audit_Trail", "User_Role"};
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(backup.c_str(), &db), SQLITE_OK);
+        for (const char* table : later)
+            ASSERT_EQ(sqlite3_exec(db, ("DROP TABLE " + std::string(table)).c_str(), nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << table;
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(insertAssociate("BIA"));
+    const FileCheck check = checkRegisterFile(backup, true);
+    EXPECT_TRUE(check.ok()) << check.problem;
+    const SafetyOutcome restored = restoreRegister(backup);
+    ASSERT_TRUE(restored.ok()) << restored.problem;
+    EXPECT_EQ(associatesIn(registerPath()).size(), 1u);
+    for (const char* table : later) {
+        const std::string sql = std::string("SELECT count(*) FROM sqlite_master WHERE name='") + table + "'";
+        EXPECT_EQ(firstNumber(kFile, sql.c_str()), 1) << table;
+    }
+    EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+}
+
 } // namespace
 } // namespace reg
