@@ -321,6 +321,12 @@ FileCheck checkRegisterFile(const fs::path& file, bool thorough, const Progress&
     check.problem = missingTable(*c);
     if (!check.ok())
         return check;
+    // Rows naming records no longer there: written around the program, with its references off.
+    if (const std::optional<std::string> broken = brokenReference(*c); broken && !broken->empty()) {
+        check.problem =
+            wordsWith(REG_TR_NOOP("Backups", "rows of its table %1 name records that are no longer there"), {*broken});
+        return check;
+    }
     check.associates = rowCount(*c, "Associate");
     check.activities = rowCount(*c, "Activity_Table");
     check.users = rowCount(*c, "User");

@@ -289,6 +289,11 @@ std::optional<std::int64_t> rowCount(SqliteFile& file, const std::string& table)
     return std::stoll(*n);
 }
 
+std::optional<std::string> brokenReference(SqliteFile& file) {
+    int rc;
+    return firstText(file.db.get(), "PRAGMA foreign_key_check;", rc);
+}
+
 std::optional<std::vector<SchemaObject>> schemaObjects(SqliteFile& file) {
     return schemaObjectsOf(file.db.get());
 }

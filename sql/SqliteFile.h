@@ -70,6 +70,10 @@ std::optional<std::vector<std::string>> tableColumns(SqliteFile& file, const std
 // The number of rows in a table; none when it cannot be read.
 std::optional<std::int64_t> rowCount(SqliteFile& file, const std::string& table);
 
+// The table of the first row that names a record no longer there (SQLite's foreign key check): ""
+// when every row's references hold; none when the check cannot be run.
+std::optional<std::string> brokenReference(SqliteFile& file);
+
 // An object of a file's schema: its kind as SQLite names it ("table", "index", "trigger", "view")
 // and its name.
 struct SchemaObject {

@@ -2754,6 +2754,10 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
         <source>the backup was put back, but the audit trail of the register could not be kept whole</source>
         <translation>a cópia foi restaurada, mas a trilha de auditoria do cadastro não pôde ser mantida inteira</translation>
     </message>
+    <message>
+        <source>rows of its table %1 name records that are no longer there</source>
+        <translation>linhas da tabela %1 se referem a registros que não existem mais</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

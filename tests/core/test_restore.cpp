@@ -274,5 +274,26 @@ TEST_F(Restore, ABackupFromBeforeTheLaterTablesIsRestoredAndGetsThem) {
     EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
 }
 
+// A backup whose rows name records no longer there (written by another tool with its references off)
+// does not pass its check, and is not put back.
+TEST_F(Restore, ABackupWithRowsNamingRecordsNoLongerThereIsRefused) {
+    ASSERT_TRUE(insertAssociate("ANA"));
+    const fs::path backup = backUp();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(backup.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA foreign_keys=OFF; INSERT INTO Enrolment (Matricula, Class_Cod, Since, State) "
+                               "VALUES (1, 77, '2026-01-01', 1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const FileCheck check = checkRegisterFile(backup, false);
+    EXPECT_EQ(check.problem, "rows of its table Enrolment name records that are no longer there");
+    EXPECT_FALSE(restoreRegister(backup).ok());
+    EXPECT_EQ(firstNumber(kFile, "SELECT count(*) FROM Enrolment"), 0);
+}
+
 } // namespace
 } // namespace reg
