@@ -102,6 +102,37 @@ TEST_F(MoveRegister, EveryRowArrivesAsItWasAndNewKeysGoOnFromTheHighest) {
     EXPECT_TRUE(kit.shown.empty()) << kit.shown[0].text;
 }
 
+// Classes, enrolments, sessions and presences arrive after the records they name, and on the
+// server those references are the server's own: an orphan is refused there too.
+TEST_F(MoveRegister, WhatMembersTakePartInArrivesAndItsReferencesHoldOnTheServer) {
+    test::fillAssociate("ANA");
+    ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
+    for (const auto& [table, values] :
+         {std::pair<const char*, std::vector<std::pair<const char*, Value>>>{"Activity_Table",
+                                                                             {{"Actv_Description", Value{"CORAL"}}}},
+          {"Activity_Class", {{"Actv_Cod", Value{1}}, {"Class_Name", Value{"TER 14:00"}}, {"Capacity", Value{20}}}},
+          {"Enrolment", {{"Matricula", Value{1}}, {"Class_Cod", Value{1}}}},
+          {"Class_Session", {{"Class_Cod", Value{1}}}},
+          {"Attendance", {{"Session_Cod", Value{1}}, {"Matricula", Value{1}}}}}) {
+        MYDB_OPERATION("Start", table);
+        for (const auto& [field, value] : values)
+            MYDB_FIELDVALUE(table, field, value);
+        ASSERT_TRUE(MYDB_OPERATION("Insert", table)) << table;
+    }
+    DbConnection server = connectServer();
+    const MoveResult result = moveRegister(file(), server.get());
+    ASSERT_TRUE(result.ok) << result.message;
+    for (const auto& [table, key] : {std::pair{"Activity_Class", "Class_Cod"},
+                                     {"Enrolment", "Enrol_Cod"},
+                                     {"Class_Session", "Session_Cod"},
+                                     {"Attendance", "Attend_Cod"}})
+        EXPECT_EQ(rowsOf(server.get(), table, key), rowsOf(file(), table, key)) << table;
+    EXPECT_TRUE(server->execute("INSERT INTO enrolment (matricula, class_cod, since, state) VALUES (99, 1, "
+                                "'2026-12-15', 1)"));
+    EXPECT_TRUE(server->execute("DELETE FROM activity_table"));
+    EXPECT_EQ(SQL2STRING(SQL(server.get(), "SELECT count(*) FROM enrolment")->value(0, 0)), "1");
+}
+
 TEST_F(MoveRegister, ADatabaseThatHoldsARegisterIsLeftAsItIs) {
     test::fillAssociate("ANA");
     ASSERT_TRUE(MYDB_OPERATION("Insert", "Associate"));
