@@ -272,6 +272,12 @@ TEST_F(Restore, ABackupFromBeforeTheLaterTablesIsRestoredAndGetsThem) {
         EXPECT_EQ(firstNumber(kFile, sql.c_str()), 1) << table;
     }
     EXPECT_EQ(test::integrityOf(registerPath().string()), "ok");
+    // The register opened on it keeps its references, as any register does.
+    const std::optional<RowList> on = query("PRAGMA foreign_keys");
+    ASSERT_TRUE(on && !on->empty());
+    EXPECT_EQ(countAt(*on, 0, 0), 1);
+    EXPECT_FALSE(MISCSQL(MYDATABASE()->oDb_.get(), "INSERT INTO Enrolment (Matricula, Class_Cod, Since, State) VALUES "
+                                                   "(1, 77, '2026-01-01', 1)"));
 }
 
 // A backup whose rows name records no longer there (written by another tool with its references off)
