@@ -3,16 +3,22 @@
 # desk would: first user, login, the associates browse (a typed form left and its changes
 # discarded, two inserts over every page, a search, a change, a delete), the register checked and
 # put back from a copy kept elsewhere, lock and unlock, and the exit; then the register moved to a
-# PostgreSQL server of the scenario's own, and a second session on it. Keys go to whatever window
-# and control hold the focus; windows are waited for by their titles, and the database file is
-# read back with sqlite3 (the server with psql) after each write.
+# PostgreSQL server of the scenario's own, and a second session on it, where the Administrator adds
+# a Clerk and a Reader in the User form. The Clerk's session finds the Administrator's commands and
+# Delete not offered, changes an associate, and leaves a typed form to the idle lock: the locked
+# screen shows the lock window on the cover's plain colour and nothing else, and the form comes
+# back with what was typed. The Reader's session is refused printing, exporting and inserting, and
+# a change typed into a form is not stored. Keys go to whatever window and control hold the focus;
+# windows are waited for by their titles, and the database file is read back with sqlite3 (the
+# server with psql) after each write.
 #
 # Usage: bash tests/x11/keyboard_scenario.sh PROGRAM SCREENSHOT_FOLDER [en|pt_BR]
 # In pt_BR the program is started as a Brazilian desktop starts it (LANG=pt_BR.UTF-8), and the
 # scenario waits for the Portuguese titles and reads the Portuguese texts of what it writes.
 # Prints one "PASS step" or "FAIL step: ..." line per step; exits 0 only when every step passed.
-# Needs Xvfb, openbox, xdotool, sqlite3, ImageMagick's import and compare, poppler's tools and
-# PostgreSQL 15 (tests/pg/server.sh starts the server).
+# The screen while locked is kept as keyboard-locked.png in the screenshot folder.
+# Needs Xvfb, openbox, xdotool, xwininfo, sqlite3, ImageMagick's import, compare, convert and
+# identify, poppler's tools and PostgreSQL 15 (tests/pg/server.sh starts the server).
 
 set -u
 
@@ -21,7 +27,7 @@ if [[ $# -lt 2 || $# -gt 3 || ${3:-en} != @(en|pt_BR) ]]; then
     exit 2
 fi
 language=${3:-en}
-for tool in Xvfb openbox xdotool sqlite3 import compare pdftotext pdftoppm psql; do
+for tool in Xvfb openbox xdotool xwininfo sqlite3 import compare convert identify pdftotext pdftoppm psql; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/setup.sh installs it)"
         exit 1
@@ -42,7 +48,7 @@ rm -f "$shots"/keyboard-*.png
 # A slow machine gets 40 ms between keys; the whole run stops waiting after this many seconds,
 # so that a stuck window turns the remaining steps into failures instead of a hang.
 KEY_DELAY=40
-deadline=$((SECONDS + 230))
+deadline=$((SECONDS + 330))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyboard-scenario.XXXXXX")
 mkdir -p "$work/run" "$work/runtime"
@@ -72,7 +78,7 @@ trap 'exit 130' INT HUP
 # The waits keep to the deadline; this is for a command that hangs all the same.
 (
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep 260 &
+    sleep 360 &
     sleeper=$!
     wait "$sleeper" && kill -TERM $$
 ) >/dev/null 2>&1 &
@@ -135,6 +141,7 @@ if [[ $language == pt_BR ]]; then
     MEMBERS='^Cadastro de Associados$' # the associates browse, and its record form over it
     QUESTION='^Atenção$'
     DISCARD='^Cadastro de Associados - Inclusão$'
+    DISCARD_UPDATE='^Cadastro de Associados - Alteração$'
     T_SEARCH='^Busca$'
     T_DELETE='^Exclusão - Cadastro de Associados$'
     T_PRINT='^Imprimir - Cadastro de Associados$'
@@ -169,6 +176,7 @@ else
     MEMBERS='^Register of Members$' # the associates browse, and its record form over it
     QUESTION='^Attention$'
     DISCARD='^Register of Members - Insert$'
+    DISCARD_UPDATE='^Register of Members - Update$'
     T_SEARCH='^Search$'
     T_DELETE='^Delete - Register of Members$'
     T_PRINT='^Print - Register of Members$'
@@ -1075,29 +1083,59 @@ exit_program() {
 exit_program
 report exit
 
-# 15. Started again, the program opens the register on the server its settings now name: the same
-# login, the same list, and a change saved there, not in the file.
-server_session() {
-    (cd "$work/run" && LANG=$program_lang exec "$program" >"$work/program-server.log" 2>&1) &
+# Starts the program again and logs in as `login`; false (the failure told) when the main window
+# does not come.
+start_session() {
+    local login=$1 password=$2 log=$3
+    (cd "$work/run" && LANG=$program_lang exec "$program" >"$work/$log" 2>&1) &
     app_pid=$!
     if ! wait_for "$ACCESS" 1 30; then
         fail "no login window on the server's register ($(screen_state))"
-        return
+        return 1
     fi
-    type_text "admin"
+    type_text "$login"
     key Return
-    type_text "$PASSWORD"
+    type_text "$password"
     key Return # onto Ok
-    press_enter_on_button Ok "$MAIN" 1 || return
-    press_enter_on_button Associates "$MEMBERS" 1 || return
-    shot server-list
-    key Return # on the grid's one row
+    press_enter_on_button Ok "$MAIN" 1
+}
+
+# Exit is `tabs` toolbar buttons after the one holding the focus; Yes (Enter) ends the program.
+exit_session() {
+    local tabs=$1
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return 1
+    fi
+    # shellcheck disable=SC2046
+    key $(printf 'Tab %.0s' $(seq "$tabs"))
+    press_enter_on_button Exit "$QUESTION" 1 || return 1
+    answer_yes_to_exit
+}
+
+# Enter on the grid's selected row opens its change form; Ctrl+Tab twice turns to the Phone page,
+# the second pressed on the Backyard list. False (the failure told) when the form does not open.
+open_phone_page() {
+    if ! wait_for "$MEMBERS" 1 3; then
+        fail "the browse is not the active window ($(screen_state))"
+        return 1
+    fi
+    key Return
     if ! wait_for "$MEMBERS" 2 5; then
         fail "Enter on the grid did not open the change form ($(screen_state))"
-        return
+        return 1
     fi
     key ctrl+Tab
     key ctrl+Tab
+}
+
+# 15. Started again, the program opens the register on the server its settings now name: the same
+# login, the same list, and a change saved there, not in the file.
+server_session() {
+    start_session admin "$PASSWORD" program-server.log || return
+    press_enter_on_button Associates "$MEMBERS" 1 || return
+    shot server-list
+    open_phone_page || return
     key Return Return Return
     key ctrl+a
     type_text "977776666"
@@ -1111,11 +1149,266 @@ server_session() {
     [[ $here == "988887777" ]] || fail "the file was changed too: it holds '$here' as Maria's mobile"
     key Escape
     wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
-    key Tab Tab Tab Tab Tab Tab Tab # from Associates to Exit
-    press_enter_on_button Exit "$QUESTION" 1 || return
-    answer_yes_to_exit || return
 }
 server_session
 report server-session
+
+# 16. Users is the third toolbar button. Two users typed into the User form over its browse, each
+# with the role chosen by the arrow keys (Up, Up reaches Administrator at the top, whatever the
+# form offers; Down from there goes one role on), Enter onto Save and Enter; the server holds both
+# users with their roles, and their passwords as hashes.
+CLERK_PASSWORD='Clerk-2024x'
+READER_PASSWORD='Reader-2024x'
+add_user() {
+    local login=$1 password=$2 role_keys=$3
+    open_from_menu 1
+    if ! wait_for "$USERS" 2 5; then
+        fail "Menu key, Down, Enter on the users' grid did not open the User form ($(screen_state))"
+        return 1
+    fi
+    type_text "$login"
+    key Return
+    type_text "$password"
+    key Return
+    type_text "$password"
+    key Return # onto Role
+    # shellcheck disable=SC2086
+    key $role_keys
+    shot "user-$login"
+    key Return # onto Save
+    press_enter_on_button Save "$USERS" 1
+}
+
+add_users() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab Tab # from Associates over Activities
+    press_enter_on_button Users "$USERS" 1 || return
+    add_user clerk "$CLERK_PASSWORD" "Up Up Down" || return
+    add_user reader "$READER_PASSWORD" "Up Up Down Down" || return
+    local roles hashes
+    roles=$(server_sql "SELECT u.login || '=' || r.role FROM \"user\" u JOIN user_role r ON r.login = u.login ORDER BY u.login")
+    [[ ${roles//$'\n'/ } == "ADMIN=1 CLERK=2 READER=3" ]] ||
+        fail "the server holds the users and roles '${roles//$'\n'/ }', not ADMIN=1 CLERK=2 READER=3"
+    hashes=$(server_sql "SELECT count(*) FROM \"user\" WHERE login IN ('CLERK', 'READER') AND password NOT IN ('$CLERK_PASSWORD', '$READER_PASSWORD') AND length(password) > 20")
+    [[ $hashes == 2 ]] || fail "the new users' passwords are not stored as hashes"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the users' browse ($(screen_state))"
+}
+add_users
+clear_messages
+report add-users
+
+# The focus is back on Users: Backups, Reports, Settings, Block Program, Exit.
+exit_session 5
+report server-exit
+
+# The idle lock's minutes, written into the settings before a start (the program reads them then).
+set_idle_minutes() {
+    local settings="$work/run/KAVET_Idosos.settings"
+    if grep -q '^idle-lock-minutes = ' "$settings" 2>/dev/null; then
+        sed -i "s/^idle-lock-minutes = .*/idle-lock-minutes = $1/" "$settings"
+    else
+        echo "idle-lock-minutes = $1" >>"$settings"
+    fi
+}
+
+# 17. A Clerk's session. Tab skips the Users button the role lacks, so Tab, Tab, Enter opens the
+# Backups menu, where the Administrator's way to the restore (Down, Down, Enter) restores nothing;
+# the associates' context menu offers no Delete, and the row stays.
+clerk_commands() {
+    start_session clerk "$CLERK_PASSWORD" program-clerk.log || return
+    key Tab Tab
+    key Return
+    sleep 0.5
+    if [[ $(visible "$USERS") -ne 0 ]]; then
+        fail "Tab, Tab, Enter opened the users' browse for a Clerk ($(screen_state))"
+        key Escape
+        return
+    fi
+    shot clerk-backups-menu
+    key Down Down Return
+    sleep 1
+    [[ $(visible "$T_RESTORE") -eq 0 ]] || fail "the Backups menu's restore opened for a Clerk ($(screen_state))"
+    # Whatever that Enter reached instead (the check's message, or the menu left open) is closed.
+    local title
+    for _ in 1 2 3; do
+        title=$(active_title)
+        [[ $title =~ $MAIN ]] && break
+        [[ $title =~ $T_CHECK ]] && key Return || key Escape
+        sleep 0.5
+    done
+    if ! wait_for "$MAIN" 1 5; then
+        fail "the main window did not come back ($(screen_state))"
+        return
+    fi
+    key shift+Tab shift+Tab # from Backups back to Associates
+    press_enter_on_button Associates "$MEMBERS" 1 || return
+    local before
+    before=$(server_sql "SELECT count(*) FROM associate")
+    open_from_menu 3 # Insert, Update, Delete
+    sleep 1
+    if [[ $(visible "$T_DELETE") -ne 0 ]]; then
+        fail "the context menu's Delete asked to delete for a Clerk"
+        key "$KEY_NO"
+    fi
+    clear_messages
+    [[ $(server_sql "SELECT count(*) FROM associate") == "$before" && $before -ge 1 ]] ||
+        fail "the Clerk's Delete changed the associates: $before before, $(server_sql "SELECT count(*) FROM associate") after"
+    wait_for "$MEMBERS" 1 3 || fail "the browse is not the active window ($(screen_state))"
+}
+set_idle_minutes 1
+clerk_commands
+report clerk-commands
+
+# 18. The Clerk's change form, a word typed into it and not saved, and the program left alone
+# until the idle lock (one minute, the least the settings take) locks it. Every pixel of the screen
+# outside the lock window is the cover's plain colour; the password typed, the form is back with
+# the word, and saving it stores it.
+LOCK_WORD='Girassol'
+COVER_COLOUR='#475987' # ui/LockCover.cpp: the main window's own background
+locked_cover() {
+    open_phone_page || return
+    key Return Return Return Return Return # on to the Voip operator
+    key ctrl+a
+    type_text "$LOCK_WORD"
+    shot clerk-form-before-lock
+    if ! wait_for "$ACCESS" 1 80; then
+        fail "the idle lock did not lock the program after a minute ($(screen_state))"
+        return
+    fi
+    # The lock window's rectangle takes in the window manager's frame around it, which is the
+    # lock's own too: the frame is the lock's ancestor just under the root window.
+    local wid top tree parent root info X Y WIDTH HEIGHT border
+    wid=$(xdotool search --onlyvisible --name "$(x11_pattern "$ACCESS")" 2>/dev/null | head -1)
+    top=$wid
+    for _ in 1 2 3 4 5; do
+        tree=$(xwininfo -tree -id "$top" 2>/dev/null)
+        parent=$(sed -nE 's/^ *Parent window id: (0x[0-9a-f]+).*/\1/p' <<<"$tree")
+        root=$(sed -nE 's/^ *Root window id: (0x[0-9a-f]+).*/\1/p' <<<"$tree")
+        [[ -z $parent || $parent == "$root" ]] && break
+        top=$parent
+    done
+    info=$(xwininfo -id "$top" 2>&1)
+    X=$(sed -nE 's/^ *Absolute upper-left X: *(-?[0-9]+)$/\1/p' <<<"$info")
+    Y=$(sed -nE 's/^ *Absolute upper-left Y: *(-?[0-9]+)$/\1/p' <<<"$info")
+    WIDTH=$(sed -nE 's/^ *Width: *([0-9]+)$/\1/p' <<<"$info")
+    HEIGHT=$(sed -nE 's/^ *Height: *([0-9]+)$/\1/p' <<<"$info")
+    border=$(sed -nE 's/^ *Border width: *([0-9]+)$/\1/p' <<<"$info")
+    if [[ -z $X || -z $Y || -z $WIDTH || -z $HEIGHT || -z $border ]]; then
+        fail "could not read the lock window's place: $info"
+        return
+    fi
+    # Absolute X and Y are inside the X border, which the sizes leave out.
+    X=$((X - border)) Y=$((Y - border)) WIDTH=$((WIDTH + 2 * border)) HEIGHT=$((HEIGHT + 2 * border))
+    import -window root "$shots/keyboard-locked.png" 2>/dev/null
+    convert "$shots/keyboard-locked.png" -fill "$COVER_COLOUR" \
+        -draw "rectangle $X,$Y $((X + WIDTH - 1)),$((Y + HEIGHT - 1))" \
+        "$work/locked-outside.png"
+    local size others
+    size=$(identify -format '%wx%h' "$work/locked-outside.png" 2>&1)
+    # A lock window as large as the screen would leave nothing to look at.
+    ((WIDTH * HEIGHT * 4 < ${size%x*} * ${size#*x})) ||
+        fail "the lock window (${WIDTH}x${HEIGHT}) takes a quarter of the screen ($size) or more"
+    convert -size "$size" "xc:$COVER_COLOUR" "$work/cover.png"
+    others=$(compare -metric AE "$work/locked-outside.png" "$work/cover.png" null: 2>&1)
+    if [[ ! $others =~ ^[0-9]+$ ]]; then
+        fail "could not compare the locked screen with the cover's colour: $others"
+    elif ((others != 0)); then
+        fail "$others pixels outside the lock window (${WIDTH}x${HEIGHT}+${X}+${Y}) are not the cover's colour: $(convert "$work/locked-outside.png" -format %c histogram:info:- | grep -v "$COVER_COLOUR" | sort -rn | head -3 | tr -s ' \n' ' ')"
+    fi
+    type_text "$CLERK_PASSWORD"
+    key Return
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "the password did not give the change form back ($(screen_state))"
+        return
+    fi
+    shot clerk-form-after-lock
+    key Return # on to E-mail
+    key Return # onto Save
+    press_enter_on_button Save "$MEMBERS" 1
+    local stored
+    stored=$(server_sql "SELECT op_voip FROM associate WHERE name='Maria Aparecida da Silva'")
+    [[ $stored == "$LOCK_WORD" ]] ||
+        fail "the server holds '$stored' as Maria's Voip operator, not the word typed before the lock"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
+}
+locked_cover
+clear_messages
+report locked-cover
+
+# The focus is back on Associates; Users and Settings are not offered: Activities, Backups,
+# Reports, Block Program, Exit.
+exit_session 5
+report clerk-exit
+
+# 19. A Reader's session: Ctrl+P and Ctrl+E in the browse are refused with a message, and no
+# preview or export opens; the context menu's Insert opens no form; Enter opens Maria's form, where
+# a number typed over and Enter to the end stores nothing, as Save is not offered.
+reader_session() {
+    set_idle_minutes 30
+    start_session reader "$READER_PASSWORD" program-reader.log || return
+    press_enter_on_button Associates "$MEMBERS" 1 || return
+    local refused shortcut opens name
+    for refused in "ctrl+p|$T_PRINT|print" "ctrl+e|$T_EXPORT|export"; do
+        IFS='|' read -r shortcut opens name <<<"$refused"
+        key "$shortcut"
+        if wait_for "$QUESTION" 1 5; then
+            shot "reader-$name-refused"
+            key Return
+        else
+            fail "$shortcut in a Reader's browse brought no refusal ($(screen_state))"
+        fi
+        [[ $(visible "$opens") -eq 0 ]] || fail "$shortcut opened '$opens' for a Reader"
+        wait_for "$MEMBERS" 1 4 || fail "the browse did not come back after $shortcut ($(screen_state))"
+    done
+    local before maria
+    before=$(server_sql "SELECT count(*) FROM associate")
+    maria=$(server_sql "SELECT * FROM associate WHERE name='Maria Aparecida da Silva'")
+    open_from_menu 1 # Insert
+    sleep 1
+    if [[ $(visible "$MEMBERS") -ne 1 ]]; then
+        fail "the context menu's Insert opened a form for a Reader"
+    fi
+    clear_messages
+    open_phone_page || return
+    key Return Return Return
+    key ctrl+a
+    type_text "955554444"
+    key Return Return Return
+    key Return # on the last field: where Save would come
+    sleep 0.5
+    shot reader-form
+    # Whatever Enter brought (the refusal, or nothing) leaves the form as it was.
+    [[ $(active_title) =~ $QUESTION ]] && key Return
+    [[ $(visible "$MEMBERS") -eq 2 ]] || fail "Enter on the last field closed a Reader's form ($(screen_state))"
+    [[ $(server_sql "SELECT count(*) FROM associate") == "$before" &&
+        $(server_sql "SELECT * FROM associate WHERE name='Maria Aparecida da Silva'") == "$maria" ]] ||
+        fail "a Reader's typing and Enter changed the register: $(server_sql "SELECT name, celular FROM associate")"
+    # The number typed back as it was, the form holds no change and Esc closes it at once (a Yes to
+    # the question about discarding would close two windows at once, after which the window
+    # manager sometimes leaves no window active).
+    key shift+Tab shift+Tab shift+Tab shift+Tab # from Cancel over E-mail and Voip, back to the mobile
+    key ctrl+a
+    type_text "977776666"
+    key Escape
+    if wait_for "$DISCARD_UPDATE" 1 1; then
+        fail "Shift+Tab four times from Cancel did not reach the mobile number: Esc asked about a change"
+        key Tab
+        key space
+    fi
+    wait_for "$MEMBERS" 1 4 || fail "the Reader's form did not close ($(screen_state))"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
+}
+reader_session
+clear_messages
+report reader-session
+
+exit_session 5
+report reader-exit
 
 ((failures == 0))
