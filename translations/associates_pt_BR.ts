@@ -1688,6 +1688,18 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
         <translation>O relatório foi exportado para
 %1.</translation>
     </message>
+    <message>
+        <source>Leave this sheet without saving the marks?</source>
+        <translation>Deseja sair desta folha sem gravar as marcações?</translation>
+    </message>
+    <message>
+        <source>Type the day of the session.</source>
+        <translation>Informe o dia do encontro.</translation>
+    </message>
+    <message>
+        <source>No class is registered yet. Register a class of an activity first.</source>
+        <translation>Nenhuma turma está cadastrada. Cadastre antes uma turma de uma atividade.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -3135,6 +3147,94 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>Class: %1; Date: %2; Presences: %3 of %4</source>
         <translation>Turma: %1; Data: %2; Presenças: %3 de %4</translation>
+    </message>
+    <message>
+        <source>The class does not meet on this day of the week. The sheet can still be saved (a trip, an extra session).</source>
+        <translation>A turma não tem encontro neste dia da semana. A folha pode ser gravada mesmo assim (um passeio, um encontro extra).</translation>
+    </message>
+    <message>
+        <source>This day is outside the class&apos;s period. The sheet can still be saved (a trip, an extra session).</source>
+        <translation>Este dia está fora do período da turma. A folha pode ser gravada mesmo assim (um passeio, um encontro extra).</translation>
+    </message>
+    <message>
+        <source>This day is still to come: its sign-in sheet can be printed, and the presences saved on the day.</source>
+        <translation>Este dia ainda não chegou: a folha de presença pode ser impressa, e as presenças gravadas no dia.</translation>
+    </message>
+    <message>
+        <source>Sign-in sheet of %1</source>
+        <translation>Folha de presença de %1</translation>
+    </message>
+    <message>
+        <source>Presences - %1</source>
+        <translation>Presenças - %1</translation>
+    </message>
+    <message>
+        <source>Matriculation</source>
+        <translation>Matrícula</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Present</source>
+        <translation>Presente</translation>
+    </message>
+    <message>
+        <source>&amp;All present</source>
+        <translation>&amp;Todos presentes</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Nenhum</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Gravar</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Imprimir…</translation>
+    </message>
+    <message>
+        <source>&amp;Month&apos;s sheet…</source>
+        <translation>Folha do &amp;mês…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fechar</translation>
+    </message>
+    <message>
+        <source>%1 present of %2</source>
+        <translation>Presentes: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Saved: %1 present of %2.</source>
+        <translation>Gravado. Presentes: %1 de %2.</translation>
+    </message>
+    <message>
+        <source>Presences</source>
+        <translation>Presenças</translation>
+    </message>
+    <message>
+        <source>&amp;Class:</source>
+        <translation>&amp;Turma:</translation>
+    </message>
+    <message>
+        <source>&amp;Date:</source>
+        <translation>&amp;Data:</translation>
+    </message>
+    <message>
+        <source>The day of the session, as day/month/year</source>
+        <translation>O dia do encontro, como dia/mês/ano</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Open the sheet</source>
+        <translation>&amp;Abrir a folha</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "appdata/UserRules.h"
 #include "kit/ModalWindow.h"
 #include "kit/Toolbars.h"
+#include "ui/AttendanceWindow.h"
 #include "ui/ExportWindow.h"
 #include "ui/Login.h"
 #include "ui/ReportWindow.h"
@@ -247,6 +248,24 @@ private slots:
             checkModal(
                 "Win_Report", [&] { showReport(r.report); }, r.shot);
         checkModal("Win_Restore", [&] { restoreBackup(); });
+        // The attendance windows, over a class with a member enrolled today.
+        QVERIFY(fixture.exec("INSERT INTO Activity_Table(Actv_Description) VALUES ('CORAL DA TERCEIRA IDADE')"));
+        QVERIFY(fixture.exec(
+            "INSERT INTO Activity_Class(Actv_Cod,Class_Name,Week_Mon,Week_Tue,Week_Wed,Week_Thu,Week_Fri,Week_Sat,"
+            "Week_Sun,Class_Time,Place,Instructor,Capacity,Start_Date,End_Date) SELECT Actv_Cod,'ENSAIO DE TERÇA',0,1,"
+            "0,1,0,0,0,'14:00','SALÃO PAROQUIAL','LÚCIA HELENA',0,'2026-03-01','' FROM Activity_Table WHERE "
+            "Actv_Description='CORAL DA TERCEIRA IDADE'"));
+        const std::optional<RowList> made =
+            fixture.query("SELECT Class_Cod FROM Activity_Class WHERE Class_Name='ENSAIO DE TERÇA'");
+        QVERIFY(made && made->size() == 1);
+        const auto classCod = static_cast<std::int64_t>(made->numberAt(0, 0));
+        QVERIFY(fixture.exec("INSERT INTO Enrolment(Matricula,Class_Cod,Since,Until,State) SELECT Matricula," +
+                             std::to_string(classCod) +
+                             ",'2026-12-01','',1 FROM Associate WHERE Name='MARIA DA SILVA'"));
+        checkModal(
+            "Win_AttendanceDay", [&] { showAttendanceSheet(); }, "attendance-choice");
+        checkModal(
+            "Win_Attendance", [&] { showAttendanceSheet(classCod, today()); }, "attendance-sheet");
     }
 
 private:
