@@ -148,6 +148,7 @@ void registerParticipation(DSQLite& d) {
                  .cType = "I",
                  .lNotNull = true,
                  .cLabel = REG_TR_NOOP("Dictionary", "Class"),
+                 .lNewRow = true, // the member's name beside the matriculation
                  .cControl = "C",
                  .lInGrid = true,
                  .cRefTable = "Activity_Class"});

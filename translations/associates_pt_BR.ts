@@ -732,6 +732,10 @@
         <source>%1: %2. Enter opens one, Insert adds one.</source>
         <translation>%1: %2. Enter abre, Insert inclui.</translation>
     </message>
+    <message>
+        <source>(no such record)</source>
+        <translation>(registro inexistente)</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>

@@ -503,6 +503,31 @@ void RecordForm::dossier() {
 
 namespace {
 
+// The name of the record a box's key names, beside the box and kept current as it is typed; a key
+// no record has says so.
+void showRecordName(QWidget* page, QLineEdit* box, const LayoutEntry& e) {
+    auto* name = new QLabel(page);
+    name->setObjectName(qs(e.cControlName + "_NAME"));
+    name->setTextFormat(Qt::PlainText);
+    name->setGeometry(box->x() + box->width() + 10, box->y(), std::max(200, page->width() - box->x() - box->width()),
+                      box->height());
+    setOwnStyle(name, QStringLiteral("color: %1;").arg(rgb(0, 94, 47)));
+    const std::string table = e.cRefTable;
+    const auto update = [name, box, table] {
+        const QString typed = box->text().trimmed();
+        bool number = false;
+        const qlonglong key = typed.toLongLong(&number);
+        if (typed.isEmpty() || !number) {
+            name->clear();
+            return;
+        }
+        const std::string found = recordName(table, Value{key});
+        name->setText(found.empty() ? translated(QT_TRANSLATE_NOOP("Form", "(no such record)")) : qs(found));
+    };
+    QObject::connect(box, &QLineEdit::textChanged, name, update);
+    update();
+}
+
 // Fills the list with the rows of `rows` about the record of key `owner`, each cell as a person reads
 // it (another table's record by its name, an item by its text, a date as dates are shown); the row's
 // key rides on its first cell.
@@ -692,6 +717,9 @@ void RecordForm::buildPages(QTabWidget* tab) {
                 QWidget::setTabOrder(previous, focusable);
             previous = focusable;
             bindActions(control, focusable, MYDB_TABFIELD(t->aFields, e.cName));
+            // A box holding a person's key (a member's matriculation) says whose it is, beside it.
+            if (auto* box = qobject_cast<QLineEdit*>(control); box && !e.cRefTable.empty())
+                showRecordName(page, box, e);
             // A box with a picture (a CPF, a CEP) is checked as it is left, not only at Save.
             if (e.cControl == ControlKind::Text && !e.cPicture.empty() && !e.lReadOnly) {
                 const std::string name = e.cControlName;

@@ -157,6 +157,37 @@ private slots:
         f->hide();
     }
 
+    // From a class's page Members: Insert, the member typed by matriculation, whose name the form
+    // shows beside it as it is typed; saved, the member is on the list with the class's count.
+    void aMemberIsEnrolledFromTheClassesPageByTheirMatriculation() {
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Class", "Class_Cod=1"));
+        RecordForm form("Activity_Class", "Update", 1280, 900);
+        test::showForm(form);
+        QWidget* f = form.window();
+        test::press(Qt::Key_Tab, Qt::ControlModifier);
+        auto* list = child<QTableView>(f, "Rows_Enrolment");
+        QCOMPARE(QApplication::focusWidget(), list);
+        QStringList seen;
+        whenFormOver(f, [&](QWidget* enrolment) {
+            auto* member = child<QLineEdit>(enrolment, "Matricula");
+            QCOMPARE(QApplication::focusWidget(), member);
+            auto* name = child<QLabel>(enrolment, "Matricula_NAME");
+            test::typeText(QStringLiteral("9"));
+            seen << name->text();
+            test::press(Qt::Key_Backspace);
+            test::typeText(QStringLiteral("1"));
+            seen << name->text();
+            for (int i = 0; i < 8 && QApplication::activeModalWidget() == enrolment; ++i)
+                test::press(Qt::Key_Return);
+        });
+        test::press(Qt::Key_Insert);
+        QCOMPARE(seen, (QStringList{QStringLiteral("(no such record)"), QStringLiteral("MARIA DA SILVA")}));
+        QCOMPARE(rowsOf(list), QStringList{QStringLiteral("MARIA DA SILVA|Enrolled|04/01/2027|")});
+        QCOMPARE(child<QLabel>(f, "Note_Enrolment")->text(),
+                 QStringLiteral("1 (no limit) - Enrolments: 1. Enter opens one, Insert adds one."));
+        f->hide();
+    }
+
     void anActivitysClassesAreOnItsFormAndANewRecordsListWaitsForItsSave() {
         QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
         {
