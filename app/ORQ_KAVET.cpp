@@ -168,7 +168,14 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
         QT_TRANSLATE_NOOP("MainWindow", "Birthdays, members by age, registrations"), "Menu_Reports",
         {{"Atividades", QT_TRANSLATE_NOOP("MainWindow", "Birthdays of the month…"), &commands_.birthdays},
          {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Members by age band and gender…"), &commands_.ageBands},
-         {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "New registrations per month…"), &commands_.registrations}});
+         {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "New registrations per month…"), &commands_.registrations},
+         {"Atividades", QT_TRANSLATE_NOOP("MainWindow", "Attendance per activity…"), &commands_.attendance},
+         {"Associados", QT_TRANSLATE_NOOP("MainWindow", "Members per class…"), &commands_.classMembers},
+         {"Incluir", QT_TRANSLATE_NOOP("MainWindow", "Waiting lists…"), &commands_.waitingLists},
+         {"usuario", QT_TRANSLATE_NOOP("MainWindow", "Participation of a member…"), &commands_.participation},
+         {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Attendance by age band and sex…"),
+          &commands_.ageBandAttendance},
+         {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Missing data…"), &commands_.missingData}});
     QToolBar* system = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_System"));
     QWidget* settings =
         addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
@@ -388,6 +395,12 @@ MainCommands programCommands() {
     c.birthdays = [] { MY_WIN_EXEC([] { showReport(Report::Birthdays); }); };
     c.ageBands = [] { MY_WIN_EXEC([] { showReport(Report::AgeBands); }); };
     c.registrations = [] { MY_WIN_EXEC([] { showReport(Report::Registrations); }); };
+    c.attendance = [] { MY_WIN_EXEC([] { showReport(Report::Attendance); }); };
+    c.classMembers = [] { MY_WIN_EXEC([] { showReport(Report::ClassMembers); }); };
+    c.waitingLists = [] { MY_WIN_EXEC([] { showReport(Report::WaitingLists); }); };
+    c.participation = [] { MY_WIN_EXEC([] { showReport(Report::Participation); }); };
+    c.ageBandAttendance = [] { MY_WIN_EXEC([] { showReport(Report::AgeBandAttendance); }); };
+    c.missingData = [] { MY_WIN_EXEC([] { showReport(Report::MissingData); }); };
     c.settings = [] {
         if (!allowedOrTold(Command::Settings))
             return;

@@ -34,6 +34,12 @@ struct MainCommands {
     std::function<void()> birthdays;
     std::function<void()> ageBands;
     std::function<void()> registrations;
+    std::function<void()> attendance;
+    std::function<void()> classMembers;
+    std::function<void()> waitingLists;
+    std::function<void()> participation;
+    std::function<void()> ageBandAttendance;
+    std::function<void()> missingData;
 };
 
 class MainWindow : public QMainWindow {

@@ -249,4 +249,36 @@ ExportResult exportList(const BrowseState& s, const std::string& path, const Csv
     return ExportResult::Done;
 }
 
+ExportResult exportRows(const std::vector<std::string>& captions, const std::vector<List>& rows,
+                        const std::string& path, const CsvOptions& o, const std::string& what) {
+    assert(o.cSeparator == ',' || o.cSeparator == ';');
+    if (!allowedOrTold(Command::ListOut))
+        return ExportResult::Failed;
+    const char separator = o.cSeparator;
+    std::string text = o.lByteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (std::size_t c = 0; c < captions.size(); ++c) {
+        if (c != 0)
+            text += separator;
+        appendField(text, captions[c], separator);
+    }
+    text += "\r\n";
+    const GridColumn plain;
+    for (const List& row : rows) {
+        assert(row.size() == captions.size() && "a row has a value in every column");
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c != 0)
+                text += separator;
+            appendField(text, exportText(row[c], plain, separator), separator);
+        }
+        text += "\r\n";
+    }
+    PartFile file(path);
+    if (!file.ok() || !file.write(text) || !file.place())
+        return failed(path, std::strerror(file.error()));
+    appendAudit(
+        AuditAction::Export, "", "",
+        translatedWith("Audit", REG_TR_NOOP("Audit", "%1: %2 rows to %3"), {what, std::to_string(rows.size()), path}));
+    return ExportResult::Done;
+}
+
 } // namespace reg

@@ -53,4 +53,10 @@ using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 ExportResult exportList(const BrowseState& s, const std::string& path, const CsvOptions& o,
                         const ExportProgress& progress = {});
 
+// Writes a table of values (a report's) to `path` as exportList writes a list: the byte-order mark
+// when asked, the captions, then each row, each cell through exportText as a plain column's; the file
+// aside, put in place whole, and its entry in the audit trail naming `what`. Failed as exportList.
+ExportResult exportRows(const std::vector<std::string>& captions, const std::vector<List>& rows,
+                        const std::string& path, const CsvOptions& o, const std::string& what);
+
 } // namespace reg

@@ -1,5 +1,6 @@
 // The reports' queries and counts, and their printable tables, whose words are put in the program's
-// language as the tables are made (the results themselves keep the English names).
+// language as the tables are made (the results themselves keep the English names). The programme's
+// numbers (what members take part in) are counted by the register in SQL, a few queries a report.
 #include "logic/Reports.h"
 
 #include "appdata/MyDatabase.h"
@@ -190,16 +191,34 @@ std::int64_t AgeBandCounts::total() const {
     return n;
 }
 
+namespace {
+
+// The Gender field's items in their order, then "Not given".
+std::vector<std::string> genderNames() {
+    std::vector<std::string> genders;
+    const Value& items = field(kGender).aItems;
+    if (items.isList())
+        for (const Value& item : items.list())
+            genders.push_back(SQL2STRING(item));
+    genders.push_back(REG_TR_NOOP("Reports", "Not given"));
+    return genders;
+}
+
+// The place among genderNames() of a stored Gender: its item's, or the last for one naming none.
+std::size_t genderOf(double g, std::size_t notGiven) {
+    return g >= 1 && g <= static_cast<double>(notGiven) && g == static_cast<double>(static_cast<std::int64_t>(g))
+               ? static_cast<std::size_t>(g) - 1
+               : notGiven;
+}
+
+} // namespace
+
 std::optional<AgeBandCounts> membersByAgeBand(Date day) {
     assert(!day.isEmpty());
     AgeBandCounts result;
     result.day = day;
-    const Value& items = field(kGender).aItems;
-    if (items.isList())
-        for (const Value& item : items.list())
-            result.genders.push_back(SQL2STRING(item));
-    const std::size_t notGiven = result.genders.size();
-    result.genders.push_back(REG_TR_NOOP("Reports", "Not given"));
+    result.genders = genderNames();
+    const std::size_t notGiven = result.genders.size() - 1;
     for (auto& byGender : result.counts)
         byGender.assign(result.genders.size(), {0, 0});
 
@@ -212,11 +231,7 @@ std::optional<AgeBandCounts> membersByAgeBand(Date day) {
     if (!rows)
         return std::nullopt;
     for (std::size_t r = 0; r < rows->size(); ++r) {
-        const double g = rows->numberAt(r, 1);
-        const std::size_t gender =
-            g >= 1 && g <= static_cast<double>(notGiven) && g == static_cast<double>(static_cast<std::int64_t>(g))
-                ? static_cast<std::size_t>(g) - 1
-                : notGiven;
+        const std::size_t gender = genderOf(rows->numberAt(r, 1), notGiven);
         ++result.counts[bandOf(rows->value(r, 0).date(), day)][gender][rows->value(r, 2).isTrue() ? 1 : 0];
     }
     return result;
@@ -373,6 +388,569 @@ PrintTable registrationsTable(MonthlyRegistrations registrations) {
         {{shownText(REG_TR_NOOP("Reports", "Month")), 0, false},
          {shownText(REG_TR_NOOP("Reports", "Registrations")), 0, true}},
         std::move(texts));
+}
+
+// ---- The programme's numbers ---------------------------------------------------------------------
+
+namespace {
+
+// The statements of the programme's numbers, written for the register's dialect: table names as
+// it writes them, dates as it stores them (the empty date is '' in the file, NULL on a server).
+class Figures {
+public:
+    Figures() : dialect_(registerDialect()) {}
+
+    std::string table(const char* name) const { return sqlName(name, dialect_); }
+    std::string date(Date d) const { return C2SQL(Value{d}, dialect_); }
+    std::string yes() const { return C2SQL(Value{true}, dialect_); }
+    std::string emptyDate(const std::string& column) const {
+        return dialect_ == Dialect::Postgres ? column + " IS NULL"
+                                             : "(" + column + " IS NULL OR " + column + "=" + date(Date{}) + ")";
+    }
+    // A text column holding nothing but blanks, or nothing.
+    std::string emptyText(const std::string& column) const { return "coalesce(trim(" + column + "),'')=''"; }
+    // Enrolment `e` of that state holds on `day`.
+    std::string holdsOn(const std::string& e, int state, Date day) const {
+        return e + ".State=" + std::to_string(state) + " AND " + e + ".Since<=" + date(day) + " AND (" +
+               emptyDate(e + ".Until") + " OR " + e + ".Until>=" + date(day) + ")";
+    }
+    // The class's columns readClass reads, from `c` joined to its activity `a`.
+    std::string classColumns() const { return "a.Actv_Cod,a.Actv_Description,c.Class_Cod,c.Class_Name,c.Capacity"; }
+    std::string classesFrom() const {
+        return " FROM " + table("Activity_Class") + " c JOIN " + table("Activity_Table") +
+               " a ON a.Actv_Cod=c.Actv_Cod";
+    }
+    static std::string classOrder() { return " ORDER BY a.Actv_Description,a.Actv_Cod,c.Class_Name,c.Class_Cod"; }
+    // Class `c` is open on some day from `first` to `last`.
+    std::string classOpen(Date first, Date last) const {
+        return "(c.Start_Date<=" + date(last) + " AND (" + emptyDate("c.End_Date") + " OR c.End_Date>=" + date(first) +
+               "))";
+    }
+
+private:
+    Dialect dialect_;
+};
+
+// The five columns of Figures::classColumns, from `at` on.
+ClassName readClass(const RowList& rows, std::size_t r, std::size_t at = 0) {
+    return {countAt(rows, r, at), std::string(rows.textView(r, at + 1)), countAt(rows, r, at + 2),
+            std::string(rows.textView(r, at + 3)), countAt(rows, r, at + 4)};
+}
+
+Date firstOfMonth(int year, int month) {
+    return Date::fromYmd(year, month, 1);
+}
+Date firstOfNextMonth(int year, int month) {
+    return month == 12 ? Date::fromYmd(year + 1, 1, 1) : Date::fromYmd(year, month + 1, 1);
+}
+
+// Sessions `s` held in the month.
+std::string inMonth(const Figures& f, int year, int month) {
+    return "s.Session_Date>=" + f.date(firstOfMonth(year, month)) + " AND s.Session_Date<" +
+           f.date(firstOfNextMonth(year, month));
+}
+
+} // namespace
+
+std::optional<double> percentOf(std::int64_t part, std::int64_t whole, bool limited) {
+    if (!limited || whole == 0)
+        return std::nullopt;
+    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+std::optional<MonthlyAttendance> attendancePerActivity(int year, int month) {
+    assert(month >= 1 && month <= 12);
+    const Figures f;
+    const std::string held = inMonth(f, year, month);
+    const std::string sessions = f.table("Class_Session"), attendance = f.table("Attendance");
+    // Each class's figures through its own range of the (Class_Cod, Session_Date) index and each
+    // session's presences through the (Session_Cod, Matricula) one.
+    const std::optional<RowList> classes = MYDB_EXECQUERY(
+        "SELECT " + f.classColumns() + ",(SELECT count(*) FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " +
+        held + "),(SELECT count(*) FROM " + sessions + " s JOIN " + attendance +
+        " p ON p.Session_Cod=s.Session_Cod WHERE s.Class_Cod=c.Class_Cod AND " + held +
+        "),(SELECT count(DISTINCT p.Matricula) FROM " + sessions + " s JOIN " + attendance +
+        " p ON p.Session_Cod=s.Session_Cod WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" + f.classesFrom() +
+        " WHERE " + f.classOpen(firstOfMonth(year, month), firstOfNextMonth(year, month).plusDays(-1)) +
+        " OR EXISTS (SELECT 1 FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" +
+        Figures::classOrder());
+    if (!classes)
+        return std::nullopt;
+    // A member present in two classes of an activity is one of its members: counted apart.
+    const std::string presentFrom = " FROM " + sessions + " s JOIN " + attendance +
+                                    " p ON p.Session_Cod=s.Session_Cod JOIN " + f.table("Activity_Class") +
+                                    " c ON c.Class_Cod=s.Class_Cod WHERE " + held;
+    const std::optional<RowList> byActivity =
+        MYDB_EXECQUERY("SELECT c.Actv_Cod,count(DISTINCT p.Matricula)" + presentFrom + " GROUP BY c.Actv_Cod");
+    if (!byActivity)
+        return std::nullopt;
+    const std::optional<RowList> overall = MYDB_EXECQUERY("SELECT count(DISTINCT p.Matricula)" + presentFrom);
+    if (!overall)
+        return std::nullopt;
+
+    MonthlyAttendance result;
+    result.year = year;
+    result.month = month;
+    result.members = overall->empty() ? 0 : countAt(*overall, 0, 0);
+    for (std::size_t r = 0; r < classes->size(); ++r) {
+        ClassAttendance c{readClass(*classes, r), countAt(*classes, r, 5), countAt(*classes, r, 6),
+                          countAt(*classes, r, 7)};
+        if (result.activities.empty() || result.activities.back().activity != c.cls.activity) {
+            ActivityAttendance a;
+            a.activity = c.cls.activity;
+            a.name = c.cls.activityName;
+            for (std::size_t g = 0; g < byActivity->size(); ++g)
+                if (countAt(*byActivity, g, 0) == a.activity)
+                    a.members = countAt(*byActivity, g, 1);
+            result.activities.push_back(std::move(a));
+        }
+        result.activities.back().classes.push_back(std::move(c));
+    }
+    return result;
+}
+
+std::optional<ClassesOnDay> membersPerClass(Date day) {
+    assert(!day.isEmpty());
+    const Figures f;
+    const std::string enrolments = f.table("Enrolment");
+    const auto counted = [&](int state) {
+        return "(SELECT count(*) FROM " + enrolments + " e WHERE e.Class_Cod=c.Class_Cod AND " +
+               f.holdsOn("e", state, day) + ")";
+    };
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT " + f.classColumns() + "," + counted(1) + "," + counted(2) + f.classesFrom() + " WHERE " +
+        f.classOpen(day, day) + " OR EXISTS (SELECT 1 FROM " + enrolments + " e WHERE e.Class_Cod=c.Class_Cod AND ((" +
+        f.holdsOn("e", 1, day) + ") OR (" + f.holdsOn("e", 2, day) + ")))" + Figures::classOrder());
+    if (!rows)
+        return std::nullopt;
+    ClassesOnDay result;
+    result.day = day;
+    for (std::size_t r = 0; r < rows->size(); ++r)
+        result.classes.push_back({readClass(*rows, r), countAt(*rows, r, 5), countAt(*rows, r, 6)});
+    return result;
+}
+
+std::optional<WaitingLists> waitingLists(Date day) {
+    assert(!day.isEmpty());
+    const Figures f;
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT " + f.classColumns() + ",e.Enrol_Cod,e.Matricula,m.Name,e.Since" + f.classesFrom() + " JOIN " +
+        f.table("Enrolment") + " e ON e.Class_Cod=c.Class_Cod JOIN " + f.table("Associate") +
+        " m ON m.Matricula=e.Matricula WHERE " + f.holdsOn("e", 2, day) + Figures::classOrder() + ",e.Enrol_Cod");
+    if (!rows)
+        return std::nullopt;
+    WaitingLists result;
+    result.day = day;
+    for (std::size_t r = 0; r < rows->size(); ++r)
+        result.entries.push_back({readClass(*rows, r), countAt(*rows, r, 5), countAt(*rows, r, 6),
+                                  std::string(rows->textView(r, 7)), rows->value(r, 8).date()});
+    return result;
+}
+
+std::optional<MemberParticipation> memberParticipation(std::int64_t matricula) {
+    const Figures f;
+    const std::string member = std::to_string(matricula);
+    MemberParticipation result;
+    result.matricula = matricula;
+    const std::optional<RowList> who =
+        MYDB_EXECQUERY("SELECT Name FROM " + f.table("Associate") + " WHERE Matricula=" + member);
+    if (!who)
+        return std::nullopt;
+    if (who->empty())
+        return result;
+    result.found = true;
+    result.name = std::string(who->textView(0, 0));
+
+    // Enrolled on the session's own day; a session counts once however many of the member's
+    // enrolments in its class it falls in.
+    const std::string enrolments = f.table("Enrolment"), sessions = f.table("Class_Session");
+    const std::string onSessionDay = "EXISTS (SELECT 1 FROM " + enrolments + " e WHERE e.Matricula=" + member +
+                                     " AND e.Class_Cod=c.Class_Cod AND e.State=1 AND e.Since<=s.Session_Date AND (" +
+                                     f.emptyDate("e.Until") + " OR e.Until>=s.Session_Date))";
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT " + f.classColumns() + ",(SELECT count(*) FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " +
+        onSessionDay + "),(SELECT count(*) FROM " + sessions + " s JOIN " + f.table("Attendance") +
+        " p ON p.Session_Cod=s.Session_Cod AND p.Matricula=" + member + " WHERE s.Class_Cod=c.Class_Cod AND " +
+        onSessionDay + ")" + f.classesFrom() + " WHERE EXISTS (SELECT 1 FROM " + enrolments +
+        " e WHERE e.Matricula=" + member + " AND e.Class_Cod=c.Class_Cod AND e.State=1)" + Figures::classOrder());
+    if (!rows)
+        return std::nullopt;
+    for (std::size_t r = 0; r < rows->size(); ++r)
+        result.classes.push_back({readClass(*rows, r), countAt(*rows, r, 5), countAt(*rows, r, 6)});
+    return result;
+}
+
+std::optional<MonthlyAgeBands> attendanceByAgeBand(int year, int month) {
+    assert(month >= 1 && month <= 12);
+    const Figures f;
+    MonthlyAgeBands result;
+    result.year = year;
+    result.month = month;
+    result.day = firstOfNextMonth(year, month).plusDays(-1);
+    result.genders = genderNames();
+    const std::size_t notGiven = result.genders.size() - 1;
+    for (auto& byGender : result.members)
+        byGender.assign(result.genders.size(), 0);
+    result.presences = result.members;
+    // Counted by birth date and sex, each member under one birth date: the bands add the groups up.
+    const std::optional<RowList> rows = MYDB_EXECQUERY(
+        "SELECT m.Birth,m.Gender,count(DISTINCT p.Matricula),count(*) FROM " + f.table("Class_Session") + " s JOIN " +
+        f.table("Attendance") + " p ON p.Session_Cod=s.Session_Cod JOIN " + f.table("Associate") +
+        " m ON m.Matricula=p.Matricula WHERE " + inMonth(f, year, month) + " GROUP BY m.Birth,m.Gender");
+    if (!rows)
+        return std::nullopt;
+    for (std::size_t r = 0; r < rows->size(); ++r) {
+        const std::size_t band = bandOf(rows->value(r, 0).date(), result.day);
+        const std::size_t gender = genderOf(rows->numberAt(r, 1), notGiven);
+        result.members[band][gender] += countAt(*rows, r, 2);
+        result.presences[band][gender] += countAt(*rows, r, 3);
+    }
+    return result;
+}
+
+std::optional<MissingDataList> missingData(Date day) {
+    assert(!day.isEmpty());
+    const Figures f;
+    const std::string lacks[] = {
+        f.emptyDate("m.Birth"),
+        f.emptyText("m.Cpf"),
+        f.emptyText("m.Res_Address"),
+        f.emptyText("m.Phone") + " AND " + f.emptyText("m.Celular"),
+        "NOT EXISTS (SELECT 1 FROM " + f.table("Enrolment") + " e WHERE e.Matricula=m.Matricula AND " +
+            f.holdsOn("e", 1, day) + ")",
+    };
+    std::string columns, any;
+    for (const std::string& lack : lacks) {
+        columns += ",CASE WHEN " + lack + " THEN 1 ELSE 0 END";
+        any += (any.empty() ? "(" : " OR (") + lack + ")";
+    }
+    const std::optional<RowList> rows =
+        MYDB_EXECQUERY("SELECT m.Matricula,m.Name" + columns + " FROM " + f.table("Associate") +
+                       " m WHERE m.Active=" + f.yes() + " AND (" + any + ") ORDER BY m.Name,m.Matricula");
+    if (!rows)
+        return std::nullopt;
+    MissingDataList result;
+    result.day = day;
+    for (std::size_t r = 0; r < rows->size(); ++r)
+        result.rows.push_back({countAt(*rows, r, 0), std::string(rows->textView(r, 1)), countAt(*rows, r, 2) != 0,
+                               countAt(*rows, r, 3) != 0, countAt(*rows, r, 4) != 0, countAt(*rows, r, 5) != 0,
+                               countAt(*rows, r, 6) != 0});
+    return result;
+}
+
+// ---- The programme's numbers as tables -----------------------------------------------------------
+
+namespace {
+
+// The figures' cells: "—" stands for a figure with no meaning there.
+const char* const kNoFigure = "—";
+
+Value whole(std::int64_t n) {
+    return Value{Number{static_cast<double>(n), 0}};
+}
+// An average or a percentage, with its one decimal; none when there is none.
+Value decimal(std::optional<double> v) {
+    return v ? Value{Number{*v, 1}} : Value{};
+}
+// A class's places: none for a class without a limit.
+Value places(std::int64_t capacity) {
+    return capacity > 0 ? whole(capacity) : Value{};
+}
+std::optional<double> ratio(std::int64_t part, std::int64_t whole) {
+    if (whole == 0)
+        return std::nullopt;
+    return static_cast<double>(part) / static_cast<double>(whole);
+}
+
+std::string word(const char* text) {
+    return shownText(text);
+}
+
+// "December 2026", as a report's month is named.
+std::string monthAndYear(int year, int month) {
+    return translatedWith(kReportsContext, REG_TR_NOOP("Reports", "%1 %2"),
+                          {shownMonthName(month), std::to_string(year)});
+}
+
+std::string associatesText(std::size_t n) {
+    return translatedWith(kReportsContext,
+                          n == 1 ? REG_TR_NOOP("Reports", "%1 associate") : REG_TR_NOOP("Reports", "%1 associates"),
+                          countText(static_cast<std::int64_t>(n)));
+}
+
+std::string onDayText(Date day) {
+    return translatedWith(kReportsContext, REG_TR_NOOP("Reports", "On %1"), dateToText(day));
+}
+
+// A figure's text on screen and paper.
+std::string figureText(const Value& v) {
+    if (v.isNone())
+        return kNoFigure;
+    if (v.isNumber())
+        return v.number().scale == 0 ? countText(static_cast<std::int64_t>(v.num())) : ZNTRIM(v.number());
+    if (v.isDate())
+        return dateToText(v.date());
+    return v.isText() ? v.text() : SQL2STRING(v);
+}
+
+} // namespace
+
+PrintTable printable(FigureTable table) {
+    const FieldDesc& key = field(kKey);
+    const Value keyPicture = key.cPicture.empty() ? Value{} : Value{key.cPicture};
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(table.aRows.size());
+    for (const List& row : table.aRows) {
+        assert(row.size() == table.aColumns.size() && "a row has a figure in every column");
+        std::vector<std::string> line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line.push_back(c == table.nKeyColumn && row[c].isNumber() ? ZNTRIM(row[c].number(), keyPicture)
+                                                                      : figureText(row[c]));
+        texts.push_back(std::move(line));
+    }
+    return tableOfTexts(std::move(table.cTitle), std::move(table.aSubtitle), std::move(table.aColumns),
+                        std::move(texts));
+}
+
+ExportResult exportFigures(const FigureTable& table, const std::string& path, const CsvOptions& options) {
+    std::vector<std::string> captions;
+    for (const PrintColumn& c : table.aColumns)
+        captions.push_back(c.cCaption);
+    std::vector<List> rows = table.aRows;
+    for (List& row : rows)
+        for (Value& v : row)
+            if (v.isNone())
+                v = Value{kNoFigure};
+    return exportRows(captions, rows, path, options, table.cTitle);
+}
+
+FigureTable attendanceTable(const MonthlyAttendance& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Attendance per Activity"));
+    t.aSubtitle = {monthAndYear(figures.year, figures.month)};
+    t.aColumns = {{word(REG_TR_NOOP("Reports", "Activity")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Class")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Places")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Sessions")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Presences")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Members")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Per session")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Occupation (%)")), 0, true}};
+    // Occupation: presences over the places offered (each session's capacity), "—" for a group
+    // holding a class without a limit.
+    struct Sum {
+        std::int64_t sessions = 0, presences = 0, offered = 0;
+        bool limited = true;
+        void add(const ClassAttendance& c) {
+            sessions += c.sessions;
+            presences += c.presences;
+            offered += c.sessions * c.cls.capacity;
+            limited = limited && c.cls.capacity > 0;
+        }
+    };
+    const auto line = [](Value activity, Value cls, Value capacity, const Sum& s, std::int64_t members) {
+        return List{std::move(activity),
+                    std::move(cls),
+                    std::move(capacity),
+                    whole(s.sessions),
+                    whole(s.presences),
+                    whole(members),
+                    decimal(ratio(s.presences, s.sessions)),
+                    decimal(percentOf(s.presences, s.offered, s.limited))};
+    };
+    const std::string allClasses = word(REG_TR_NOOP("Reports", "All classes"));
+    Sum total;
+    for (const ActivityAttendance& a : figures.activities) {
+        Sum activity;
+        for (const ClassAttendance& c : a.classes) {
+            Sum one;
+            one.add(c);
+            activity.add(c);
+            total.add(c);
+            t.aRows.push_back(line(Value{a.name}, Value{c.cls.className}, places(c.cls.capacity), one, c.members));
+        }
+        t.aRows.push_back(line(Value{a.name}, Value{allClasses}, Value{}, activity, a.members));
+    }
+    t.aRows.push_back(line(Value{word(REG_TR_NOOP("Reports", "Total"))}, Value{""}, Value{}, total, figures.members));
+    return t;
+}
+
+FigureTable classPlacesTable(const ClassesOnDay& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Members per Class"));
+    t.aSubtitle = {onDayText(figures.day)};
+    t.aColumns = {
+        {word(REG_TR_NOOP("Reports", "Activity")), 0, false}, {word(REG_TR_NOOP("Reports", "Class")), 0, false},
+        {word(REG_TR_NOOP("Reports", "Places")), 0, true},    {word(REG_TR_NOOP("Reports", "Enrolled")), 0, true},
+        {word(REG_TR_NOOP("Reports", "Waiting")), 0, true},   {word(REG_TR_NOOP("Reports", "Free places")), 0, true}};
+    // A group holding a class without a limit has no limit either: its places and free places "—".
+    struct Sum {
+        std::int64_t capacity = 0, enrolled = 0, waiting = 0, free = 0;
+        bool limited = true;
+        void add(const ClassPlaces& c) {
+            capacity += c.cls.capacity;
+            enrolled += c.enrolled;
+            waiting += c.waiting;
+            free += std::max<std::int64_t>(0, c.cls.capacity - c.enrolled);
+            limited = limited && c.cls.capacity > 0;
+        }
+    };
+    const auto line = [](Value activity, Value cls, const Sum& s) {
+        return List{std::move(activity), std::move(cls),   s.limited ? whole(s.capacity) : Value{},
+                    whole(s.enrolled),   whole(s.waiting), s.limited ? whole(s.free) : Value{}};
+    };
+    const std::string allClasses = word(REG_TR_NOOP("Reports", "All classes"));
+    Sum total, activity;
+    for (std::size_t i = 0; i < figures.classes.size(); ++i) {
+        const ClassPlaces& c = figures.classes[i];
+        Sum one;
+        one.add(c);
+        activity.add(c);
+        total.add(c);
+        t.aRows.push_back(line(Value{c.cls.activityName}, Value{c.cls.className}, one));
+        if (i + 1 == figures.classes.size() || figures.classes[i + 1].cls.activity != c.cls.activity) {
+            t.aRows.push_back(line(Value{c.cls.activityName}, Value{allClasses}, activity));
+            activity = {};
+        }
+    }
+    t.aRows.push_back(line(Value{word(REG_TR_NOOP("Reports", "Total"))}, Value{""}, total));
+    return t;
+}
+
+FigureTable waitingTable(const WaitingLists& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Waiting Lists"));
+    t.aSubtitle = {onDayText(figures.day), associatesText(figures.entries.size())};
+    t.aColumns = {{word(REG_TR_NOOP("Reports", "Activity")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Class")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Order")), 0, true},
+                  {caption(kKey), 0, true},
+                  {caption(kName), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Since")), 0, false}};
+    t.nKeyColumn = 3;
+    std::int64_t order = 0;
+    for (std::size_t i = 0; i < figures.entries.size(); ++i) {
+        const WaitingEntry& e = figures.entries[i];
+        order = i > 0 && figures.entries[i - 1].cls.classCod == e.cls.classCod ? order + 1 : 1;
+        t.aRows.push_back({Value{e.cls.activityName}, Value{e.cls.className}, whole(order), whole(e.matricula),
+                           Value{e.name}, Value{e.since}});
+    }
+    return t;
+}
+
+FigureTable participationTable(const MemberParticipation& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Participation of a Member"));
+    t.aSubtitle = {figures.found
+                       ? translatedWith(kReportsContext, REG_TR_NOOP("Reports", "Matriculation %1 · %2"),
+                                        {std::to_string(figures.matricula), figures.name})
+                       : translatedWith(kReportsContext, REG_TR_NOOP("Reports", "No member has the matriculation %1."),
+                                        std::to_string(figures.matricula))};
+    t.aColumns = {{word(REG_TR_NOOP("Reports", "Activity")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Class")), 0, false},
+                  {word(REG_TR_NOOP("Reports", "Sessions while enrolled")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Presences")), 0, true},
+                  {word(REG_TR_NOOP("Reports", "Rate (%)")), 0, true}};
+    if (!figures.found)
+        return t;
+    const auto rate = [](std::int64_t presences, std::int64_t sessions) {
+        return decimal(percentOf(presences, sessions, true));
+    };
+    std::int64_t sessions = 0, presences = 0;
+    for (const MemberClassFigures& c : figures.classes) {
+        sessions += c.sessions;
+        presences += c.presences;
+        t.aRows.push_back({Value{c.cls.activityName}, Value{c.cls.className}, whole(c.sessions), whole(c.presences),
+                           rate(c.presences, c.sessions)});
+    }
+    t.aRows.push_back({Value{word(REG_TR_NOOP("Reports", "Total"))}, Value{""}, whole(sessions), whole(presences),
+                       rate(presences, sessions)});
+    return t;
+}
+
+FigureTable ageBandAttendanceTable(const MonthlyAgeBands& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Attendance by Age Band and Sex"));
+    t.aSubtitle = {translatedWith(kReportsContext, REG_TR_NOOP("Reports", "%1 · ages on %2"),
+                                  {monthAndYear(figures.year, figures.month), dateToText(figures.day)})};
+    const auto counted = [&](std::size_t band, std::size_t g) {
+        return figures.members[band][g] + figures.presences[band][g];
+    };
+    // A sex's columns are left out while they count nobody ("Not given" when every sex is recorded),
+    // and the bands outside the programme's (under 60, no birth date) likewise.
+    std::vector<std::size_t> sexes;
+    for (std::size_t g = 0; g < figures.genders.size(); ++g) {
+        std::int64_t n = 0;
+        for (std::size_t band = 0; band < kAgeBands; ++band)
+            n += counted(band, g);
+        if (n != 0 || g + 1 < figures.genders.size())
+            sexes.push_back(g);
+    }
+    t.aColumns = {{word(REG_TR_NOOP("Reports", "Age band")), 0, false}};
+    for (std::size_t g : sexes) {
+        const std::string sex =
+            g + 1 == figures.genders.size() ? word(figures.genders[g].c_str()) : dictionaryText(figures.genders[g]);
+        t.aColumns.push_back({translatedWith(kReportsContext, REG_TR_NOOP("Reports", "Members (%1)"), sex), 0, true});
+        t.aColumns.push_back({translatedWith(kReportsContext, REG_TR_NOOP("Reports", "Presences (%1)"), sex), 0, true});
+    }
+    t.aColumns.push_back({word(REG_TR_NOOP("Reports", "Members")), 0, true});
+    t.aColumns.push_back({word(REG_TR_NOOP("Reports", "Presences")), 0, true});
+    std::vector<std::int64_t> sums(2 * sexes.size() + 2, 0);
+    for (std::size_t band = 0; band < kAgeBands; ++band) {
+        std::int64_t members = 0, presences = 0;
+        for (std::size_t g = 0; g < figures.genders.size(); ++g) {
+            members += figures.members[band][g];
+            presences += figures.presences[band][g];
+        }
+        const bool programmes = band != 0 && band != kAgeBandNotGiven;
+        if (!programmes && members == 0)
+            continue;
+        List row{Value{shownAgeBandName(band)}};
+        std::size_t col = 0;
+        for (std::size_t g : sexes) {
+            sums[col++] += figures.members[band][g];
+            sums[col++] += figures.presences[band][g];
+            row.push_back(whole(figures.members[band][g]));
+            row.push_back(whole(figures.presences[band][g]));
+        }
+        sums[col++] += members;
+        sums[col] += presences;
+        row.push_back(whole(members));
+        row.push_back(whole(presences));
+        t.aRows.push_back(std::move(row));
+    }
+    List total{Value{word(REG_TR_NOOP("Reports", "Total"))}};
+    for (std::int64_t n : sums)
+        total.push_back(whole(n));
+    t.aRows.push_back(std::move(total));
+    return t;
+}
+
+FigureTable missingDataTable(const MissingDataList& figures) {
+    FigureTable t;
+    t.cTitle = word(REG_TR_NOOP("Reports", "Missing Data"));
+    t.aSubtitle = {
+        translatedWith(kReportsContext, REG_TR_NOOP("Reports", "Active members on %1"), dateToText(figures.day)),
+        associatesText(figures.rows.size())};
+    t.aColumns = {
+        {caption(kKey), 0, true}, {caption(kName), 0, false}, {word(REG_TR_NOOP("Reports", "Missing")), 0, false}};
+    t.nKeyColumn = 0;
+    // Each word translated once, not once a row.
+    const std::string birth = word(REG_TR_NOOP("Reports", "birth date")), cpf = word(REG_TR_NOOP("Reports", "CPF")),
+                      address = word(REG_TR_NOOP("Reports", "address")), phone = word(REG_TR_NOOP("Reports", "phone")),
+                      enrolment = word(REG_TR_NOOP("Reports", "enrolment in a class"));
+    for (const MissingData& m : figures.rows) {
+        std::string lacks;
+        for (const auto& [lacking, what] : {std::pair{m.birth, &birth},
+                                            {m.cpf, &cpf},
+                                            {m.address, &address},
+                                            {m.phone, &phone},
+                                            {m.enrolment, &enrolment}})
+            if (lacking)
+                lacks += (lacks.empty() ? "" : ", ") + *what;
+        t.aRows.push_back({whole(m.matricula), Value{m.name}, Value{lacks}});
+    }
+    return t;
 }
 
 } // namespace reg

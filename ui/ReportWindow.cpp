@@ -5,6 +5,7 @@
 #include "kit/Pictures.h"
 #include "kit/Text.h"
 #include "kit/Toolbars.h"
+#include "kit/Widgets.h"
 #include "logic/Reports.h"
 #include "ui/Printing.h"
 #include "util/Rotinas.h"
@@ -18,6 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,6 +133,45 @@ ChartData registrationsChart(const MonthlyRegistrations& r) {
     return d;
 }
 
+ChartData attendanceChart(const MonthlyAttendance& a) {
+    ChartData d;
+    d.title = QCoreApplication::translate("Reports", "Presences and members per class");
+    std::vector<double> presences, members;
+    for (const ActivityAttendance& activity : a.activities)
+        for (const ClassAttendance& c : activity.classes) {
+            d.categories << qs(c.cls.className);
+            presences.push_back(double(c.presences));
+            members.push_back(double(c.members));
+        }
+    if (d.categories.isEmpty())
+        return d;
+    d.series.emplace_back(QCoreApplication::translate("Reports", "Presences"), std::move(presences));
+    d.series.emplace_back(QCoreApplication::translate("Reports", "Members"), std::move(members));
+    return d;
+}
+
+// The programme's bands only (60 and over, a birth date given), by sex.
+ChartData ageBandAttendanceChart(const MonthlyAgeBands& m) {
+    ChartData d;
+    d.title = QCoreApplication::translate("Reports", "Members present by age band");
+    for (std::size_t b = 1; b < kAgeBandNotGiven; ++b)
+        d.categories << qs(shownAgeBandName(b));
+    for (std::size_t g = 0; g < m.genders.size(); ++g) {
+        std::vector<double> values;
+        double sum = 0;
+        for (std::size_t b = 1; b < kAgeBandNotGiven; ++b) {
+            values.push_back(double(m.members[b][g]));
+            sum += values.back();
+        }
+        if (sum > 0 || g + 1 < m.genders.size())
+            d.series.emplace_back(g + 1 == m.genders.size()
+                                      ? QCoreApplication::translate("Reports", m.genders[g].c_str())
+                                      : qs(dictionaryText(m.genders[g])),
+                                  std::move(values));
+    }
+    return d;
+}
+
 // The report's rows on screen, asked for as they are painted: a month's birthdays in a register
 // of a million may be some tens of thousands.
 class ReportModel : public QAbstractTableModel {
@@ -195,13 +238,49 @@ QString titleOf(Report report) {
         return QCoreApplication::translate("Reports", "Members by Age Band and Gender");
     case Report::Registrations:
         return QCoreApplication::translate("Reports", "New Registrations per Month");
+    case Report::Attendance:
+        return QCoreApplication::translate("Reports", "Attendance per Activity");
+    case Report::ClassMembers:
+        return QCoreApplication::translate("Reports", "Members per Class");
+    case Report::WaitingLists:
+        return QCoreApplication::translate("Reports", "Waiting Lists");
+    case Report::Participation:
+        return QCoreApplication::translate("Reports", "Participation of a Member");
+    case Report::AgeBandAttendance:
+        return QCoreApplication::translate("Reports", "Attendance by Age Band and Sex");
+    case Report::MissingData:
+        return QCoreApplication::translate("Reports", "Missing Data");
     }
     return {};
 }
 
+// The programme's numbers, which go into a file as well as on paper.
+bool isFigureReport(Report report) {
+    return report != Report::Birthdays && report != Report::AgeBands && report != Report::Registrations;
+}
+
+// Asks where, then writes the report's table there as a CSV file for a spreadsheet in Portuguese
+// (semicolons, decimal commas, marked as UTF-8: the export window's own defaults), and says where.
+void exportReport(const FigureTable& table) {
+    const QString name = qs(table.cTitle).replace(u'/', u'-') + QStringLiteral(".csv");
+    QString path = QFileDialog::getSaveFileName(
+        activeWindowForMessages(), QCoreApplication::translate("Reports", "Export the Report To"),
+        QDir::home().filePath(name), QCoreApplication::translate("Export", "CSV files (*.csv)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (exportFigures(table, ss(path), CsvOptions{';', true, false}) == ExportResult::Done)
+        msgInfo(translatedWith(kMessageContext, REG_TR_NOOP("Messages", "The report was exported to\n%1."), ss(path)),
+                table.cTitle);
+}
+
 } // namespace
 
-void showReport(Report report) {
+namespace {
+
+void runReport(Report report, std::int64_t matricula) {
     ModalWindow window(QStringLiteral("Win_Report"));
     window.setWindowTitle(QCoreApplication::translate("Reports", "Reports - %1").arg(titleOf(report)));
     window.setWindowIcon(pictureIcon(QStringLiteral("Relatorios")));
@@ -221,7 +300,8 @@ void showReport(Report report) {
         x += width;
         return l;
     };
-    if (report == Report::Birthdays) {
+    const bool monthly = report == Report::Attendance || report == Report::AgeBandAttendance;
+    if (report == Report::Birthdays || monthly) {
         QLabel* l = caption(QCoreApplication::translate("Reports", "&Month:"), 60);
         month = new QComboBox(&window);
         month->setObjectName(QStringLiteral("Cmb_Month"));
@@ -232,7 +312,31 @@ void showReport(Report report) {
         l->setBuddy(month);
         x += 156;
     }
-    if (report != Report::AgeBands) {
+    DateBox* day = nullptr;
+    if (report == Report::ClassMembers) {
+        QLabel* l = caption(QCoreApplication::translate("Reports", "&On:"), 40);
+        day = new DateBox(false, &window);
+        day->setObjectName(QStringLiteral("Dat_Day"));
+        day->setDate(today);
+        day->setGeometry(x, 14, 130, 28);
+        l->setBuddy(day);
+        x += 146;
+    }
+    QSpinBox* member = nullptr;
+    if (report == Report::Participation) {
+        auto* l = new QLabel(QCoreApplication::translate("Reports", "M&atriculation:"), &window);
+        const int width = std::max(100, l->sizeHint().width() + 6);
+        l->setGeometry(x, 14, width, 28);
+        x += width;
+        member = new QSpinBox(&window);
+        member->setObjectName(QStringLiteral("Spn_Matricula"));
+        member->setRange(1, 999999999);
+        member->setValue(static_cast<int>(std::clamp<std::int64_t>(matricula, 1, 999999999)));
+        member->setGeometry(x, 14, 120, 28);
+        l->setBuddy(member);
+        x += 136;
+    }
+    if (report == Report::Birthdays || report == Report::Registrations || monthly) {
         QLabel* l = caption(QCoreApplication::translate("Reports", "&Year:"), 46);
         year = new QSpinBox(&window);
         year->setObjectName(QStringLiteral("Spn_Year"));
@@ -256,6 +360,13 @@ void showReport(Report report) {
                                   QCoreApplication::translate("Reports", "&Print…"), &window);
     print->setObjectName(QStringLiteral("Btn_Print"));
     print->setGeometry(w - 220, 10, 100, 36);
+    QPushButton* exporting = nullptr;
+    if (isFigureReport(report)) {
+        exporting = new QPushButton(pictureIcon(QStringLiteral("Exportar")),
+                                    QCoreApplication::translate("Reports", "&Export…"), &window);
+        exporting->setObjectName(QStringLiteral("Btn_Export"));
+        exporting->setGeometry(w - 330, 10, 100, 36);
+    }
     auto* close = new QPushButton(pictureIcon(QStringLiteral("Voltar")),
                                   QCoreApplication::translate("Reports", "&Close"), &window);
     close->setObjectName(QStringLiteral("Btn_Close"));
@@ -265,7 +376,8 @@ void showReport(Report report) {
     subtitle->setObjectName(QStringLiteral("Lbl_Subtitle"));
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setGeometry(10, 54, w - 20, 24);
-    const bool charted = report != Report::Birthdays;
+    const bool charted = report == Report::AgeBands || report == Report::Registrations ||
+                         report == Report::Attendance || report == Report::AgeBandAttendance;
     auto* grid = new QTableView(&window);
     auto* model = new ReportModel(grid);
     grid->setModel(model);
@@ -286,8 +398,10 @@ void showReport(Report report) {
         chartView->setFocusPolicy(Qt::NoFocus);
         // The band counts are wide: the chart goes under them. The months' two columns leave
         // the chart the rest of the width.
-        if (report == Report::AgeBands) {
-            const int gridHeight = 20 + 11 * grid->verticalHeader()->defaultSectionSize() + 8;
+        if (report != Report::Registrations) {
+            const int gridHeight = report == Report::Attendance
+                                       ? (h - 94) / 2
+                                       : 20 + 11 * grid->verticalHeader()->defaultSectionSize() + 8;
             grid->setGeometry(10, 84, w - 20, gridHeight);
             chartView->setGeometry(10, 94 + gridHeight, w - 20, h - 104 - gridHeight);
         } else {
@@ -300,8 +414,10 @@ void showReport(Report report) {
 
     PrintTable table;
     ChartData chart;
+    FigureTable figures;
     auto refresh = [&] {
         std::optional<PrintTable> made;
+        std::optional<FigureTable> counted;
         chart = {};
         switch (report) {
         case Report::Birthdays:
@@ -320,7 +436,43 @@ void showReport(Report report) {
                 made = registrationsTable(std::move(*r));
             }
             break;
+        case Report::Attendance:
+            if (auto a = attendancePerActivity(year->value(), month->currentIndex() + 1)) {
+                chart = attendanceChart(*a);
+                counted = attendanceTable(*a);
+            }
+            break;
+        case Report::ClassMembers:
+            // A day still being typed keeps what was shown.
+            if (day->date().isEmpty())
+                return;
+            if (auto c = membersPerClass(day->date()))
+                counted = classPlacesTable(*c);
+            break;
+        case Report::WaitingLists:
+            if (auto l = waitingLists(today))
+                counted = waitingTable(*l);
+            break;
+        case Report::Participation:
+            if (auto p = memberParticipation(member->value()))
+                counted = participationTable(*p);
+            break;
+        case Report::AgeBandAttendance:
+            if (auto m = attendanceByAgeBand(year->value(), month->currentIndex() + 1)) {
+                chart = ageBandAttendanceChart(*m);
+                counted = ageBandAttendanceTable(*m);
+            }
+            break;
+        case Report::MissingData:
+            if (auto m = missingData(today))
+                counted = missingDataTable(*m);
+            break;
         }
+        if (counted) {
+            figures = *counted;
+            made = printable(std::move(*counted));
+        } else
+            figures = FigureTable{titleOf(report).toStdString(), {}, {}, {}};
         table = made ? std::move(*made) : PrintTable{titleOf(report).toStdString()};
         QStringList lines;
         for (const std::string& line : table.aSubtitle)
@@ -341,12 +493,32 @@ void showReport(Report report) {
         QObject::connect(year, &QSpinBox::valueChanged, &window, refresh);
     if (activeOnly)
         QObject::connect(activeOnly, &QCheckBox::toggled, &window, refresh);
+    if (day)
+        QObject::connect(day, &DateBox::valueChanged, &window, refresh);
+    if (member)
+        QObject::connect(member, &QSpinBox::valueChanged, &window, refresh);
+    if (exporting)
+        QObject::connect(exporting, &QPushButton::clicked, &window, [&] { exportReport(figures); });
     QObject::connect(print, &QPushButton::clicked, &window, [&] { printPreview(table, chartTrailer(chart)); });
     window.setCancelButton(close);
     window.addHotKey(QKeySequence(Qt::CTRL | Qt::Key_P), [&] { printPreview(table, chartTrailer(chart)); });
-    QWidget* first = month ? static_cast<QWidget*>(month) : year ? static_cast<QWidget*>(year) : grid;
+    QWidget* first = month    ? static_cast<QWidget*>(month)
+                     : year   ? static_cast<QWidget*>(year)
+                     : day    ? static_cast<QWidget*>(day)
+                     : member ? static_cast<QWidget*>(member)
+                              : grid;
     first->setFocus();
     window.run();
+}
+
+} // namespace
+
+void showReport(Report report) {
+    runReport(report, 1);
+}
+
+void showMemberParticipation(std::int64_t matricula) {
+    runReport(Report::Participation, matricula);
 }
 
 } // namespace reg

@@ -241,9 +241,12 @@ private slots:
         const struct {
             Report report;
             const char* shot;
-        } reports[] = {{Report::Birthdays, "report-birthdays"},
-                       {Report::AgeBands, "report-age-bands"},
-                       {Report::Registrations, "report-registrations"}};
+        } reports[] = {
+            {Report::Birthdays, "report-birthdays"},         {Report::AgeBands, "report-age-bands"},
+            {Report::Registrations, "report-registrations"}, {Report::Attendance, "report-attendance"},
+            {Report::ClassMembers, "report-class-members"},  {Report::WaitingLists, "report-waiting-lists"},
+            {Report::Participation, "report-participation"}, {Report::AgeBandAttendance, "report-age-band-attendance"},
+            {Report::MissingData, "report-missing-data"}};
         for (const auto& r : reports)
             checkModal(
                 "Win_Report", [&] { showReport(r.report); }, r.shot);

@@ -285,9 +285,14 @@ private slots:
         QStringList reports;
         for (QAction* a : w.findChild<QMenu*>("Menu_Reports")->actions())
             reports << a->text();
-        QCOMPARE(reports, (QStringList{QString::fromUtf8("Aniversariantes do mês…"),
-                                       QString::fromUtf8("Associados por faixa etária e sexo…"),
-                                       QString::fromUtf8("Novas inscrições por mês…")}));
+        QCOMPARE(
+            reports,
+            (QStringList{
+                QString::fromUtf8("Aniversariantes do mês…"), QString::fromUtf8("Associados por faixa etária e sexo…"),
+                QString::fromUtf8("Novas inscrições por mês…"), QString::fromUtf8("Frequência por atividade…"),
+                QString::fromUtf8("Associados por turma…"), QString::fromUtf8("Listas de espera…"),
+                QString::fromUtf8("Participação de um associado…"),
+                QString::fromUtf8("Frequência por faixa etária e sexo…"), QString::fromUtf8("Dados incompletos…")}));
         QCOMPARE(w.findChild<QMenu*>("Menu_Backups")->actions().at(0)->text(), QString::fromUtf8("Fazer cópia agora…"));
         QCOMPARE(w.findChild<QLabel*>("StatusBar_Item2")->text(), QStringLiteral("Sobre o programa "));
         becomeCurrentUser("ANA");
