@@ -98,6 +98,13 @@ void ModalWindow::release() {
     done(QDialog::Rejected);
 }
 
+void ModalWindow::done(int result) {
+    const QPointer<QWidget> under = parentWidget() ? parentWidget()->window() : nullptr;
+    QDialog::done(result);
+    if (under && under->isVisible() && !QApplication::activePopupWidget())
+        under->activateWindow();
+}
+
 void ModalWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (opened_ || !opening_)

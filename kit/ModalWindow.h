@@ -52,6 +52,11 @@ public:
     // Closes the window from the program (never refused by the close guard).
     void release();
 
+    // Closes the window with its result, then asks for the keyboard for the window it was opened
+    // over: a window manager left to do it alone gives it to none, at times, when a question and its
+    // window close in one go (the keys typed next would reach nothing).
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -356,8 +356,10 @@ RecordForm::RecordForm(const std::string& table, const std::string& operation, s
     geometry_ = formGeometry(width.value_or(desktop.width() / 2), height.value_or(desktop.height() / 2),
                              desktop.width(), desktop.height());
     layout_ = layoutForm(t->aFields, eOperation_, geometry_.nUsableWidth, geometry_.nRowLimit, nPages_);
+    // A record the role may not change is shown to be read: nothing of it takes typing.
+    const bool writable = mayWriteRecord(eOperation_, table);
     for (LayoutEntry& e : layout_)
-        if (std::find(fixed.begin(), fixed.end(), e.cName) != fixed.end())
+        if (!writable || std::find(fixed.begin(), fixed.end(), e.cName) != fixed.end())
             e.lReadOnly = true;
     for (const TableDesc::RowsOnPage& rows : t->aRowsOnPages)
         nPages_ = std::max(nPages_, rows.nPage);

@@ -207,7 +207,7 @@ private slots:
         MainWindow main(desktop.width(), desktop.height(), {});
         look(&main, "the main window");
 
-        for (const char* table : {"Associate", "Activity_Table", "User"}) {
+        for (const char* table : {"Associate", "Activity_Table", "User", "Activity_Class", "Enrolment"}) {
             BrowseWindow browse(table, std::nullopt, "", table == std::string("Associate") ? "Name" : "");
             look(browse.window(), table);
             for (const char* operation : {"Insert", "Update"}) {
