@@ -14,6 +14,7 @@
 #include "kit/Pictures.h"
 #include "kit/QtKit.h"
 #include "kit/Toolbars.h"
+#include "ui/AttendanceWindow.h"
 #include "ui/AuditWindow.h"
 #include "ui/IdleLock.h"
 #include "ui/Login.h"
@@ -175,7 +176,8 @@ MainWindow::MainWindow(int screenWidth, int screenHeight, MainCommands commands)
          {"usuario", QT_TRANSLATE_NOOP("MainWindow", "Participation of a member…"), &commands_.participation},
          {"Relatorios", QT_TRANSLATE_NOOP("MainWindow", "Attendance by age band and sex…"),
           &commands_.ageBandAttendance},
-         {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Missing data…"), &commands_.missingData}});
+         {"Verifica", QT_TRANSLATE_NOOP("MainWindow", "Missing data…"), &commands_.missingData},
+         {"Atividades", QT_TRANSLATE_NOOP("MainWindow", "Attendance sheet of a class…"), &commands_.attendanceSheet}});
     QToolBar* system = addBar(QT_TRANSLATE_NOOP("MainWindow", "Tool_System"));
     QWidget* settings =
         addButton(system, "Btn_Settings", "Ajustes", QT_TRANSLATE_NOOP("MainWindow", "Settings"),
@@ -401,6 +403,7 @@ MainCommands programCommands() {
     c.participation = [] { MY_WIN_EXEC([] { showReport(Report::Participation); }); };
     c.ageBandAttendance = [] { MY_WIN_EXEC([] { showReport(Report::AgeBandAttendance); }); };
     c.missingData = [] { MY_WIN_EXEC([] { showReport(Report::MissingData); }); };
+    c.attendanceSheet = [] { MY_WIN_EXEC([] { showAttendanceSheet(); }); };
     c.settings = [] {
         if (!allowedOrTold(Command::Settings))
             return;

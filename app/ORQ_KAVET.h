@@ -40,6 +40,7 @@ struct MainCommands {
     std::function<void()> participation;
     std::function<void()> ageBandAttendance;
     std::function<void()> missingData;
+    std::function<void()> attendanceSheet;
 };
 
 class MainWindow : public QMainWindow {

@@ -357,4 +357,17 @@ std::optional<std::vector<AttendanceRecord>> attendanceHistory(std::int64_t matr
     return history;
 }
 
+std::string attendanceSummary(std::int64_t matricula) {
+    const std::optional<std::vector<AttendanceRecord>> history = attendanceHistory(matricula);
+    if (!history || history->empty())
+        return "";
+    std::string classes;
+    for (const AttendanceRecord& r : *history)
+        classes += (classes.empty() ? "" : "; ") +
+                   translatedWith("Classes", REG_TR_NOOP("Classes", "%1, %2 of %3 sessions (%4 %)"),
+                                  {r.caption, std::to_string(r.presences), std::to_string(r.sessions),
+                                   std::to_string(r.ratePercent())});
+    return translatedWith("Classes", REG_TR_NOOP("Classes", "Attendance: %1."), classes);
+}
+
 } // namespace reg

@@ -106,4 +106,8 @@ struct AttendanceRecord {
 // captions, each with their sessions and presences. None after an SQL error (shown).
 std::optional<std::vector<AttendanceRecord>> attendanceHistory(std::int64_t matricula);
 
+// The member's attendance in a line, class by class, in the program's language: "Attendance: CORAL -
+// TER 14:00, 20 of 24 sessions (83 %)." "" for a member never enrolled (or after an SQL error, shown).
+std::string attendanceSummary(std::int64_t matricula);
+
 } // namespace reg

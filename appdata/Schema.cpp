@@ -1,6 +1,7 @@
 // The application schema, as one table of registrations.
 #include "appdata/Schema.h"
 
+#include "appdata/Attendance.h"
 #include "appdata/Audit.h"
 #include "appdata/Enrolment.h"
 #include "appdata/Passwords.h"
@@ -181,11 +182,15 @@ void registerParticipation(DSQLite& d) {
     // A member's enrolments, newest first, on the page "Activities" of their form; a class's members,
     // then its waiting list in the order they asked, on its form.
     d._RowsOnPage("Associate", 4, e, "Matricula", {"Class_Cod", "State", "Since", "Until"},
-                  "Since DESC, Enrol_Cod DESC");
-    d._RowsOnPage(c, 2, e, "Class_Cod", {"Matricula", "State", "Since", "Until"}, "State, Enrol_Cod",
-                  [](const Value& owner) {
-                      return owner.isNumber() ? classCountText(static_cast<long long>(owner.num()), today()) : "";
+                  "Since DESC, Enrol_Cod DESC", [](const Value& owner) {
+                      return owner.isNumber() ? attendanceSummary(static_cast<std::int64_t>(owner.num())) : "";
                   });
+    d._RowsOnPage(
+        c, 2, e, "Class_Cod", {"Matricula", "State", "Since", "Until"}, "State, Enrol_Cod", [](const Value& owner) {
+            return owner.isNumber() ? translatedWith("Classes", REG_TR_NOOP("Classes", "Enrolled today: %1"),
+                                                     classCountText(static_cast<long long>(owner.num()), today()))
+                                    : "";
+        });
     d._RecordRules("Enrolment", enrolmentRules());
 
     const char* s = "Class_Session";

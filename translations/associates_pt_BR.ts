@@ -1843,6 +1843,10 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
         <source>Missing data…</source>
         <translation>Dados incompletos…</translation>
     </message>
+    <message>
+        <source>Attendance sheet of a class…</source>
+        <translation>Folha de presença de uma turma…</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -3144,6 +3148,18 @@ um endereço postgresql://, ou o nome de um serviço do arquivo de serviços.</t
     <message>
         <source>%1 (no limit)</source>
         <translation>%1 (sem limite)</translation>
+    </message>
+    <message>
+        <source>%1, %2 of %3 sessions (%4 %)</source>
+        <translation>%1, %2 de %3 encontros (%4 %)</translation>
+    </message>
+    <message>
+        <source>Attendance: %1.</source>
+        <translation>Frequência: %1.</translation>
+    </message>
+    <message>
+        <source>Enrolled today: %1</source>
+        <translation>Inscritos hoje: %1</translation>
     </message>
 </context>
 <context>

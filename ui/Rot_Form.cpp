@@ -620,8 +620,8 @@ void RecordForm::buildRowLists(QTabWidget* tab) {
             std::string text =
                 translatedWith("Form", QT_TRANSLATE_NOOP("Form", "%1: %2. Enter opens one, Insert adds one."),
                                {title, std::to_string(model->rowCount())});
-            if (rows.summary)
-                text = rows.summary(owner) + " - " + text;
+            if (const std::string summary = rows.summary ? rows.summary(owner) : ""; !summary.empty())
+                text += "\n" + summary;
             note->setText(qs(text));
         };
         // Opens the current row, or a new one naming this record, in its own form over this one.

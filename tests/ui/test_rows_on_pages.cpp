@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(countAt(*stored, 0, 1), 2);
         QCOMPARE(rowsOf(list), QStringList{QString::fromUtf8("DANÇA - SEX 9:00|Enrolled|04/01/2027|")});
         QCOMPARE(child<QLabel>(f, "Note_Enrolment")->text(),
-                 QStringLiteral("Enrolments: 1. Enter opens one, Insert adds one."));
+                 QString::fromUtf8("Enrolments: 1. Enter opens one, Insert adds one.\nAttendance: DANÇA - SEX 9:00, 0 "
+                                   "of 0 sessions (0 %)."));
         f->activateWindow(); // as the window manager gives the keyboard back
         QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(QApplication::focusWidget(), list);
@@ -184,7 +185,7 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("(no such record)"), QStringLiteral("MARIA DA SILVA")}));
         QCOMPARE(rowsOf(list), QStringList{QStringLiteral("MARIA DA SILVA|Enrolled|04/01/2027|")});
         QCOMPARE(child<QLabel>(f, "Note_Enrolment")->text(),
-                 QStringLiteral("1 (no limit) - Enrolments: 1. Enter opens one, Insert adds one."));
+                 QStringLiteral("Enrolments: 1. Enter opens one, Insert adds one.\nEnrolled today: 1 (no limit)"));
         f->hide();
     }
 

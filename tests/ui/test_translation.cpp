@@ -292,7 +292,8 @@ private slots:
                 QString::fromUtf8("Novas inscrições por mês…"), QString::fromUtf8("Frequência por atividade…"),
                 QString::fromUtf8("Associados por turma…"), QString::fromUtf8("Listas de espera…"),
                 QString::fromUtf8("Participação de um associado…"),
-                QString::fromUtf8("Frequência por faixa etária e sexo…"), QString::fromUtf8("Dados incompletos…")}));
+                QString::fromUtf8("Frequência por faixa etária e sexo…"), QString::fromUtf8("Dados incompletos…"),
+                QString::fromUtf8("Folha de presença de uma turma…")}));
         QCOMPARE(w.findChild<QMenu*>("Menu_Backups")->actions().at(0)->text(), QString::fromUtf8("Fazer cópia agora…"));
         QCOMPARE(w.findChild<QLabel*>("StatusBar_Item2")->text(), QStringLiteral("Sobre o programa "));
         becomeCurrentUser("ANA");
