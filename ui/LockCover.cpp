@@ -2,6 +2,7 @@
 #include "ui/LockCover.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -50,9 +51,34 @@ LockCover::~LockCover() {
         focus_->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// A window manager may still offer to minimise the lock (openbox puts the button in its title bar
+// whatever the window asks): minimised, it would leave the clerk a plain cover and no way back. It
+// comes back at once.
+class StaysShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window && event->type() == QEvent::WindowStateChange && window->isMinimized())
+            QTimer::singleShot(0, window, [window] {
+                window->showNormal();
+                window->raise();
+                window->activateWindow();
+            });
+        return false;
+    }
+};
+
+} // namespace
+
 void LockCover::keepAbove(QWidget* window, QWidget* focus) const {
     assert(window && window->isWindow() && focus && focus->window() == window);
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->installEventFilter(new StaysShown(window));
     // Keys of a window that the lock blocks never reach it, but the focus would leave the lock's box:
     // it is brought back once the window system has finished its change.
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, window, [window, focus](QWindow* now) {

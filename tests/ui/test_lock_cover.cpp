@@ -214,6 +214,13 @@ private slots:
             if (!lock->isVisible() || kit->shown.size() != 1)
                 failures << QStringLiteral("a wrong password was not refused");
             failures << coverProblems(lock); // the refusal leaves the cover as it was
+            // The window manager's minimise button: the lock is back at once, over the cover.
+            lock->showMinimized();
+            QTest::qWait(50);
+            if (lock->isMinimized() || !lock->isVisible())
+                failures << QStringLiteral("the lock stayed minimised");
+            lock->activateWindow();
+            QTest::qWait(20);
             if (QApplication::focusWidget() != password)
                 failures << QStringLiteral("the refusal did not give the focus back to the password box");
             test::typeText(QStringLiteral("right pass"));
