@@ -2,6 +2,7 @@
 #include "kit/Navigation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -193,16 +194,37 @@ void installProgramSettings() {
 }
 
 void focusFirstControl(QWidget* page) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!page || (focus && page->isAncestorOf(focus)))
+    if (!page)
         return;
+    // The list a widget is part of (its viewport, a scroll bar), within the page; none for a control.
+    const auto listAround = [page](QWidget* w) -> QAbstractItemView* {
+        for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            if (auto* list = qobject_cast<QAbstractItemView*>(p))
+                return list;
+        return nullptr;
+    };
+    // The page itself holding it is no control holding it (the tab widget's way with a page of none).
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != page && page->isAncestorOf(focus)) {
+        // The tab widget may have given a part of a list the focus: the list takes it.
+        if (QAbstractItemView* list = listAround(focus))
+            list->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())) {
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+            !listAround(w)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
     }
+    // A page holding only a list kept out of the Enter and Tab order (the rows about a record): the
+    // list, once its page is turned to.
+    for (QAbstractItemView* list : page->findChildren<QAbstractItemView*>())
+        if (list->isVisibleTo(page) && list->isEnabled() && (list->focusPolicy() & Qt::ClickFocus)) {
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 bool keyWasForAPopup() {

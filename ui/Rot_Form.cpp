@@ -661,6 +661,9 @@ void RecordForm::buildRowLists(QTabWidget* tab) {
             page, [open, self] { open(*self, false); }, [open, self] { open(*self, true); });
         *self = view;
         view->setObjectName(qs("Rows_" + rows.cTable));
+        // Out of the Enter and Tab order: Enter on the last field goes on to Save, as before the
+        // list was there; Ctrl+Tab turns to its page, which gives it the keys.
+        view->setFocusPolicy(Qt::ClickFocus);
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -271,15 +272,17 @@ private slots:
         }
     }
 
-    // Enter on the form's last field goes on to Save, which a Reader is not offered: typed over and
-    // entered to the end, the record stays as it was, and whatever is said is the plain refusal.
+    // A Reader's form takes no typing, and Enter on to its end stores nothing: the record stays as it
+    // was, and whatever is said is the plain refusal.
     void aReadersEnterOnTheFormStoresNothing() {
         becomeCurrentUser("READER");
         QVERIFY(MYDB_OPERATION("Read", "Activity_Table", "Actv_Cod=1"));
         RecordForm f("Activity_Table", "Update", 960, 540);
         test::showForm(f);
         test::typeText(QStringLiteral("X"));
-        for (int i = 0; i < 3; ++i)
+        // The box takes no typing: the record is shown to be read.
+        QCOMPARE(test::child<QLineEdit>(f, "Actv_Description")->text().trimmed(), QStringLiteral("CORAL"));
+        for (int i = 0; i < 3 && f.window()->isVisible(); ++i)
             test::press(Qt::Key_Return);
         for (const test::Shown& m : kit->shown)
             QCOMPARE(QString::fromStdString(m.text), kWhy);
