@@ -3,10 +3,12 @@
 // a sheet of 40 saved on a new day and saved again with five marks changed, a member's history, each
 // against its floor, the least SQLite must read or write for it, by prepared statements over the
 // indexes on the program's own connection. Every figure and its floor run in the same rounds of one
-// process (bench/Rounds.h), each round in a new random order of the groups; each sample works on a
-// class, day or member of its own, drawn alike for the figure and its floor, so that neither finds
-// the other's rows in the processor's caches; each figure's result is checked against its floor's
-// statement afterwards, untimed. The saves write, so the run works on a copy of the generated file.
+// process (bench/Rounds.h), each round in a new random order of the groups. A reading figure and its
+// floor read the same sheets, members or month in a round, the processor's caches filled with other
+// memory before each, so that neither finds the other's rows there; a save and its floor write on
+// neighbouring days of the same class, each day saved once. Each figure's result is checked against
+// its floor's statement afterwards, untimed. The saves write, so the run works on a copy of the
+// generated file.
 // Usage: bench_participation --rows=N [--data=FOLDER] [--rounds=N] [--seed=N] [--only=NAME,...]
 // [--samples] [--smoke].
 #include "Measure.h"
@@ -50,6 +52,8 @@ constexpr double kSheetFeel = 0.050;
 constexpr int kChangedMarks = 5;
 // Saves a sample: its fsyncs' jitter, and the pages each save happens to touch, even out.
 constexpr int kSaves = 25;
+// Members a history sample reads.
+constexpr std::size_t kHistories = 10;
 
 CountingKit gKit;
 
@@ -103,6 +107,25 @@ void settleDisk() {
     static const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
         ::syncfs(folder);
+}
+
+// The processor's caches filled with other memory, untimed, before every reading figure and floor:
+// the sheets of a size are all of the same few classes of 40 places, and whichever sample came after
+// another one's reading of those rows found them in the caches (a sheet read 0.86 x its floor at a
+// million associates in a first run). A clerk's sheet opens after the screen's own work, the
+// register's rows in memory but not in the processor's caches: so is every sample here, and a
+// figure and its floor can then read the same rows. Three passes over 128 MiB, four times the last
+// level's 32 MiB on this machine: one pass over 64 MiB left there the rows read twice or three times
+// before (the last level keeps lines used more than once against a sweep), and the second of a
+// figure and its floor read a sheet 0.2 ms quicker than the first, whichever it was.
+void coolCaches() {
+    static std::vector<std::uint64_t> other(std::size_t{128} << 20 >> 3, 1);
+    static volatile std::uint64_t sink = 0;
+    std::uint64_t sum = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (std::size_t i = 0; i < other.size(); i += 8) // a line of 64 bytes at a time
+            sum += other[i]++;
+    sink = sink + sum;
 }
 
 // The sheet floor's statement: the members enrolled in the class on the day (by Enrolment_Class,
@@ -330,8 +353,18 @@ int main(int argc, char** argv) {
     std::set<std::pair<std::int64_t, int>> taken;
     const auto meets = [&](std::int64_t c, Date day) { return classInfo[c].meetsOn(day); };
     const auto offDay = [&](std::int64_t c, Date day) { return classInfo[c].runsOn(day) && !meets(c, day); };
-    const std::vector<Place> sheetPlaces = drawPlaces(random, largest, first, last, meets, samples, taken);
-    const std::vector<Place> sheetFloorPlaces = drawPlaces(random, largest, first, last, meets, samples, taken);
+    // A sheet sample's places: every class of 40 places once, in a drawn order.
+    auto sheetSample = [&] {
+        std::vector<Place> out;
+        for (std::int64_t c : largest)
+            out.push_back(drawPlaces(random, {c}, first, last, meets, 1, taken).front());
+        for (std::size_t i = out.size(); i > 1; --i)
+            std::swap(out[i - 1], out[random() % i]);
+        return out;
+    };
+    std::vector<std::vector<Place>> sheetSamples;
+    for (std::size_t i = 0; i < samples; ++i)
+        sheetSamples.push_back(sheetSample());
     const std::size_t saveCount = 2 * samples * kSaves;
     const std::vector<Place> saves = drawPlaces(random, largest, first, last, offDay, saveCount, taken, true);
     const std::vector<Place> resaves = drawPlaces(random, largest, first, last, meets, saveCount, taken, true);
@@ -354,7 +387,7 @@ int main(int argc, char** argv) {
                        byLength.begin() + static_cast<std::ptrdiff_t>(to));
         for (std::size_t i = members.size(); i > 1; --i)
             std::swap(members[i - 1], members[random() % i]);
-        if (members.size() < 2 * samples)
+        if (members.size() < kHistories * samples)
             fail("too few members with a history of one stay");
     }
 
@@ -365,21 +398,20 @@ int main(int argc, char** argv) {
             months.emplace_back(y, m);
     for (std::size_t i = months.size(); i > 1; --i)
         std::swap(months[i - 1], months[random() % i]);
-    if (months.size() < 2 * samples)
+    if (months.size() < samples)
         fail("too few months for the rounds asked");
 
     // Everything a figure or floor needs to know of its place before the sample, and its results.
     struct State {
         std::size_t next = 0;
-        Place place;
-        std::string day;
         std::vector<SaveWork> saves;
-        std::int64_t member = 0;
+        std::vector<Place> places;
+        std::vector<std::optional<reg::AttendanceSheet>> sheets;
+        std::vector<Marks> floorSheets;
+        std::vector<std::int64_t> members;
+        std::vector<std::optional<std::vector<reg::AttendanceRecord>>> histories;
+        std::vector<History> floorHistories;
         std::int64_t auditRows = 0;
-        std::optional<reg::AttendanceSheet> sheet;
-        std::optional<std::vector<reg::AttendanceRecord>> history;
-        Marks floorMarks;
-        History floorHistory;
         std::pair<int, int> month;
         std::optional<reg::MonthlyAttendance> report;
         MonthFigures floorReport;
@@ -387,12 +419,6 @@ int main(int argc, char** argv) {
         std::size_t nameBytes = 0;
     };
     std::map<std::string, State> states;
-    auto take = [&](const std::string& name, const std::vector<Place>& places) -> State& {
-        State& s = states[name];
-        s.place = places[s.next++ % places.size()];
-        s.day = iso(s.place.day);
-        return s;
-    };
     auto sessionOf = [&](const Place& p) {
         return oneNumber("SELECT coalesce(max(Session_Cod), 0) FROM Class_Session WHERE Class_Cod = " +
                          std::to_string(p.classCod) + " AND Session_Date = '" + iso(p.day) + "'");
@@ -455,53 +481,77 @@ int main(int argc, char** argv) {
 
     std::vector<Figure> figures;
     std::vector<int> floorOf; // of each figure, the index of its floor; -1 for a floor
+    // A reading figure or floor does its work once before its sample, untimed, then has the caches
+    // filled with other memory: every page it reads is then mapped into the process (a page of the
+    // file read for the first time costs a fault, and cost whichever of the two came first in a
+    // first run 0.3 ms a sheet at a million associates), but none is in the processor's caches.
+    auto reading = [](Figure f) {
+        f.before = [before = std::move(f.before), run = f.run] {
+            before();
+            run();
+            coolCaches();
+        };
+        return f;
+    };
     auto add = [&](Figure f, int floor) {
         figures.push_back(std::move(f));
         floorOf.push_back(floor);
         return static_cast<int>(figures.size()) - 1;
     };
 
-    // 1. A class's sheet of a day.
-    const int sheetFloorAt = add({.name = "SheetFloor",
-                                  .label = "floor: the sheet's rows, prepared",
-                                  .group = "sheet",
-                                  .before = [&] { take("SheetFloor", sheetFloorPlaces); },
-                                  .run =
-                                      [&] {
-                                          State& s = states["SheetFloor"];
-                                          s.floorMarks =
-                                              floorSheet(sheetFloor.get(), s.place.classCod, s.day, &s.nameBytes);
-                                      },
-                                  .after =
-                                      [&] {
-                                          const State& s = states["SheetFloor"];
-                                          return s.floorMarks.size() == kLargestCapacity && s.nameBytes > 0
-                                                     ? std::string()
-                                                     : "the floor did not read the sheet's 40 members";
-                                      }},
-                                 -1);
-    add({.name = "SheetOpen",
-         .label = "sheetOf(class, day)",
-         .group = "sheet",
-         .before = [&] { take("SheetOpen", sheetPlaces); },
-         .run =
-             [&] {
-                 State& s = states["SheetOpen"];
-                 s.sheet = reg::sheetOf(s.place.classCod, s.place.day);
-             },
-         .after = [&]() -> std::string {
-             State& s = states["SheetOpen"];
-             if (!s.sheet)
-                 return "the sheet could not be read";
-             const Marks expected = floorSheet(sheetFloor.get(), s.place.classCod, s.day);
-             Marks got;
-             for (const reg::SheetMember& m : s.sheet->members)
-                 got[m.matricula] = m.present;
-             if (got != expected || got.size() != kLargestCapacity || s.sheet->sessionCod == 0)
-                 return "the sheet is not the day's members and presences";
-             return {};
-         }},
-        sheetFloorAt);
+    // 1. A class's sheet of a day: a sheet of each class of 40 places a sample, in a drawn order, each
+    // on a day of its own, so that no class's rows are in the caches from the sheet before; the
+    // figure reads the floor's sheets of the round.
+    auto sheetFigure = [&](const char* name, const char* label, const std::vector<std::vector<Place>>& places,
+                           bool floor) {
+        return Figure{
+            .name = name,
+            .label = label,
+            .group = "sheet",
+            .before =
+                [&, name] {
+                    State& s = states[name];
+                    s.places = places[s.next++ % places.size()];
+                    s.floorSheets.assign(s.places.size(), {});
+                    s.sheets.assign(s.places.size(), std::nullopt);
+                },
+            .run =
+                [&, name, floor] {
+                    State& s = states[name];
+                    for (std::size_t i = 0; i < s.places.size(); ++i) {
+                        const Place& p = s.places[i];
+                        if (floor)
+                            s.floorSheets[i] = floorSheet(sheetFloor.get(), p.classCod, iso(p.day), &s.nameBytes);
+                        else
+                            s.sheets[i] = reg::sheetOf(p.classCod, p.day);
+                    }
+                },
+            .after = [&, name, floor]() -> std::string {
+                State& s = states[name];
+                for (std::size_t i = 0; i < s.places.size(); ++i) {
+                    const Place& p = s.places[i];
+                    if (floor) {
+                        if (s.floorSheets[i].size() != kLargestCapacity || s.nameBytes == 0)
+                            return "the floor did not read a sheet's 40 members";
+                        continue;
+                    }
+                    if (!s.sheets[i])
+                        return "a sheet could not be read";
+                    Marks got;
+                    for (const reg::SheetMember& m : s.sheets[i]->members)
+                        got[m.matricula] = m.present;
+                    if (got != floorSheet(sheetFloor.get(), p.classCod, iso(p.day)) || got.size() != kLargestCapacity ||
+                        s.sheets[i]->sessionCod == 0)
+                        return "a sheet is not the day's members and presences";
+                }
+                return {};
+            },
+            .units = [&, name] { return double(states[name].places.size()); },
+        };
+    };
+    const int sheetFloorAt =
+        add(reading(sheetFigure("SheetFloor", "floor: the sheet's rows, prepared", sheetSamples, true)), -1);
+    add(reading(sheetFigure("SheetOpen", "sheetOf(class, day)", sheetSamples, false)), sheetFloorAt);
 
     // 2. Sheets of 40 saved on days with no session yet, then sheets saved again with five marks
     // changed: kSaves of them a sample, so that one sync's jitter does not make the figure.
@@ -594,103 +644,105 @@ int main(int argc, char** argv) {
                    [](SaveWork& w) { return reg::saveSheet(w.place.classCod, w.place.day, w.marks); }),
         resaveFloorAt);
 
-    // 3. A member's history.
+    // 3. A member's history: kHistories members a sample, the figure's those of its floor's sample.
+    auto historyFigure = [&](const char* name, const char* label, bool floor) {
+        return Figure{
+            .name = name,
+            .label = label,
+            .group = "history",
+            .before =
+                [&, name] {
+                    State& s = states[name];
+                    const std::size_t at = s.next++ % samples;
+                    s.members.clear();
+                    for (std::size_t i = 0; i < kHistories; ++i)
+                        s.members.push_back(members[at * kHistories + i]);
+                    s.floorHistories.assign(kHistories, {});
+                    s.histories.assign(kHistories, std::nullopt);
+                },
+            .run =
+                [&, name, floor] {
+                    State& s = states[name];
+                    for (std::size_t i = 0; i < s.members.size(); ++i)
+                        if (floor)
+                            s.floorHistories[i] = floorHistory(historyFloor.get(), s.members[i]);
+                        else
+                            s.histories[i] = reg::attendanceHistory(s.members[i]);
+                },
+            .after = [&, name, floor]() -> std::string {
+                const State& s = states[name];
+                for (std::size_t i = 0; i < s.members.size(); ++i) {
+                    if (floor) {
+                        const History& h = s.floorHistories[i];
+                        if (h.size() != 1 || h.begin()->second.first == 0)
+                            return "the floor did not read a member's one stay";
+                        continue;
+                    }
+                    if (!s.histories[i])
+                        return "a history could not be read";
+                    History got;
+                    for (const reg::AttendanceRecord& a : *s.histories[i])
+                        got[a.classCod] = {a.sessions, a.presences};
+                    if (got.empty() || got != floorHistory(historyFloor.get(), s.members[i]))
+                        return "a history is not the member's sessions and presences";
+                }
+                return {};
+            },
+            .units = [] { return double(kHistories); },
+        };
+    };
     const int historyFloorAt =
-        add({.name = "HistoryFloor",
-             .label = "floor: a member's history, prepared",
-             .group = "history",
-             .before =
-                 [&] {
-                     State& s = states["HistoryFloor"];
-                     s.member = members[2 * (s.next++ % samples)];
-                 },
-             .run =
-                 [&] {
-                     State& s = states["HistoryFloor"];
-                     s.floorHistory = floorHistory(historyFloor.get(), s.member);
-                 },
-             .after =
-                 [&] {
-                     const State& s = states["HistoryFloor"];
-                     return s.floorHistory.size() == 1 && s.floorHistory.begin()->second.first > 0
-                                ? std::string()
-                                : "the floor did not read the member's one stay";
-                 }},
-            -1);
-    add({.name = "History",
-         .label = "attendanceHistory(matricula)",
-         .group = "history",
-         .before =
-             [&] {
-                 State& s = states["History"];
-                 s.member = members[2 * (s.next++ % samples) + 1];
-             },
-         .run =
-             [&] {
-                 State& s = states["History"];
-                 s.history = reg::attendanceHistory(s.member);
-             },
-         .after = [&]() -> std::string {
-             const State& s = states["History"];
-             if (!s.history)
-                 return "the history could not be read";
-             History got;
-             for (const reg::AttendanceRecord& a : *s.history)
-                 got[a.classCod] = {a.sessions, a.presences};
-             if (got != floorHistory(historyFloor.get(), s.member) || got.empty())
-                 return "the history is not the member's sessions and presences";
-             return {};
-         }},
-        historyFloorAt);
+        add(reading(historyFigure("HistoryFloor", "floor: a member's history, prepared", true)), -1);
+    add(reading(historyFigure("History", "attendanceHistory(matricula)", false)), historyFloorAt);
 
-    // 4. The month's attendance per activity and class.
+    // 4. The month's attendance per activity and class, the figure on its floor's month of the round.
     const int reportFloorAt =
-        add({.name = "ReportFloor",
-             .label = "floor: the month's counts, prepared",
-             .group = "report",
-             .before =
-                 [&] {
-                     State& s = states["ReportFloor"];
-                     s.month = months[2 * (s.next++ % samples)];
-                 },
-             .run =
-                 [&] {
-                     State& s = states["ReportFloor"];
-                     s.floorReport = floorReport(reportFloor.get(), s.month.first, s.month.second);
-                 },
-             .after =
-                 [&] {
-                     const State& s = states["ReportFloor"];
-                     return s.floorReport.size() == kClasses ? std::string()
-                                                             : "the floor did not count every class's month";
-                 }},
+        add(reading({.name = "ReportFloor",
+                     .label = "floor: the month's counts, prepared",
+                     .group = "report",
+                     .before =
+                         [&] {
+                             State& s = states["ReportFloor"];
+                             s.month = months[s.next++ % samples];
+                         },
+                     .run =
+                         [&] {
+                             State& s = states["ReportFloor"];
+                             s.floorReport = floorReport(reportFloor.get(), s.month.first, s.month.second);
+                         },
+                     .after =
+                         [&] {
+                             const State& s = states["ReportFloor"];
+                             return s.floorReport.size() == kClasses ? std::string()
+                                                                     : "the floor did not count every class's month";
+                         }}),
             -1);
-    add({.name = "Report",
-         .label = "attendancePerActivity(year, month)",
-         .group = "report",
-         .before =
-             [&] {
-                 State& s = states["Report"];
-                 s.month = months[2 * (s.next++ % samples) + 1];
-             },
-         .run =
-             [&] {
-                 State& s = states["Report"];
-                 s.report = reg::attendancePerActivity(s.month.first, s.month.second);
-             },
-         .after = [&]() -> std::string {
-             const State& s = states["Report"];
-             if (!s.report)
-                 return "the report could not be made";
-             MonthFigures got;
-             for (const reg::ActivityAttendance& a : s.report->activities)
-                 for (const reg::ClassAttendance& c : a.classes)
-                     if (c.sessions > 0)
-                         got[c.cls.classCod] = {c.sessions, c.presences, c.members};
-             if (got != floorReport(reportFloor.get(), s.month.first, s.month.second) || s.report->members == 0)
-                 return "the report's counts are not the month's sessions and presences";
-             return {};
-         }},
+    add(reading({.name = "Report",
+                 .label = "attendancePerActivity(year, month)",
+                 .group = "report",
+                 .before =
+                     [&] {
+                         State& s = states["Report"];
+                         s.month = months[s.next++ % samples];
+                     },
+                 .run =
+                     [&] {
+                         State& s = states["Report"];
+                         s.report = reg::attendancePerActivity(s.month.first, s.month.second);
+                     },
+                 .after = [&]() -> std::string {
+                     const State& s = states["Report"];
+                     if (!s.report)
+                         return "the report could not be made";
+                     MonthFigures got;
+                     for (const reg::ActivityAttendance& a : s.report->activities)
+                         for (const reg::ClassAttendance& c : a.classes)
+                             if (c.sessions > 0)
+                                 got[c.cls.classCod] = {c.sessions, c.presences, c.members};
+                     if (got != floorReport(reportFloor.get(), s.month.first, s.month.second) || s.report->members == 0)
+                         return "the report's counts are not the month's sessions and presences";
+                     return {};
+                 }}),
         reportFloorAt);
 
     // --only: the figures named, with the floors of their ratios.
@@ -781,7 +833,7 @@ int main(int argc, char** argv) {
         }
     if (fault)
         std::printf("  MEASURING FAULT: a figure measured below its floor in some round; these ratios are no result\n");
-    const Figure& sheet = figures[static_cast<std::size_t>(sheetFloorAt) + 1];
+    const Figure& sheet = figures[static_cast<std::size_t>(sheetFloorAt) + 1]; // per sheet
     if (!sheet.skipped && sheet.failure.empty()) {
         const double wall = medianOf(series(sheet.samples, wallTime));
         std::printf("  a sheet of 40 opens in %.2f ms (median wall): %s %.0f ms\n", wall * 1e3,
