@@ -198,10 +198,31 @@ void offerFreedPlace(long long classCod, Date from) {
     recordOperation(Operation::Update, kTable, MYDB_MOUNTWHERE(kTable));
 }
 
+// A change in the enrolment's form that ends it (an Until typed where there was none, on an enrolment
+// that held a place) frees the place: once stored, the first member waiting is offered it, as
+// endEnrolment offers it. The form's record is left as stored, whatever the offer reads and writes.
+RecordRules::AfterStore offerOnEnd(bool update, const std::vector<FieldDesc>& asRead) {
+    FieldList read = asRead;
+    if (!update || !dateIn(read, "Until").isEmpty() || wholeIn(read, "State") != static_cast<int>(EnrolState::Enrolled))
+        return {};
+    return [](const std::vector<FieldDesc>& stored) {
+        FieldList now = stored;
+        const Date until = dateIn(now, "Until");
+        if (until.isEmpty())
+            return;
+        FieldList* buffer = MYDB_TABSTRUCT(kTable);
+        const FieldList kept = buffer ? *buffer : FieldList{};
+        offerFreedPlace(wholeIn(now, "Class_Cod"), until.plusDays(1));
+        if (buffer)
+            for (size_t i = 0; i < buffer->size() && i < kept.size(); ++i)
+                (*buffer)[i].xValue = kept[i].xValue;
+    };
+}
+
 } // namespace
 
 RecordRules enrolmentRules() {
-    return {.beforeSave = {}, .refusesDelete = {}, .beforeWrite = ruleOnWrite};
+    return {.beforeSave = offerOnEnd, .refusesDelete = {}, .beforeWrite = ruleOnWrite};
 }
 
 EnrolOutcome enrolMember(long long matricula, long long classCod, Date since) {

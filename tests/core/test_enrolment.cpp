@@ -353,44 +353,54 @@ TEST_P(Enrolments, APlaceFreedIsOfferedToTheFirstMemberWaiting) {
          {3, 2, "10/12/2026", "15/12/2026"},
          {4, 2, "13/12/2026", ""}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearClasses();
-        registerClass(2);
-        // Two enrolled, then two waiting, in the order they asked.
-        const struct {
-            long long matricula;
-            int since;
-            EnrolOutcome::Result result;
-        } asked[] = {{1, -10, EnrolOutcome::Result::Enrolled},
-                     {2, -10, EnrolOutcome::Result::Enrolled},
-                     {3, -5, EnrolOutcome::Result::Waiting},
-                     {4, -2, EnrolOutcome::Result::Waiting}};
-        std::vector<long long> keys;
-        for (const auto& a : asked) {
-            const EnrolOutcome o = enrolMember(a.matricula, classCod_, daysFromToday(a.since));
-            ASSERT_EQ(o.result, a.result);
-            keys.push_back(o.enrolCod);
-        }
-        kit.shown.clear();
-        kit.questions.clear();
-        kit.answers.assign(c.answers.begin(), c.answers.end());
+    // Ended by the function, and typed into the enrolment's own form and saved there.
+    for (const bool form : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (form ? ", through the form" : ""));
+            clearClasses();
+            registerClass(2);
+            // Two enrolled, then two waiting, in the order they asked.
+            const struct {
+                long long matricula;
+                int since;
+                EnrolOutcome::Result result;
+            } asked[] = {{1, -10, EnrolOutcome::Result::Enrolled},
+                         {2, -10, EnrolOutcome::Result::Enrolled},
+                         {3, -5, EnrolOutcome::Result::Waiting},
+                         {4, -2, EnrolOutcome::Result::Waiting}};
+            std::vector<long long> keys;
+            for (const auto& a : asked) {
+                const EnrolOutcome o = enrolMember(a.matricula, classCod_, daysFromToday(a.since));
+                ASSERT_EQ(o.result, a.result);
+                keys.push_back(o.enrolCod);
+            }
+            kit.shown.clear();
+            kit.questions.clear();
+            kit.answers.assign(c.answers.begin(), c.answers.end());
 
-        EXPECT_TRUE(endEnrolment(keys[c.ended], kToday));
+            if (form) {
+                ASSERT_TRUE(MYDB_OPERATION("Read", "Enrolment", "Enrol_Cod = " + std::to_string(keys[c.ended])));
+                const Layout l = test::openFakeForm(kit, "Enrolment", "Update");
+                test::typeIntoFakeForm(kit, "Until", Value{kToday});
+                EXPECT_EQ(SAVEDATA(l, *MYDB_TABSTRUCT("Enrolment"), "Enrolment", "Update"), "Update");
+                EXPECT_EQ(MYDB_FIELDVALUE("Enrolment", "Enrol_Cod"), Value{keys[c.ended]}); // the form's own record
+            } else {
+                EXPECT_TRUE(endEnrolment(keys[c.ended], kToday));
+            }
 
-        if (std::string(c.asked).empty())
-            EXPECT_TRUE(kit.questions.empty());
-        else {
-            ASSERT_EQ(kit.questions.size(), 1u);
-            EXPECT_EQ(kit.questions[0].text, c.asked);
-            EXPECT_EQ(kit.questions[0].title, "Waiting List");
+            if (std::string(c.asked).empty())
+                EXPECT_TRUE(kit.questions.empty());
+            else {
+                ASSERT_EQ(kit.questions.size(), 1u);
+                EXPECT_EQ(kit.questions[0].text, c.asked);
+                EXPECT_EQ(kit.questions[0].title, "Waiting List");
+            }
+            EXPECT_EQ(kit.unscriptedQuestions, 0);
+            EXPECT_TRUE(kit.shown.empty()) << lastShown();
+            EXPECT_EQ(stored(keys[c.ended]).until, dateToText(kToday));
+            EXPECT_EQ(stored(keys[2]), c.first);
+            EXPECT_EQ(stored(keys[3]), c.second);
         }
-        EXPECT_EQ(kit.unscriptedQuestions, 0);
-        EXPECT_TRUE(kit.shown.empty()) << lastShown();
-        EXPECT_EQ(stored(keys[c.ended]).until, dateToText(kToday));
-        EXPECT_EQ(stored(keys[2]), c.first);
-        EXPECT_EQ(stored(keys[3]), c.second);
-    }
 }
 
 TEST_P(Enrolments, AClassMembersOnADayAndTheirCount) {
