@@ -325,11 +325,20 @@ int AttendanceRecord::ratePercent() const {
 
 std::optional<std::vector<AttendanceRecord>> attendanceHistory(std::int64_t matricula) {
     const std::string member = std::to_string(matricula);
+    const bool file = registerDialect() == Dialect::Sqlite;
+    // The sessions read are those between the member's first day in the class and their last (an
+    // open enrolment: none), a range of the class's days: a class of ten years holds a thousand, a
+    // member's few. Whether the state gave a place is left to the test below: with it here, the
+    // look-up would take another index and read the class's every enrolment.
+    const std::string mine = name(kEnrolments) + " x WHERE x.Matricula = " + member + " AND x.Class_Cod = c.Class_Cod";
+    const std::string open = file ? "x.Until IS NULL OR x.Until = ''" : "x.Until IS NULL";
+    const std::string within = " AND s.Session_Date >= (SELECT min(x.Since) FROM " + mine +
+                               ") AND s.Session_Date <= (SELECT max(CASE WHEN " + open + " THEN " +
+                               literal(Value{Date::fromYmd(9999, 12, 31)}) + " ELSE x.Until END) FROM " + mine + ")";
     // A session counts when one of the member's enrolments in its class gave them a place that day.
-    const std::string held = "FROM " + name(kSessions) +
-                             " s WHERE s.Class_Cod = c.Class_Cod AND EXISTS (SELECT 1 FROM " + name(kEnrolments) +
-                             " e WHERE e.Matricula = " + member + " AND e.Class_Cod = s.Class_Cod AND " +
-                             enrolledOn("e", "s.Session_Date") + ")";
+    const std::string held = "FROM " + name(kSessions) + " s WHERE s.Class_Cod = c.Class_Cod" + within +
+                             " AND EXISTS (SELECT 1 FROM " + name(kEnrolments) + " e WHERE e.Matricula = " + member +
+                             " AND e.Class_Cod = s.Class_Cod AND " + enrolledOn("e", "s.Session_Date") + ")";
     const std::optional<RowList> rows = MYDB_EXECQUERY(
         "SELECT c.Class_Cod, a.Actv_Description, c.Class_Name, (SELECT count(*) " + held + "), (SELECT count(*) " +
         held + " AND EXISTS (SELECT 1 FROM " + name(kPresences) +

@@ -476,10 +476,13 @@ std::optional<MonthlyAttendance> attendancePerActivity(int year, int month) {
         Figures::classOrder());
     if (!classes)
         return std::nullopt;
-    // A member present in two classes of an activity is one of its members: counted apart.
+    // A member present in two classes of an activity is one of its members: counted apart. The
+    // sessions are read class by class, each a range of the (Class_Cod, Session_Date) index: the
+    // month alone would have the whole table read.
     const std::string presentFrom = " FROM " + sessions + " s JOIN " + attendance +
                                     " p ON p.Session_Cod=s.Session_Cod JOIN " + f.table("Activity_Class") +
-                                    " c ON c.Class_Cod=s.Class_Cod WHERE " + held;
+                                    " c ON c.Class_Cod=s.Class_Cod WHERE s.Class_Cod IN (SELECT Class_Cod FROM " +
+                                    f.table("Activity_Class") + ") AND " + held;
     const std::optional<RowList> byActivity =
         MYDB_EXECQUERY("SELECT c.Actv_Cod,count(DISTINCT p.Matricula)" + presentFrom + " GROUP BY c.Actv_Cod");
     if (!byActivity)
