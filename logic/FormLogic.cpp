@@ -3,6 +3,7 @@
 
 #include "appdata/BackgroundCheck.h"
 #include "appdata/Passwords.h"
+#include "appdata/Roles.h"
 #include "core/Kit.h"
 #include "dictionary/FieldTypes.h"
 #include "logic/Duplicates.h"
@@ -443,8 +444,31 @@ std::string SAVEDATA(const Layout& layout, FieldList& fields, const std::string&
 std::string DELETERECORD(const Layout& layout, FieldList& fields, const std::string& table,
                          const std::string& operation, const std::string& title) {
     const RecordRules* rules = rulesOf(table);
-    // Told before the question: a record still named by others cannot go, whatever the answer.
-    if ((rules && rules->refusesDelete && rules->refusesDelete(fields)) || refusedWhileNamed(table, "")) {
+    if (rules && rules->refusesDelete && rules->refusesDelete(fields)) {
+        kit().releaseWindow(kWindow);
+        return "";
+    }
+    // Told before the question: a record still named by others cannot go, whatever the answer. A
+    // person who takes part in the programme can be made inactive instead, there and then.
+    if (const std::string named = namingRecordsOf(table, ""); !named.empty()) {
+        const TableDesc* t = MYDB_GETTABLE(table);
+        FieldDesc* active = t && keepsPeople(*t) && !t->cActiveField.empty() && mayWriteRecord(Operation::Update, table)
+                                ? MYDB_TABFIELD(fields, t->cActiveField)
+                                : nullptr;
+        if (!active)
+            refusedWhileNamed(table, "");
+        else if (msgChoose(translatedWith(kMessageContext,
+                                          REG_TR_NOOP("Messages",
+                                                      "This person cannot be deleted: other records still refer to "
+                                                      "them (%1).\nMake the record inactive instead? Their enrolments "
+                                                      "and presences stay in the programme's numbers; an administrator "
+                                                      "may also anonymise it."),
+                                          named),
+                           REG_TR_NOOP("Messages", "Attention"), REG_TR_NOOP("Messages", "Make inactive"),
+                           REG_TR_NOOP("Messages", "Cancel"))) {
+            active->xValue = Value{false};
+            recordOperation(Operation::Update, table, MYDB_MOUNTWHERE(table));
+        }
         kit().releaseWindow(kWindow);
         return "";
     }

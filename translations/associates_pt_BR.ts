@@ -1704,6 +1704,20 @@ Deseja inscrever %2, o primeiro da lista de espera, a partir de %3?</translation
         <source>No class is registered yet. Register a class of an activity first.</source>
         <translation>Nenhuma turma está cadastrada. Cadastre antes uma turma de uma atividade.</translation>
     </message>
+    <message>
+        <source>This person cannot be deleted: other records still refer to them (%1).
+Make the record inactive instead? Their enrolments and presences stay in the programme&apos;s numbers; an administrator may also anonymise it.</source>
+        <translation>Esta pessoa não pode ser excluída: outros registros ainda se referem a ela (%1).
+Deseja desmarcar Ativo no cadastro? As inscrições e presenças continuam nas estatísticas do programa; um administrador também pode anonimizá-lo.</translation>
+    </message>
+    <message>
+        <source>Make inactive</source>
+        <translation>Desmarcar Ativo</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

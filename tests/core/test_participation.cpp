@@ -5,12 +5,14 @@
 #include "appdata/MyDatabase.h"
 #include "core/ProgramValues.h"
 #include "logic/BrowseLogic.h"
+#include "logic/FormLogic.h"
 #include "logic/RecordNames.h"
 #include "sql/Rot_Postgres.h"
 #include "sql/Rot_SqLite.h"
 #include "util/Rotinas.h"
 
 #include "support/EitherRegister.h"
+#include "support/FakeForm.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,32 @@ TEST_P(Participation, ARecordStillNamedIsNotDeletedAndTheRefusalSaysByWhat) {
         ASSERT_TRUE(MYDB_OPERATION("Read", table, condition));
         EXPECT_TRUE(MYDB_OPERATION("Delete", table, condition)) << lastShown();
         EXPECT_EQ(count(table), 0);
+    }
+}
+
+// Delete on the form of a member who takes part: nothing is asked about deleting; the choice is to
+// make the record inactive there and then (stored, with its entry) or to leave it as it is.
+TEST_P(Participation, AMemberWhoTakesPartIsOfferedInactiveInsteadOfDeleted) {
+    registerChoir();
+    for (const bool inactive : {false, true}) {
+        SCOPED_TRACE(inactive ? "Make inactive" : "Cancel");
+        kit.shown.clear();
+        kit.questions.clear();
+        kit.answers = {inactive};
+        ASSERT_TRUE(MYDB_OPERATION("Read", "Associate", "Matricula=1"));
+        const Layout l = test::openFakeForm(kit, "Associate", "Delete");
+        EXPECT_EQ(DELETERECORD(l, *MYDB_TABSTRUCT("Associate"), "Associate", "Delete", "Register of Members"), "");
+        ASSERT_EQ(kit.questions.size(), 1u);
+        EXPECT_EQ(kit.questions[0].text,
+                  "This person cannot be deleted: other records still refer to them (Enrolments: 1; Attendance: 1).\n"
+                  "Make the record inactive instead? Their enrolments and presences stay in the programme's numbers; "
+                  "an administrator may also anonymise it.");
+        EXPECT_TRUE(kit.shown.empty()) << lastShown();
+        const std::optional<RowList> active = SQL(other(), "SELECT count(*) FROM " + t("Associate") +
+                                                               " WHERE Active = " + C2SQL(Value{true}, GetParam()));
+        ASSERT_TRUE(active);
+        EXPECT_EQ(countAt(*active, 0, 0), inactive ? 0 : 1);
+        EXPECT_EQ(count("Associate"), 1);
     }
 }
 
