@@ -335,16 +335,17 @@ std::optional<std::vector<AttendanceRecord>> attendanceHistory(std::int64_t matr
     const std::string within = " AND s.Session_Date >= (SELECT min(x.Since) FROM " + mine +
                                ") AND s.Session_Date <= (SELECT max(CASE WHEN " + open + " THEN " +
                                literal(Value{Date::fromYmd(9999, 12, 31)}) + " ELSE x.Until END) FROM " + mine + ")";
-    // A session counts when one of the member's enrolments in its class gave them a place that day.
-    const std::string held = "FROM " + name(kSessions) + " s WHERE s.Class_Cod = c.Class_Cod" + within +
-                             " AND EXISTS (SELECT 1 FROM " + name(kEnrolments) + " e WHERE e.Matricula = " + member +
-                             " AND e.Class_Cod = s.Class_Cod AND " + enrolledOn("e", "s.Session_Date") + ")";
+    // A session counts when one of the member's enrolments in its class gave them a place that day;
+    // sessions and presences are counted in one pass over the class's range (a class without a session
+    // of theirs still has its row).
     const std::optional<RowList> rows = MYDB_EXECQUERY(
-        "SELECT c.Class_Cod, a.Actv_Description, c.Class_Name, (SELECT count(*) " + held + "), (SELECT count(*) " +
-        held + " AND EXISTS (SELECT 1 FROM " + name(kPresences) +
-        " p WHERE p.Session_Cod = s.Session_Cod AND p.Matricula = " + member + ")) FROM " + name(kClasses) +
-        " c JOIN " + name(kActivities) + " a ON a.Actv_Cod = c.Actv_Cod WHERE c.Class_Cod IN (SELECT Class_Cod FROM " +
-        name(kEnrolments) + " WHERE Matricula = " + member + " AND State = " + std::to_string(kEnrolled) + ")");
+        "SELECT c.Class_Cod, a.Actv_Description, c.Class_Name, count(s.Session_Cod), count(p.Matricula) FROM " +
+        name(kClasses) + " c JOIN " + name(kActivities) + " a ON a.Actv_Cod = c.Actv_Cod LEFT JOIN " + name(kSessions) +
+        " s ON s.Class_Cod = c.Class_Cod" + within + " AND EXISTS (SELECT 1 FROM " + name(kEnrolments) +
+        " e WHERE e.Matricula = " + member + " AND e.Class_Cod = s.Class_Cod AND " + enrolledOn("e", "s.Session_Date") +
+        ") LEFT JOIN " + name(kPresences) + " p ON p.Session_Cod = s.Session_Cod AND p.Matricula = " + member +
+        " WHERE c.Class_Cod IN (SELECT Class_Cod FROM " + name(kEnrolments) + " WHERE Matricula = " + member +
+        " AND State = " + std::to_string(kEnrolled) + ") GROUP BY c.Class_Cod, a.Actv_Description, c.Class_Name");
     if (!rows)
         return std::nullopt;
     std::vector<std::pair<std::string, AttendanceRecord>> keyed;
