@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -463,48 +465,53 @@ std::optional<MonthlyAttendance> attendancePerActivity(int year, int month) {
     const Figures f;
     const std::string held = inMonth(f, year, month);
     const std::string sessions = f.table("Class_Session"), attendance = f.table("Attendance");
-    // Each class's figures through its own range of the (Class_Cod, Session_Date) index and each
-    // session's presences through the (Session_Cod, Matricula) one.
-    const std::optional<RowList> classes = MYDB_EXECQUERY(
-        "SELECT " + f.classColumns() + ",(SELECT count(*) FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " +
-        held + "),(SELECT count(*) FROM " + sessions + " s JOIN " + attendance +
-        " p ON p.Session_Cod=s.Session_Cod WHERE s.Class_Cod=c.Class_Cod AND " + held +
-        "),(SELECT count(DISTINCT p.Matricula) FROM " + sessions + " s JOIN " + attendance +
-        " p ON p.Session_Cod=s.Session_Cod WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" + f.classesFrom() +
-        " WHERE " + f.classOpen(firstOfMonth(year, month), firstOfNextMonth(year, month).plusDays(-1)) +
-        " OR EXISTS (SELECT 1 FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" +
-        Figures::classOrder());
+    // Each class's sessions through its own range of the (Class_Cod, Session_Date) index.
+    const std::optional<RowList> classes =
+        MYDB_EXECQUERY("SELECT " + f.classColumns() + ",(SELECT count(*) FROM " + sessions +
+                       " s WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" + f.classesFrom() + " WHERE " +
+                       f.classOpen(firstOfMonth(year, month), firstOfNextMonth(year, month).plusDays(-1)) +
+                       " OR EXISTS (SELECT 1 FROM " + sessions + " s WHERE s.Class_Cod=c.Class_Cod AND " + held + ")" +
+                       Figures::classOrder());
     if (!classes)
         return std::nullopt;
-    // A member present in two classes of an activity is one of its members: counted apart. The
-    // sessions are read class by class, each a range of the (Class_Cod, Session_Date) index: the
-    // month alone would have the whole table read.
-    const std::string presentFrom = " FROM " + sessions + " s JOIN " + attendance +
-                                    " p ON p.Session_Cod=s.Session_Cod JOIN " + f.table("Activity_Class") +
-                                    " c ON c.Class_Cod=s.Class_Cod WHERE s.Class_Cod IN (SELECT Class_Cod FROM " +
-                                    f.table("Activity_Class") + ") AND " + held;
-    const std::optional<RowList> byActivity =
-        MYDB_EXECQUERY("SELECT c.Actv_Cod,count(DISTINCT p.Matricula)" + presentFrom + " GROUP BY c.Actv_Cod");
-    if (!byActivity)
+    // The month's presences in one pass, class by class and member by member (each session's through
+    // the (Session_Cod, Matricula) index; the sessions read class by class, each a range of the
+    // (Class_Cod, Session_Date) one: the month alone would have the whole table read). A class's
+    // presences and members, an activity's members (one present in two of its classes counted once)
+    // and the month's are all counted from these pairs.
+    const std::optional<RowList> pairs =
+        MYDB_EXECQUERY("SELECT s.Class_Cod,p.Matricula,count(*) FROM " + sessions + " s JOIN " + attendance +
+                       " p ON p.Session_Cod=s.Session_Cod WHERE s.Class_Cod IN (SELECT Class_Cod FROM " +
+                       f.table("Activity_Class") + ") AND " + held + " GROUP BY s.Class_Cod,p.Matricula");
+    if (!pairs)
         return std::nullopt;
-    const std::optional<RowList> overall = MYDB_EXECQUERY("SELECT count(DISTINCT p.Matricula)" + presentFrom);
-    if (!overall)
-        return std::nullopt;
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> byClass; // presences, members
+    std::map<std::int64_t, std::int64_t> activityOf;
+    for (std::size_t r = 0; r < classes->size(); ++r)
+        activityOf[countAt(*classes, r, 2)] = readClass(*classes, r).activity;
+    std::map<std::int64_t, std::set<std::int64_t>> activityMembers;
+    std::set<std::int64_t> everyone;
+    for (std::size_t r = 0; r < pairs->size(); ++r) {
+        const std::int64_t cls = countAt(*pairs, r, 0), member = countAt(*pairs, r, 1);
+        auto& [presences, members] = byClass[cls];
+        presences += countAt(*pairs, r, 2);
+        ++members;
+        activityMembers[activityOf[cls]].insert(member);
+        everyone.insert(member);
+    }
 
     MonthlyAttendance result;
     result.year = year;
     result.month = month;
-    result.members = overall->empty() ? 0 : countAt(*overall, 0, 0);
+    result.members = static_cast<std::int64_t>(everyone.size());
     for (std::size_t r = 0; r < classes->size(); ++r) {
-        ClassAttendance c{readClass(*classes, r), countAt(*classes, r, 5), countAt(*classes, r, 6),
-                          countAt(*classes, r, 7)};
+        const auto& [presences, members] = byClass[countAt(*classes, r, 2)];
+        ClassAttendance c{readClass(*classes, r), countAt(*classes, r, 5), presences, members};
         if (result.activities.empty() || result.activities.back().activity != c.cls.activity) {
             ActivityAttendance a;
             a.activity = c.cls.activity;
             a.name = c.cls.activityName;
-            for (std::size_t g = 0; g < byActivity->size(); ++g)
-                if (countAt(*byActivity, g, 0) == a.activity)
-                    a.members = countAt(*byActivity, g, 1);
+            a.members = static_cast<std::int64_t>(activityMembers[a.activity].size());
             result.activities.push_back(std::move(a));
         }
         result.activities.back().classes.push_back(std::move(c));
