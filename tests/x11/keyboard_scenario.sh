@@ -4,7 +4,10 @@
 # discarded, two inserts over every page, a search, a change, a delete), the register checked and
 # put back from a copy kept elsewhere, lock and unlock, and the exit; then the register moved to a
 # PostgreSQL server of the scenario's own, and a second session on it, where the Administrator adds
-# a Clerk and a Reader in the User form. The Clerk's session finds the Administrator's commands and
+# a Clerk and a Reader in the User form, a second associate, an activity with a class of one place
+# typed in its form, both associates enrolled in it from the class's form (the second told she
+# waits, and waiting), today's attendance sheet of the class marked and saved, its month's sign-in
+# sheet printed to PDF, and the month's attendance per activity printed to PDF. The Clerk's session finds the Administrator's commands and
 # Delete not offered, changes an associate, and leaves a typed form to the idle lock: the locked
 # screen shows the lock window on the cover's plain colour and nothing else, and the form comes
 # back with what was typed. The Reader's session is refused printing, exporting and inserting, and
@@ -48,7 +51,7 @@ rm -f "$shots"/keyboard-*.png
 # A slow machine gets 40 ms between keys; the whole run stops waiting after this many seconds,
 # so that a stuck window turns the remaining steps into failures instead of a hang.
 KEY_DELAY=40
-deadline=$((SECONDS + 330))
+deadline=$((SECONDS + 420))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyboard-scenario.XXXXXX")
 mkdir -p "$work/run" "$work/runtime"
@@ -78,7 +81,7 @@ trap 'exit 130' INT HUP
 # The waits keep to the deadline; this is for a command that hangs all the same.
 (
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep 360 &
+    sleep 450 &
     sleeper=$!
     wait "$sleeper" && kill -TERM $$
 ) >/dev/null 2>&1 &
@@ -169,6 +172,15 @@ if [[ $language == pt_BR ]]; then
     PDF_HEADS='Matrícula|Nome completo|Sexo|Data de nascimento|Ativo'
     PDF_SENSITIVE='Tipo sanguíneo'
     CSV_ROW=';Maria Aparecida da Silva;Feminino;'
+    T_ACTIVITIES='^Tabela de Atividades$' # the activities' browse, and its record form over it
+    T_CLASSES='^Turmas$'
+    T_ENROLMENTS='^Inscrições$'
+    T_SHEET_DAY='^Presenças$'
+    T_SHEET='^Presenças - Coral - Vozes da Tarde$'
+    T_PRINT_SHEET='^Imprimir - Folha de presença$'
+    T_ATTENDANCE='^Relatórios - Frequência por atividade$'
+    T_PRINT_ATTENDANCE='^Imprimir - Frequência por atividade$'
+    KEY_MONTH_SHEET=alt+m # Folha do mês
 else
     MAIN='^ORQ/KAVET - Register of Associates - version 1\.0$'
     ACCESS='^Register of Associates - version 1\.0$' # the login and the lock window
@@ -204,6 +216,15 @@ else
     PDF_HEADS='Matriculation|Full Name|Gender|Birth|Active'
     PDF_SENSITIVE='Blood Type'
     CSV_ROW=';Maria Aparecida da Silva;Female;'
+    T_ACTIVITIES='^Activity Table$'
+    T_CLASSES='^Classes$'
+    T_ENROLMENTS='^Enrolments$'
+    T_SHEET_DAY='^Presences$'
+    T_SHEET='^Presences - Coral - Vozes da Tarde$'
+    T_PRINT_SHEET='^Print - Sign-in sheet$'
+    T_ATTENDANCE='^Reports - Attendance per Activity$'
+    T_PRINT_ATTENDANCE='^Print - Attendance per Activity$'
+    KEY_MONTH_SHEET=alt+m
 fi
 
 PASSWORD='Pw-2024x'
@@ -1201,8 +1222,272 @@ add_users
 clear_messages
 report add-users
 
-# The focus is back on Users: Backups, Reports, Settings, Block Program, Exit.
-exit_session 5
+# 16b. A second member, typed on the server as the first was on the file (what the register
+# requires, the rest as offered), so that a class of one place has someone waiting. Her name
+# comes after Maria's, so that the grid still opens on Maria's row.
+ROSA="Rosa Helena Campos"
+add_second_member() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key shift+Tab shift+Tab # from Users back over Activities to Associates
+    press_enter_on_button Associates "$MEMBERS" 1 || return
+    open_from_menu 1
+    if ! wait_for "$MEMBERS" 2 5; then
+        fail "Menu key, Down, Enter on the grid did not open the insert form ($(screen_state))"
+        return
+    fi
+    type_text "$ROSA"
+    key Return
+    key Down Down # Female
+    key Return
+    type_text "22/04/1952"
+    key Return Return # over the blood type, "Uninformed"
+    type_text "SP-98.765.432"
+    key Return
+    type_text "98765432100"
+    key ctrl+Tab
+    key Return # the backyard as offered
+    type_text "Rua do Ouvidor"
+    key Return Return Return # the number and the complement left empty
+    type_text "Centro"
+    key ctrl+Tab
+    key Return Return Return Return Return Return Return # over every phone, onto Save
+    press_enter_on_button Save "$MEMBERS" 1
+    [[ $(server_sql "SELECT count(*) FROM associate WHERE name='$ROSA'") == 1 ]] ||
+        fail "the server holds no '$ROSA': $(server_sql "SELECT name FROM associate")"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the browse ($(screen_state))"
+}
+add_second_member
+clear_messages
+report second-member
+
+# 16c. Activities is the button after Associates. Its list's context menu adds the activity; Enter
+# opens it again and Ctrl+Tab turns to its classes, whose list takes Insert: the class's form comes
+# over it with the activity fixed, a weekday (today's, so that today's sheet is of a session the
+# class holds) ticked with Space, one place.
+CLASS_NAME="Vozes da Tarde"
+add_class() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab # from Associates to Activities
+    press_enter_on_button Activities "$T_ACTIVITIES" 1 || return
+    open_from_menu 1
+    if ! wait_for "$T_ACTIVITIES" 2 5; then
+        fail "Menu key, Down, Enter on the activities' grid did not open the insert form ($(screen_state))"
+        return
+    fi
+    type_text "Coral"
+    key Return # onto Save
+    press_enter_on_button Save "$T_ACTIVITIES" 1 || return
+    key Return # on the grid's row, the activity just added
+    if ! wait_for "$T_ACTIVITIES" 2 5; then
+        fail "Enter on the activities' grid did not open Coral's form ($(screen_state))"
+        return
+    fi
+    key ctrl+Tab
+    key Insert
+    if ! wait_for "$T_CLASSES" 1 5; then
+        fail "Insert on the page of classes did not open a class's form ($(screen_state))"
+        return
+    fi
+    local weekday
+    weekday=$(date +%u) # 1 is Monday, the first box
+    # The form opens with the focus on Save, not on the class's name (the activity, fixed, takes
+    # none): Tab over Cancel and the page's tab reaches the name.
+    key Tab Tab Tab
+    type_text "$CLASS_NAME"
+    key Return
+    # From Monday's box on to today's, ticked, then on over the rest of the week to the time.
+    local i
+    for ((i = 1; i < weekday; i++)); do key Return; done
+    key space
+    for ((i = weekday; i <= 7; i++)); do key Return; done
+    type_text "1430"
+    key Return
+    type_text "Salao Paroquial"
+    key Return Return # the instructor left empty
+    key ctrl+a
+    type_text "1"
+    key Return Return # the start as offered (today), on to the end, left open
+    shot class-form
+    key Return # onto Save
+    press_enter_on_button Save "$T_ACTIVITIES" 2 || return
+    local stored
+    stored=$(server_sql "SELECT a.actv_description, c.class_name, c.class_time, c.place, c.capacity FROM activity_class c JOIN activity_table a ON a.actv_cod = c.actv_cod")
+    [[ ${stored,,} == "coral|${CLASS_NAME,,}|14:30|salao paroquial|1" ]] ||
+        fail "the server holds the class '$stored', not Coral's '$CLASS_NAME' at 14:30 in the Salao Paroquial, of one place"
+    local days expected=""
+    days=$(server_sql "SELECT week_mon, week_tue, week_wed, week_thu, week_fri, week_sat, week_sun FROM activity_class")
+    days=${days//t/1} days=${days//f/0}
+    for ((i = 1; i <= 7; i++)); do expected+="${expected:+|}$((i == weekday))"; done
+    [[ $days == "$expected" ]] || fail "the class meets on '$days' (Monday to Sunday), not on today's weekday alone"
+}
+add_class
+report add-class
+
+# 16d. Enter on the class opens it; its page of members takes Insert, and the enrolment's form
+# wants the member's matriculation alone (her name shows beside it), the class fixed, from today.
+# The class is full after Maria: Rosa is told she waits, and waits.
+enrol() {
+    local matricula=$1 waits=$2
+    key Insert
+    if ! wait_for "$T_ENROLMENTS" 1 5; then
+        fail "Insert on the class's members did not open an enrolment's form ($(screen_state))"
+        return 1
+    fi
+    type_text "$matricula"
+    sleep 0.3
+    shot "enrolment-$matricula"
+    key Return Return Return # since today, until left open, the state as offered
+    key Return # onto Save
+    if ((waits)); then
+        press_enter_on_button Save "$QUESTION" 1 || return 1
+        shot waiting-list
+        key Return
+    else
+        key Return
+    fi
+    wait_for "$T_CLASSES" 1 5 || fail "the enrolment's form did not close on Save ($(screen_state))"
+}
+
+enrolments() {
+    if ! wait_for "$T_CLASSES" 0 1 || ! wait_for "$T_ACTIVITIES" 2 1; then
+        fail "Coral's form is not the active window ($(screen_state))"
+        return
+    fi
+    key Return # on the list of classes
+    if ! wait_for "$T_CLASSES" 1 5; then
+        fail "Enter on the list of classes did not open the class ($(screen_state))"
+        return
+    fi
+    # Here too the focus starts on Save: Tab over Cancel onto the page's tab, where Ctrl+Tab turns.
+    key Tab Tab
+    key ctrl+Tab
+    local maria rosa
+    maria=$(server_sql "SELECT matricula FROM associate WHERE name='Maria Aparecida da Silva'")
+    rosa=$(server_sql "SELECT matricula FROM associate WHERE name='$ROSA'")
+    enrol "$maria" 0 || return
+    enrol "$rosa" 1 || return
+    local states
+    states=$(server_sql "SELECT a.name || '=' || e.state FROM enrolment e JOIN associate a ON a.matricula = e.matricula ORDER BY e.enrol_cod")
+    [[ ${states//$'\n'/,} == "Maria Aparecida da Silva=1,$ROSA=2" ]] ||
+        fail "the server holds the enrolments '${states//$'\n'/,}', not Maria enrolled (1) and $ROSA waiting (2)"
+    key Escape # the class
+    wait_for "$T_ACTIVITIES" 2 4 || fail "Esc did not close the class's form ($(screen_state))"
+    key Escape # Coral
+    wait_for "$T_ACTIVITIES" 1 4 || fail "Esc did not close Coral's form ($(screen_state))"
+    key Escape
+    wait_for "$MAIN" 1 4 || fail "Esc did not close the activities' browse ($(screen_state))"
+}
+enrolments
+report enrolments
+
+# 16e. The Reports menu's last item asks for the class (the one there is) and the day (today as
+# offered), Enter on each; the sheet lists the members enrolled today, Maria alone, Space marks her
+# and Ctrl+S saves with the window left open. Its "Month's sheet" button, by its access key, shows
+# the month's sign-in sheet, saved as PDF from its preview; Esc closes each.
+attendance_sheet() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Tab Tab Tab # from Activities over Users and Backups to Reports
+    key Return
+    sleep 0.5
+    key Up Return # the last item
+    if ! wait_for "$T_SHEET_DAY" 1 10; then
+        fail "Enter, Up, Enter on Reports did not ask for the class and the day ($(screen_state))"
+        return
+    fi
+    shot sheet-day
+    key Return Return # the class, then the day as offered
+    if ! wait_for "$T_SHEET" 1 10; then
+        fail "Enter on the class and the day did not open the sheet ($(screen_state))"
+        return
+    fi
+    key space
+    key ctrl+s
+    sleep 0.5
+    shot sheet-saved
+    [[ $(visible "$T_SHEET") -eq 1 ]] || fail "Ctrl+S closed the sheet ($(screen_state))"
+    local marked
+    marked=$(server_sql "SELECT s.session_date || '=' || a.name FROM attendance p JOIN class_session s ON s.session_cod = p.session_cod JOIN associate a ON a.matricula = p.matricula")
+    [[ $marked == "$(date +%F)=Maria Aparecida da Silva" && $(server_sql "SELECT count(*) FROM class_session") == 1 ]] ||
+        fail "the server holds the presences '${marked//$'\n'/,}' in $(server_sql "SELECT count(*) FROM class_session") sessions, not Maria's today in one"
+    key "$KEY_MONTH_SHEET"
+    if wait_for "$T_PRINT_SHEET" 1 10; then
+        key "$KEY_PDF"
+        if wait_for "$T_SAVE_PDF" 1 10; then
+            type_text "$work/month.pdf"
+            key Return
+            wait_for "$T_SAVE_PDF" 1 20 && key Return
+        else
+            fail "Alt+D did not ask where to save the month's sheet ($(screen_state))"
+        fi
+        wait_for "$T_PRINT_SHEET" 1 5 && key Escape
+    else
+        fail "$KEY_MONTH_SHEET on the sheet did not show the month's sheet ($(screen_state))"
+    fi
+    wait_for "$T_SHEET" 1 5 && key Escape
+    wait_for "$MAIN" 1 5 || fail "Esc did not close the sheet ($(screen_state))"
+    local text
+    text=$(pdftotext -layout "$work/month.pdf" - 2>&1)
+    [[ ${text,,} == *"${CLASS_NAME,,}"* && $text == *"Maria Aparecida da Silva"* && $text != *"$ROSA"* ]] ||
+        fail "the month's sheet does not name the class and Maria alone: $(head -c 400 <<<"$text")"
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/month.pdf" "$shots/keyboard-print-month-sheet" 2>/dev/null ||
+        fail "pdftoppm could not render the month's sheet"
+}
+attendance_sheet
+report attendance-sheet
+
+# 16f. The Reports menu's fourth item shows the month's attendance per activity; its preview saves
+# Coral's line, one presence.
+attendance_report() {
+    if ! wait_for "$MAIN" 1 3; then
+        fail "the main window is not the active one ($(screen_state))"
+        return
+    fi
+    key Return
+    sleep 0.5
+    key Down Down Down Down Return
+    if ! wait_for "$T_ATTENDANCE" 1 10; then
+        fail "Enter, Down four times, Enter on Reports did not show the attendance per activity ($(screen_state))"
+        return
+    fi
+    shot report-attendance
+    key ctrl+p
+    if wait_for "$T_PRINT_ATTENDANCE" 1 10; then
+        key "$KEY_PDF"
+        if wait_for "$T_SAVE_PDF" 1 10; then
+            type_text "$work/attendance.pdf"
+            key Return
+            wait_for "$T_SAVE_PDF" 1 20 && key Return
+        else
+            fail "Alt+D did not ask where to save the report ($(screen_state))"
+        fi
+        wait_for "$T_PRINT_ATTENDANCE" 1 5 && key Escape
+    else
+        fail "Ctrl+P on the report did not open its preview ($(screen_state))"
+    fi
+    wait_for "$T_ATTENDANCE" 1 5 && key Escape
+    wait_for "$MAIN" 1 5 || fail "Esc did not close the report ($(screen_state))"
+    local text
+    text=$(pdftotext -layout "$work/attendance.pdf" - 2>&1)
+    # The class's line: one place, one session, one presence, one member.
+    grep -qE "^ *Coral +$CLASS_NAME +1 +1 +1 +1 " <<<"$text" ||
+        fail "the report's PDF does not hold Coral's class with one presence: $(head -c 600 <<<"$text")"
+}
+attendance_report
+report attendance-report
+
+
+# The focus is back on Reports: Settings, Block Program, Exit.
+exit_session 3
 report server-exit
 
 # The idle lock's minutes, written into the settings before a start (the program reads them then).
