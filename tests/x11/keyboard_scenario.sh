@@ -933,6 +933,46 @@ move_to_server() {
 move_to_server
 report move-to-server
 
+# In the active window titled `shown`, `keys` open the print preview titled `preview`, which saves
+# a PDF to `file` (Alt+D, the path typed, the message that it was saved dismissed); Esc closes the
+# preview, then the window, back to the main window. `what` names the print in a failure's message.
+print_to_pdf() {
+    local keys=$1 shown=$2 preview=$3 file=$4 what=$5
+    key "$keys"
+    if wait_for "$preview" 1 10; then
+        key "$KEY_PDF"
+        if wait_for "$T_SAVE_PDF" 1 10; then
+            type_text "$file"
+            key Return
+            wait_for "$T_SAVE_PDF" 1 20 && key Return
+        else
+            fail "Alt+D did not ask where to save $what ($(screen_state))"
+        fi
+        wait_for "$preview" 1 5 && key Escape
+    else
+        fail "$keys did not open the preview of $what ($(screen_state))"
+    fi
+    wait_for "$shown" 1 5 && key Escape
+    wait_for "$MAIN" 1 5 || fail "Esc did not close the window of $what ($(screen_state))"
+}
+
+# From the main window, the Reports button holding the focus: Enter opens its menu, where the item
+# `downs` places down shows `what` in the window titled `shown`; Ctrl+P prints it to `file` (see
+# print_to_pdf). False (the failure told) when the report does not show.
+print_report() {
+    local downs=$1 what=$2 shown=$3 preview=$4 file=$5 name=$6
+    key Return
+    sleep 0.5
+    # shellcheck disable=SC2046
+    key $(printf 'Down %.0s' $(seq "$downs")) Return
+    if ! wait_for "$shown" 1 10; then
+        fail "Enter, Down $downs times, Enter on Reports did not show $what ($(screen_state))"
+        return 1
+    fi
+    shot "report-$name"
+    print_to_pdf ctrl+p "$shown" "$preview" "$file" "$what"
+}
+
 # 10a. Reports is the next toolbar button: its second item shows the members by age band, whose
 # preview saves a PDF with the counts and the chart; Esc closes the preview, then the report.
 reports() {
@@ -941,30 +981,7 @@ reports() {
         return
     fi
     key Tab
-    key Return
-    sleep 0.5
-    key Down Down Return
-    if ! wait_for "$T_AGES" 1 10; then
-        fail "Enter, Down, Down, Enter on Reports did not show the members by age band ($(screen_state))"
-        return
-    fi
-    shot report-age-bands
-    key ctrl+p
-    if wait_for "$T_PRINT_AGES" 1 10; then
-        key "$KEY_PDF"
-        if wait_for "$T_SAVE_PDF" 1 10; then
-            type_text "$work/ages.pdf"
-            key Return
-            wait_for "$T_SAVE_PDF" 1 20 && key Return
-        else
-            fail "Alt+D did not ask where to save the report ($(screen_state))"
-        fi
-        wait_for "$T_PRINT_AGES" 1 5 && key Escape
-    else
-        fail "Ctrl+P on the report did not open its preview ($(screen_state))"
-    fi
-    wait_for "$T_AGES" 1 5 && key Escape
-    wait_for "$MAIN" 1 5 || fail "Esc did not close the report ($(screen_state))"
+    print_report 2 "the members by age band" "$T_AGES" "$T_PRINT_AGES" "$work/ages.pdf" age-bands || return
     local text
     text=$(pdftotext -layout "$work/ages.pdf" - 2>&1)
     # Maria, the one associate left, is counted once, whatever her age on the day of this run.
@@ -1419,22 +1436,7 @@ attendance_sheet() {
     marked=$(server_sql "SELECT s.session_date || '=' || a.name FROM attendance p JOIN class_session s ON s.session_cod = p.session_cod JOIN associate a ON a.matricula = p.matricula")
     [[ $marked == "$(date +%F)=Maria Aparecida da Silva" && $(server_sql "SELECT count(*) FROM class_session") == 1 ]] ||
         fail "the server holds the presences '${marked//$'\n'/,}' in $(server_sql "SELECT count(*) FROM class_session") sessions, not Maria's today in one"
-    key "$KEY_MONTH_SHEET"
-    if wait_for "$T_PRINT_SHEET" 1 10; then
-        key "$KEY_PDF"
-        if wait_for "$T_SAVE_PDF" 1 10; then
-            type_text "$work/month.pdf"
-            key Return
-            wait_for "$T_SAVE_PDF" 1 20 && key Return
-        else
-            fail "Alt+D did not ask where to save the month's sheet ($(screen_state))"
-        fi
-        wait_for "$T_PRINT_SHEET" 1 5 && key Escape
-    else
-        fail "$KEY_MONTH_SHEET on the sheet did not show the month's sheet ($(screen_state))"
-    fi
-    wait_for "$T_SHEET" 1 5 && key Escape
-    wait_for "$MAIN" 1 5 || fail "Esc did not close the sheet ($(screen_state))"
+    print_to_pdf "$KEY_MONTH_SHEET" "$T_SHEET" "$T_PRINT_SHEET" "$work/month.pdf" "the month's sheet"
     local text
     text=$(pdftotext -layout "$work/month.pdf" - 2>&1)
     [[ ${text,,} == *"${CLASS_NAME,,}"* && $text == *"Maria Aparecida da Silva"* && $text != *"$ROSA"* ]] ||
@@ -1452,30 +1454,8 @@ attendance_report() {
         fail "the main window is not the active one ($(screen_state))"
         return
     fi
-    key Return
-    sleep 0.5
-    key Down Down Down Down Return
-    if ! wait_for "$T_ATTENDANCE" 1 10; then
-        fail "Enter, Down four times, Enter on Reports did not show the attendance per activity ($(screen_state))"
-        return
-    fi
-    shot report-attendance
-    key ctrl+p
-    if wait_for "$T_PRINT_ATTENDANCE" 1 10; then
-        key "$KEY_PDF"
-        if wait_for "$T_SAVE_PDF" 1 10; then
-            type_text "$work/attendance.pdf"
-            key Return
-            wait_for "$T_SAVE_PDF" 1 20 && key Return
-        else
-            fail "Alt+D did not ask where to save the report ($(screen_state))"
-        fi
-        wait_for "$T_PRINT_ATTENDANCE" 1 5 && key Escape
-    else
-        fail "Ctrl+P on the report did not open its preview ($(screen_state))"
-    fi
-    wait_for "$T_ATTENDANCE" 1 5 && key Escape
-    wait_for "$MAIN" 1 5 || fail "Esc did not close the report ($(screen_state))"
+    print_report 4 "the attendance per activity" "$T_ATTENDANCE" "$T_PRINT_ATTENDANCE" "$work/attendance.pdf" \
+        attendance || return
     local text
     text=$(pdftotext -layout "$work/attendance.pdf" - 2>&1)
     # The class's line: one place, one session, one presence, one member.
