@@ -100,9 +100,9 @@ void registerParticipation(DSQLite& d) {
                  .cLabel = REG_TR_NOOP("Dictionary", "Instructor"),
                  .lNewRow = true,
                  .lInGrid = false});
+    // A whole number, declared without a length: a column "decimal(4)" reads back as text.
     d._Field(c, {.cName = "Capacity",
-                 .cType = "N",
-                 .nLen = 4,
+                 .cType = "I",
                  .xDefault = 0,
                  .cLabel = REG_TR_NOOP("Dictionary", "Places (0: no limit)"),
                  .lInGrid = true});

@@ -70,7 +70,7 @@ TEST_F(Schema, AFirstStartCreatesTheFileWithExactlyTheSchemasStatements) {
         "create table if not exists 'Activity_Class' ('Class_Cod' integer primary key autoincrement not null, "
         "'Actv_Cod' integer not null references Activity_Table (Actv_Cod), 'Class_Name' char(40) not null, "
         "'Week_Mon' bool, 'Week_Tue' bool, 'Week_Wed' bool, 'Week_Thu' bool, 'Week_Fri' bool, 'Week_Sat' bool, "
-        "'Week_Sun' bool, 'Class_Time' char(5), 'Place' char(40), 'Instructor' char(40), 'Capacity' decimal(4), "
+        "'Week_Sun' bool, 'Class_Time' char(5), 'Place' char(40), 'Instructor' char(40), 'Capacity' integer, "
         "'Start_Date' date not null, 'End_Date' date);",
         "CREATE UNIQUE INDEX IF NOT EXISTS 'Activity_Class_Name' ON 'Activity_Class' ('Actv_Cod' ASC,'Class_Name' "
         "ASC);",

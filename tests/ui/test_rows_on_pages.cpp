@@ -80,7 +80,8 @@ private slots:
         QVERIFY(insert("Activity_Table", {{"Actv_Description", Value{"CORAL"}}}));
         QVERIFY(insert("Activity_Table", {{"Actv_Description", Value{"DANÇA"}}}));
         QVERIFY(insert("Activity_Class", {{"Actv_Cod", Value{1}}, {"Class_Name", Value{"TER 14:00"}}}));
-        QVERIFY(insert("Activity_Class", {{"Actv_Cod", Value{2}}, {"Class_Name", Value{"SEX 9:00"}}}));
+        QVERIFY(insert("Activity_Class",
+                       {{"Actv_Cod", Value{2}}, {"Class_Name", Value{"SEX 9:00"}}, {"Capacity", Value{25}}}));
         QVERIFY(insert("Associate", {{"Name", Value{"MARIA DA SILVA"}},
                                      {"Gender", Value{2}},
                                      {"Birth", Value{Date::fromYmd(1950, 6, 15)}},
@@ -187,6 +188,15 @@ private slots:
         QCOMPARE(child<QLabel>(f, "Note_Enrolment")->text(),
                  QStringLiteral("Enrolments: 1. Enter opens one, Insert adds one.\nEnrolled today: 1 (no limit)"));
         f->hide();
+    }
+
+    // A class opened shows what is stored, its places too.
+    void aClassOpenedShowsItsPlaces() {
+        QVERIFY(MYDB_OPERATION("Read", "Activity_Class", "Class_Cod=2"));
+        RecordForm form("Activity_Class", "Update", 1280, 900, {"Actv_Cod"});
+        test::showForm(form);
+        QCOMPARE(child<QLineEdit>(form.window(), "Capacity")->text().trimmed(), QStringLiteral("25"));
+        form.window()->hide();
     }
 
     void anActivitysClassesAreOnItsFormAndANewRecordsListWaitsForItsSave() {
