@@ -347,7 +347,8 @@ void bindActions(QWidget* control, QWidget* focusable, const FieldDesc* field) {
 
 RecordForm::RecordForm(const std::string& table, const std::string& operation, std::optional<double> width,
                        std::optional<double> height, const std::vector<std::string>& fixed)
-    : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation), eOperation_(operationOf(cOperation_)) {
+    : cTable_(table), cOperation_(operation.empty() ? "Insert" : operation), eOperation_(operationOf(cOperation_)),
+      aFixed_(fixed) {
     TableDesc* t = MYDB_GETTABLE(table);
     if (!t)
         return;
@@ -694,6 +695,7 @@ void RecordForm::buildPages(QTabWidget* tab) {
     const int tabBarHeight = tab->tabBar()->sizeHint().height() + 2;
     const QFont controlFont(QStringLiteral("Arial"), 9, QFont::Bold);
     QWidget* previous = nullptr;
+    bool focusFixed = false; // whether the field chosen for the first keys is one the owner fixed
     // On "Update" a password left blank keeps the stored one; the boxes say so.
     const bool keepsPassword = std::any_of(layout_.begin(), layout_.end(), [&](const LayoutEntry& e) {
         return keepsStoredPassword(e, t->aFields, eOperation_, Value{""});
@@ -715,8 +717,13 @@ void RecordForm::buildPages(QTabWidget* tab) {
             // Captions, and fields that only show their value, take no focus and run no action.
             if (isCaptionEntry(e) || e.cType == "H" || e.cControl == ControlKind::Label)
                 continue;
-            if (cFocusTarget_.empty())
+            // The keys start in the first input control, read-only or not; one fixed by the owner (its
+            // key, on a row added or opened from the owner's form) is passed over when another follows.
+            const bool isFixed = std::find(aFixed_.begin(), aFixed_.end(), e.cName) != aFixed_.end();
+            if (cFocusTarget_.empty() || (focusFixed && !isFixed)) {
+                focusFixed = isFixed;
                 cFocusTarget_ = e.cControlName;
+            }
             QWidget* focusable = focusTarget ? focusTarget : control;
             if (previous)
                 QWidget::setTabOrder(previous, focusable);

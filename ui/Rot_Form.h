@@ -70,6 +70,7 @@ private:
     Layout layout_;
     int nPages_ = 1;
     std::string cFocusTarget_;
+    std::vector<std::string> aFixed_; // fields the owner fixed (see the constructor)
     std::optional<std::string> result_;
     // Guarded: the window may go with the window it was opened over, before this object.
     QPointer<ModalWindow> window_;

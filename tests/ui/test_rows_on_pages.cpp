@@ -190,12 +190,15 @@ private slots:
         f->hide();
     }
 
-    // A class opened shows what is stored, its places too.
-    void aClassOpenedShowsItsPlaces() {
+    // A class opened shows what is stored, its places too, and the keys start in its first field that
+    // takes typing (the activity, fixed when it is opened from its activity, does not).
+    void aClassOpenedShowsItsPlacesAndTheKeysStartWhereTypingGoes() {
         QVERIFY(MYDB_OPERATION("Read", "Activity_Class", "Class_Cod=2"));
         RecordForm form("Activity_Class", "Update", 1280, 900, {"Actv_Cod"});
         test::showForm(form);
         QCOMPARE(child<QLineEdit>(form.window(), "Capacity")->text().trimmed(), QStringLiteral("25"));
+        // The keys start where typing goes: the activity, fixed, is passed over.
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form.window(), "Class_Name"));
         form.window()->hide();
     }
 

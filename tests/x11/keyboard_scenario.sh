@@ -1314,9 +1314,7 @@ add_class() {
     fi
     local weekday
     weekday=$(date +%u) # 1 is Monday, the first box
-    # The form opens with the focus on Save, not on the class's name (the activity, fixed, takes
-    # none): Tab over Cancel and the page's tab reaches the name.
-    key Tab Tab Tab
+    # The keys start in the class's name: the activity, fixed, is passed over.
     type_text "$CLASS_NAME"
     key Return
     # From Monday's box on to today's, ticked, then on over the rest of the week to the time.
@@ -1382,8 +1380,7 @@ enrolments() {
         fail "Enter on the list of classes did not open the class ($(screen_state))"
         return
     fi
-    # Here too the focus starts on Save: Tab over Cancel onto the page's tab, where Ctrl+Tab turns.
-    key Tab Tab
+    # The keys start in the class's name; Ctrl+Tab turns to its members.
     key ctrl+Tab
     local maria rosa
     maria=$(server_sql "SELECT matricula FROM associate WHERE name='Maria Aparecida da Silva'")
